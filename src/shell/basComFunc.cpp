@@ -118,8 +118,8 @@ QString NextToken(QString& text, const QString& separator, int* flags)
         return QString();
     }
     const int f = flags ? std::abs(*flags) : 0;
-    const bool keep = f & KeepText;
-    const bool fromEnd = f & FromEnd;
+    const bool keep = f & TokenKeepText;
+    const bool fromEnd = f & TokenFromEnd;
     const qsizetype at = fromEnd ? text.lastIndexOf(separator) : text.indexOf(separator);
     QString token;
     if (at < 0) {

@@ -22,8 +22,8 @@ QString RemoveAll(const QString& text, const QString& part = QStringLiteral(" ")
 QString RemoveSlashes(const QString& text);
 
 // Flags of NextToken.
-enum NextTokenFlag { KeepText = 1, FromEnd = 4 };
-// The token before the first separator (after the last one with FromEnd). Unless KeepText is set,
+enum NextTokenFlag { TokenKeepText = 1, TokenFromEnd = 4 };
+// The token before the first separator (after the last one with TokenFromEnd). Unless TokenKeepText is set,
 // text becomes what follows (precedes) the separator, or "" when it does not occur.
 // *flags (when given) is read first, then set to 0 (found) or 1 (not found). An empty separator
 // shows a message and gives "" with text and flags unchanged.
