@@ -73,6 +73,12 @@ double AmountValue(QString& value)
     return NumberText::read(t);
 }
 
+double AmountValue(QString&& value)
+{
+    QString v = std::move(value);
+    return AmountValue(v);
+}
+
 QString TrimText(const QString& value)
 {
     qsizetype end = value.indexOf(QChar(u'\0'));

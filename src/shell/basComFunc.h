@@ -13,6 +13,8 @@ QString SqlLiteral(double value, double kind = 0);
 double NumberValue(const QString& value);
 // Trims the caller's value in place and reads it with every comma removed.
 double AmountValue(QString& value);
+// The same for a value that is not kept (a cell's text, a fetched column).
+double AmountValue(QString&& value);
 
 // The value cut at its first NUL character, without leading and trailing blanks.
 QString TrimText(const QString& value);

@@ -116,6 +116,7 @@ TEST(AmountValue, TrimsCallersValue)
     EXPECT_EQ(inner, u"1 000"_qs);
     QString empty;
     EXPECT_DOUBLE_EQ(AmountValue(empty), 0);
+    EXPECT_DOUBLE_EQ(AmountValue(u" -1,234.5 "_qs), -1234.5);
 }
 
 TEST(TextRoutines, TrimRemoveSlashes)
