@@ -461,3 +461,32 @@ TEST_F(CodeEditor, StatusTextClearsOnKeysAndRepaintsOnlyOnChange)
     EXPECT_GE(win->width(), 800);
     EXPECT_GE(win->height(), 600);
 }
+
+TEST_F(CodeEditor, PickingABankFillsTheCodeAndItsShortName)
+{
+    runDirect({"Insert Into CodeBank (BANK_NO, BANK_NICK) Values ('004', '台銀')",
+               "Insert Into CodeBank (BANK_NO, BANK_NICK) Values ('005', '土銀')"});
+    open("CorpBankSetting");
+    win->detailGrid()->setFocus();
+    win->detailGrid()->setCurrentCell(1, 1);
+    emit win->detailGrid()->cellButtonClicked(1, 1);
+    ASSERT_TRUE(win->lookupGrid()->isVisible()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(gLookupData.cell(2, 2), "005");
+    win->lookupGrid()->pick(2);
+    EXPECT_FALSE(win->lookupGrid()->isVisible());
+    EXPECT_EQ(cell(1, "BANK_NO"), "005");
+    EXPECT_EQ(cell(1, "BANK_NICK"), QStringLiteral("土銀"));
+}
+
+TEST_F(CodeEditor, AnInUseListThatCannotBeReadStopsTheSave)
+{
+    runDirect({"Insert Into CodeClassType (CLASS_TYPE, CLASS_TYPE_DESC) Values ('A1', '大班')",
+               "Drop Table ClassMaster"});
+    open("CodeClassType");
+    gDetailData.clearLine(1);
+    rec.clear();
+    press("Save");
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_NE(rec.shown[0].text, QStringLiteral("存檔完畢"));
+    EXPECT_EQ(rows("Select CLASS_TYPE From CodeClassType"), QStringList{"A1"});
+}
