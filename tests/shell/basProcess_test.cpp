@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -79,6 +81,8 @@ TEST(WindowRoutines, CenterFormAndTheStandardFont)
     EXPECT_FALSE(w.font().bold());
     EXPECT_FALSE(w.font().italic());
     EXPECT_FALSE(QFont::substitutes(QStringLiteral("新細明體")).isEmpty());
+    // The window really draws with a Traditional Chinese font.
+    EXPECT_TRUE(QFontInfo(w.font()).family().contains(QStringLiteral("CJK TC"))) << QFontInfo(w.font()).family().toStdString();
 
     QTabWidget tab;
     SetTabDefaultFont(&tab);
@@ -101,4 +105,20 @@ TEST(SingleInstanceLock, ASecondCopyIsRefusedUnlessRestarted)
     EXPECT_TRUE(third.acquire(QString()));
     SingleInstance fourth(QStringLiteral("Dovura"), dir.path());
     EXPECT_FALSE(fourth.acquire(QString()));
+}
+
+TEST(SingleInstanceLock, TheLockOfAnEndedCopyIsTakenOver)
+{
+    TempDir dir;
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 deadPid = ended.processId() ? ended.processId() : 999999;
+    {
+        QFile lock(dir.file(QStringLiteral("Dovura.lock")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nDovura\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    SingleInstance next(QStringLiteral("Dovura"), dir.path());
+    EXPECT_TRUE(next.acquire(QString()));
 }
