@@ -3,6 +3,7 @@
 #include "Workbook.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace xlsx;
 
@@ -439,4 +440,50 @@ TEST(Workbook, CellRangeAndColumnNames)
     EXPECT_FALSE(CellRange::parse("A0").has_value());
     EXPECT_FALSE(CellRange::parse("1A").has_value());
     EXPECT_EQ(CellRange(2, 1, 2, 20).address(), "A2:T2");
+}
+
+// A template written by another program (openpyxl) is read, reshaped and saved intact.
+TEST(Workbook, ForeignTemplateIsReadAndKeptWhole)
+{
+    TempDir dir;
+    QProcess make;
+    make.start("/usr/bin/python3", {QString(DOVURA_SOURCE_DIR) + "/tests/platform/xlsx/make_foreign.py",
+                                    dir.file("foreign.xlsx")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+
+    Workbook wb;
+    ASSERT_TRUE(wb.open(dir.file("foreign.xlsx"))) << wb.errorText().toStdString();
+    ASSERT_EQ(wb.sheetCount(), 2);
+    Sheet s = wb.sheet("Data");
+    EXPECT_EQ(s.text(6, 3), "姓名");
+    EXPECT_EQ(wb.sheet("Other").text(1, 2), "012");
+    s.fitSampleRows(7, 3, 6);
+    for (int k = 1; k <= 6; ++k) s.setNumber(6 + k, 5, 10 * k);
+    wb.cloneSheet(1, "Data", 2);
+    EXPECT_EQ(wb.renameSheet(1, "資料"), "資料");
+    ASSERT_TRUE(wb.saveAs(dir.file("out.xlsx"))) << wb.errorText().toStdString();
+
+    ReadBack rb(dir.file("out.xlsx"));
+    EXPECT_EQ(rb.sheetNames(), (QStringList{"資料", "Data (2)", "Other"}));
+    QJsonObject d = rb.sheet("資料");
+    EXPECT_EQ(Str(ReadBack::cell(d, "E13")), "=SUM(E7:E12)");
+    EXPECT_EQ(Str(ReadBack::cell(d, "A13")), "合計");
+    EXPECT_EQ(d["heights"].toObject()["13"].toDouble(), 28);
+    EXPECT_EQ(d["widths"].toObject()["C"].toDouble(), 22);
+    EXPECT_EQ(d["freeze"].toString(), "A7");
+    EXPECT_EQ(d["print_titles"].toString(), "6:6");
+    EXPECT_EQ(ReadBack::merges(d), QStringList{"A1:E1"});
+    EXPECT_EQ(ReadBack::cell(d, "E10")["fmt"].toString(), "#,##0");
+    EXPECT_EQ(ReadBack::cell(d, "E10")["v"].toDouble(), 40);
+    EXPECT_EQ(ReadBack::cell(d, "E12")["border"].toString(), "thin");
+    EXPECT_TRUE(ReadBack::cell(d, "B8")["v"].isNull());
+    QJsonObject other = rb.sheet("Other");
+    EXPECT_EQ(Str(ReadBack::cell(other, "A1")), "='資料'!E12");
+    EXPECT_EQ(Str(ReadBack::cell(other, "B1")), "012");
+    EXPECT_EQ(rb.root["names"].toObject()["Total"].toString(), "'資料'!$E$13");
+    // the copy keeps the template's rows as they were when it was made
+    QJsonObject copy = rb.sheet("Data (2)");
+    EXPECT_EQ(Str(ReadBack::cell(copy, "E13")), "=SUM(E7:E12)");
+    EXPECT_EQ(copy["print_titles"].toString(), "6:6");
 }

@@ -23,8 +23,11 @@ def widths(ws):
 
 def main(path):
     wb = openpyxl.load_workbook(path)
-    out = {"active": wb.active.title, "sheets": [],
-           "names": {n: wb.defined_names[n].attr_text for n in wb.defined_names}}
+    dn = wb.defined_names
+    names = getattr(dn, "definedName", None)
+    names = {d.name: d.attr_text for d in names} if names is not None else \
+        {k: v.attr_text for k, v in dn.items()}
+    out = {"active": wb.active.title, "sheets": [], "names": names}
     for ws in wb.worksheets:
         cells = {}
         for row in ws.iter_rows():
