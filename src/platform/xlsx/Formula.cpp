@@ -166,7 +166,6 @@ std::string ChangeFormula(const std::string& f, const std::string& formulaSheet,
         size_t afterRef = i;
         if (ok && i < n && f[i] == ':') {
             size_t j = i + 1;
-            if (j < n && f[j] == '$') {}
             size_t k = j;
             while (k < n && WordChar(static_cast<unsigned char>(f[k]))) ++k;
             if (ParseEnd(f.substr(j, k - j), b)) {

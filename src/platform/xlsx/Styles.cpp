@@ -252,6 +252,19 @@ uint32_t Styles::deriveFont(uint32_t font, const CellFormat& f)
     return id;
 }
 
+// A new node, or the equal one already there.
+uint32_t Styles::keep(pugi::xml_node parent, std::vector<pugi::xml_node>& nodes, pugi::xml_node n)
+{
+    std::string sig = Sig(n);
+    for (uint32_t i = 0; i < nodes.size(); ++i)
+        if (Sig(nodes[i]) == sig) {
+            parent.remove_child(n);
+            return i;
+        }
+    nodes.push_back(n);
+    return uint32_t(nodes.size() - 1);
+}
+
 uint32_t Styles::addFill(const QColor& c)
 {
     pugi::xml_node n = fills_.append_child("fill");
@@ -259,8 +272,7 @@ uint32_t Styles::addFill(const QColor& c)
     p.append_attribute("patternType") = "solid";
     p.append_child("fgColor").append_attribute("rgb") = Argb(c).c_str();
     p.append_child("bgColor").append_attribute("indexed") = 64;
-    fillNodes_.push_back(n);
-    return uint32_t(fillNodes_.size() - 1);
+    return keep(fills_, fillNodes_, n);
 }
 
 uint32_t Styles::addBorder(bool thin)
@@ -273,8 +285,7 @@ uint32_t Styles::addBorder(bool thin)
             s.append_child("color").append_attribute("indexed") = 64;
         }
     }
-    borderNodes_.push_back(n);
-    return uint32_t(borderNodes_.size() - 1);
+    return keep(borders_, borderNodes_, n);
 }
 
 uint32_t Styles::derive(uint32_t xf, const CellFormat& f)

@@ -1066,7 +1066,7 @@ Sheet Workbook::cloneSheet(int sourcePosition, const QString& name, int position
     // parts the source refers to (drawings, printer settings) stay with the source
     pugi::xml_node root = to->dom.child("worksheet");
     for (const char* n : {"drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture",
-                          "oleObjects", "controls", "tableParts", "webPublishItems"})
+                          "oleObjects", "controls", "tableParts", "webPublishItems", "hyperlinks"})
         while (pugi::xml_node c = root.child(n)) root.remove_child(c);
     if (pugi::xml_node ps = root.child("pageSetup"))
         for (pugi::xml_attribute a = ps.first_attribute(); a;) {

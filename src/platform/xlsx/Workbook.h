@@ -53,8 +53,8 @@ struct CellValue {
     QString text;        // Text, Error, Formula (its expression, without "=")
 };
 
-// One worksheet of a workbook. A light handle: valid while its workbook lives and the sheet
-// is not removed.
+// One worksheet of a workbook. A light handle: valid while its workbook lives and until the
+// workbook's open() replaces its sheets.
 class Sheet {
 public:
     Sheet() = default;
@@ -84,6 +84,8 @@ public:
     QList<CellRange> mergedRanges() const;
 
     // Rows and columns.
+    // Merges, row heights and references in formulas and names move with the rows. One call
+    // for many rows is much faster than many calls for one row.
     void deleteRows(int row, int count = 1);                     // rows below move up
     void insertRowCopies(int sourceRow, int atRow, int count = 1); // rows from atRow move down
     // A template's sample rows firstRow .. firstRow+samples-1 fitted to n data rows: rows

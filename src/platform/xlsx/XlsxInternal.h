@@ -90,6 +90,7 @@ private:
     uint32_t deriveFont(uint32_t font, const CellFormat& f);
     uint32_t addFill(const QColor& c);
     uint32_t addBorder(bool thin);
+    uint32_t keep(pugi::xml_node parent, std::vector<pugi::xml_node>& nodes, pugi::xml_node n);
     pugi::xml_document doc_;
     pugi::xml_node root_, numFmts_, fonts_, fills_, borders_, cellXfs_;
     std::vector<pugi::xml_node> fontNodes_, fillNodes_, borderNodes_, xfs_;
