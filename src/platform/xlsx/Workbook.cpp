@@ -397,6 +397,46 @@ void Book::changeReferences(const RefChange& change, const SheetData* skipSheet,
     }
     for (DefinedName& n : names)
         n.text = ChangeFormula(n.text, n.local ? ToUtf8(n.local->name) : std::string(), change);
+    // ranges and formulas the sheet part holds: conditional formats, validations, links, filter
+    for (auto& s : sheets) {
+        std::string own = ToUtf8(s->name);
+        pugi::xml_node root = s->dom.child("worksheet");
+        auto ranges = [&](pugi::xml_node n, const char* attr) {
+            pugi::xml_attribute a = n.attribute(attr);
+            if (!a) return true;
+            std::string out, token;
+            std::stringstream ss(a.value());
+            while (ss >> token) {
+                std::string moved = ChangeFormula(token, own, change);
+                if (moved.find("#REF!") != std::string::npos) continue;
+                out += (out.empty() ? "" : " ") + moved;
+            }
+            a = out.c_str();
+            return !out.empty();
+        };
+        auto formulas = [&](pugi::xml_node n) {
+            for (pugi::xml_node f : n.children())
+                if (std::string name = f.name(); name == "formula" || name == "formula1" || name == "formula2")
+                    f.text() = ChangeFormula(f.text().get(), own, change).c_str();
+        };
+        auto each = [&](pugi::xml_node parent, const char* child, const char* attr, bool inner) {
+            std::vector<pugi::xml_node> gone;
+            for (pugi::xml_node n : parent.children(child)) {
+                if (!ranges(n, attr)) gone.push_back(n);
+                if (inner) {
+                    formulas(n);
+                    for (pugi::xml_node rule : n.children("cfRule")) formulas(rule);
+                }
+            }
+            for (auto& n : gone) parent.remove_child(n);
+            if (pugi::xml_attribute c = parent.attribute("count"); c && !gone.empty())
+                c = unsigned(std::distance(parent.children(child).begin(), parent.children(child).end()));
+        };
+        each(root, "conditionalFormatting", "sqref", true);
+        each(root.child("dataValidations"), "dataValidation", "sqref", true);
+        each(root.child("hyperlinks"), "hyperlink", "ref", false);
+        if (pugi::xml_node f = root.child("autoFilter"); f && !ranges(f, "ref")) root.remove_child(f);
+    }
 }
 
 bool Book::load(const QString& path)

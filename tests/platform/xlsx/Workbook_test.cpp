@@ -474,6 +474,8 @@ TEST(Workbook, ForeignTemplateIsReadAndKeptWhole)
     EXPECT_EQ(d["freeze"].toString(), "A7");
     EXPECT_EQ(d["print_titles"].toString(), "6:6");
     EXPECT_EQ(ReadBack::merges(d), QStringList{"A1:E1"});
+    EXPECT_EQ(d["cf"].toArray().first().toString(), "E7:E12");
+    EXPECT_EQ(d["dv"].toArray().first().toString(), "B7:B12");
     EXPECT_EQ(ReadBack::cell(d, "E10")["fmt"].toString(), "#,##0");
     EXPECT_EQ(ReadBack::cell(d, "E10")["v"].toDouble(), 40);
     EXPECT_EQ(ReadBack::cell(d, "E12")["border"].toString(), "thin");

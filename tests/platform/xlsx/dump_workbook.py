@@ -53,6 +53,8 @@ def main(path):
             "selection": sel[0].activeCell if sel else None,
             "selected": bool(ws.sheet_view.tabSelected),
             "print_titles": ws.print_title_rows,
+            "cf": sorted(str(cf.sqref) for cf in ws.conditional_formatting),
+            "dv": sorted(str(v.sqref) for v in ws.data_validations.dataValidation),
         })
     print(json.dumps(out, ensure_ascii=False, default=str))
 

@@ -2,7 +2,9 @@
 import sys
 
 import openpyxl
+from openpyxl.formatting.rule import CellIsRule
 from openpyxl.styles import Border, Font, Side
+from openpyxl.worksheet.datavalidation import DataValidation
 from openpyxl.workbook.defined_name import DefinedName
 
 wb = openpyxl.Workbook()
@@ -24,6 +26,11 @@ ws.column_dimensions["C"].width = 22
 ws.row_dimensions[10].height = 28
 ws.freeze_panes = "A7"
 ws.print_title_rows = "6:6"
+ws.conditional_formatting.add("E7:E9", CellIsRule(operator="lessThan", formula=["0"],
+                                                  font=Font(color="FFFF0000")))
+dv = DataValidation(type="list", formula1='"是,否"')
+dv.add("B7:B9")
+ws.add_data_validation(dv)
 other = wb.create_sheet("Other")
 other["A1"] = "=Data!E9"
 other["B1"] = "012"
