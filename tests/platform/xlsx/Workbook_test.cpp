@@ -489,3 +489,38 @@ TEST(Workbook, ForeignTemplateIsReadAndKeptWhole)
     EXPECT_EQ(Str(ReadBack::cell(copy, "E13")), "=SUM(E7:E12)");
     EXPECT_EQ(copy["print_titles"].toString(), "6:6");
 }
+
+// Many row inserts and deletes against a plain list of what each row should hold.
+TEST(Workbook, RowChangesAgreeWithAListModel)
+{
+    Workbook wb;
+    Sheet s = wb.sheet(1);
+    std::vector<QString> model(1);   // model[r] for row r; row 0 unused
+    for (int r = 1; r <= 30; ++r) {
+        s.setText(r, 1, QString("r%1").arg(r));
+        model.push_back(QString("r%1").arg(r));
+    }
+    unsigned seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    for (int step = 0; step < 300; ++step) {
+        int rows = int(model.size()) - 1;
+        if (next(2) == 0 && rows > 5) {
+            int at = 1 + next(rows), k = 1 + next(3);
+            k = std::min(k, rows - at + 1);
+            s.deleteRows(at, k);
+            model.erase(model.begin() + at, model.begin() + at + k);
+        } else {
+            int src = 1 + next(rows + 2), at = 1 + next(rows + 1), k = 1 + next(3);
+            QString copy = src <= rows ? model[size_t(src)] : QString();
+            s.insertRowCopies(src, at, k);
+            while (int(model.size()) <= at) model.push_back(QString());
+            model.insert(model.begin() + at, size_t(k), copy);
+        }
+        for (size_t r = 1; r < model.size(); ++r)
+            ASSERT_EQ(s.text(int(r), 1), model[r]) << "step " << step << " row " << r;
+        ASSERT_LE(s.lastRow(), int(model.size()) - 1);
+    }
+}
