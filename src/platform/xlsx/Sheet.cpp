@@ -132,15 +132,28 @@ bool Wide(char32_t u)
            (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
 }
 
-double DisplayWidth(const QString& text)
+// Widest line of UTF-8 text, wide characters counting 2.
+double DisplayWidth(const std::string& text)
 {
-    double widest = 0;
-    for (const QString& line : text.split('\n')) {
-        double w = 0;
-        for (char32_t u : line.toUcs4()) w += Wide(u) ? 2 : 1;
-        widest = std::max(widest, w);
+    double widest = 0, w = 0;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = text[i];
+        char32_t u;
+        int len;
+        if (c < 0x80) { u = c; len = 1; }
+        else if ((c >> 5) == 6) { u = c & 0x1F; len = 2; }
+        else if ((c >> 4) == 14) { u = c & 0x0F; len = 3; }
+        else { u = c & 0x07; len = 4; }
+        for (int k = 1; k < len && i + size_t(k) < text.size(); ++k) u = (u << 6) | (text[i + size_t(k)] & 0x3F);
+        i += size_t(len);
+        if (u == '\n') {
+            widest = std::max(widest, w);
+            w = 0;
+        } else {
+            w += Wide(u) ? 2 : 1;
+        }
     }
-    return widest;
+    return std::max(widest, w);
 }
 
 QString FormatNumber(double v, const QString& fmt)
@@ -577,20 +590,29 @@ void Sheet::autoFitColumns()
     Styles& st = book_->styles;
     double base = st.defaultFontSize();
     std::map<int, double> widest;
+    std::vector<double> textWidth;   // per shared string, -1 until measured
     for (const Row& r : data_->rows)
         for (const Cell& c : r.cells) {
             if (c.kind == Kind::Blank) continue;
             if (!merged.empty() && merged.count((long long)r.r * 20000 + c.col)) continue;
-            QString shown;
+            double chars = 0;
             switch (c.kind) {
-            case Kind::Text: shown = FromUtf8(book_->stringAt(c.sst)); break;
-            case Kind::Number: shown = FormatNumber(c.num, st.numberFormatOf(c.style)); break;
-            case Kind::Boolean: shown = c.num != 0 ? "TRUE" : "FALSE"; break;
-            case Kind::Error: shown = FromUtf8(c.str); break;
-            case Kind::Formula: shown = FromUtf8(c.cached); break;
+            case Kind::Text: {
+                if (size_t(c.sst) >= textWidth.size()) textWidth.resize(size_t(c.sst) + 1, -1);
+                double& tw = textWidth[size_t(c.sst)];
+                if (tw < 0) tw = DisplayWidth(book_->stringAt(c.sst));
+                chars = tw;
+                break;
+            }
+            case Kind::Number:
+                chars = DisplayWidth(ToUtf8(FormatNumber(c.num, st.numberFormatOf(c.style))));
+                break;
+            case Kind::Boolean: chars = c.num != 0 ? 4 : 5; break;
+            case Kind::Error: chars = DisplayWidth(c.str); break;
+            case Kind::Formula: chars = DisplayWidth(c.cached); break;
             case Kind::Blank: break;
             }
-            double w = DisplayWidth(shown) * st.fontSizeOf(c.style) / base;
+            double w = chars * st.fontSizeOf(c.style) / base;
             double& best = widest[c.col];
             best = std::max(best, w);
         }
