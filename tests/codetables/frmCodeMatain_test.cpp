@@ -490,3 +490,24 @@ TEST_F(CodeEditor, AnInUseListThatCannotBeReadStopsTheSave)
     EXPECT_NE(rec.shown[0].text, QStringLiteral("存檔完畢"));
     EXPECT_EQ(rows("Select CLASS_TYPE From CodeClassType"), QStringList{"A1"});
 }
+
+TEST_F(CodeEditor, ReadingReportsProgressInWholePercent)
+{
+    seedSexTypes();
+    gCurrentProgId = "CodeSexType";
+    DefineCodeTable();
+    QStringList shown;
+    const CodeTableHooks hooks{[&](const QString& s) {
+                                   if (shown.isEmpty() || shown.last() != s)
+                                       shown << s;
+                               },
+                               {}};
+    bool ok = false;
+    const CodeRows got = ReadCodeRows(*CurrentCodeTable(), hooks, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, (CodeRows{{"F", QStringLiteral("女"), "r"}, {"M", QStringLiteral("男"), ""}}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("資料搜尋中 ..."), QStringLiteral("檢查中 ...17 % ..."),
+                                  QStringLiteral("檢查中 ...33 % ..."), QStringLiteral("檢查中 ...50 % ..."),
+                                  QStringLiteral("檢查中 ...67 % ..."), QStringLiteral("檢查中 ...83 % ..."),
+                                  QStringLiteral("檢查中 ...100 % ..."), QString()}));
+}
