@@ -580,9 +580,11 @@ bool Database::setProperty(const QString& table, const QString& field, const QSt
     const QString stored = findTable(table);
     if (stored.isEmpty())
         return fail(QStringLiteral("no table ") + table);
+    QList<QVariantList> cols;
+    runQuery(db_, "PRAGMA table_info(" + quoteName(stored) + ")", {}, &cols, nullptr);
     bool found = false;
-    for (const QString& f : fieldNames(stored))
-        found = found || f.compare(field, Qt::CaseInsensitive) == 0;
+    for (const auto& c : cols)
+        found = found || c[1].toString().compare(field, Qt::CaseInsensitive) == 0;
     if (!found)
         return fail(QStringLiteral("no field %1.%2").arg(stored, field));
     if (!ensurePropertyTable())
