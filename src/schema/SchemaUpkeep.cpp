@@ -253,6 +253,16 @@ UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& databaseFolde
 {
     UpkeepReport report;
     report.compacted = CompactSchoolDatabase(dbPath);
+    // A file that is no database at all gets one message instead of one per step.
+    if (QFileInfo(dbPath).isFile()) {
+        QString error;
+        if (!dbe::Database::open(dbPath, &error)) {
+            const QString text = dbPath + QStringLiteral(" 資料庫無法開啟！") + "\r" + error;
+            ShowMessage(text, QStringLiteral("檢查"), MsgPort::Icon::Information);
+            report.failures << text;
+            return report;
+        }
+    }
     for (const Step& s : sequence()) {
         QString shown;
         bool ok = true;

@@ -18,7 +18,8 @@ struct UpkeepReport {
 
 // The whole sequence in its order. `databaseFolder` is the installation's folder "Database"
 // beside the program folder: without it the table steps do nothing. Failures of the column and
-// table steps are shown in a box ("檢查") and the sequence goes on; it never throws.
+// table steps are shown in a box ("檢查") and the sequence goes on; it never throws. A file
+// that cannot be opened as a database at all gets one box and no step runs.
 UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& databaseFolder);
 
 // Path of the compacted copy: the path up to its "Dovura.mdb" (any letter case), "School_",

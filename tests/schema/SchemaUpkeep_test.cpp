@@ -205,6 +205,20 @@ TEST_F(UpkeepTest, MissingFileIsLeftToTheConnection)
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+TEST_F(UpkeepTest, FileThatIsNoDatabaseGetsOneMessage)
+{
+    QFile junk(path);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    const UpkeepReport r = RunSchemaUpkeep(path, folder);
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_TRUE(shown.shown[0].text.startsWith(path + " 資料庫無法開啟！\r"));
+    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(junk.readAll(), QByteArray(4096, 'j'));  // left as it was
+}
+
 TEST(CompactionPath, NameAndDay)
 {
     const QDate day(2026, 1, 5);
