@@ -1,26 +1,14 @@
 // dovura-setup ROOT: makes the files an installation ships, where they are missing.
 // Existing files are never replaced.
+#include "Folders.h"
+#include "Settings.h"
 #include "ShippedDatabases.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTextStream>
 
 namespace {
-
-// The administrator's start password from the installation's settings file(s) in ExeFile.
-QString adminStartPassword(const QString& root)
-{
-    const QDir exe(QDir(root).filePath("ExeFile"));
-    for (const QString& name : exe.entryList({"*.ini"}, QDir::Files, QDir::Name)) {
-        QSettings ini(exe.filePath(name), QSettings::IniFormat);
-        for (const QString& key : ini.allKeys())
-            if (key.section('/', -1).compare("AdminStartPassword", Qt::CaseInsensitive) == 0)
-                return ini.value(key).toString().trimmed();
-    }
-    return QString();
-}
 
 bool report(QTextStream& out, const QString& what, const QStringList& made, const QStringList& failed)
 {
@@ -43,12 +31,16 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString root = QDir(args[1]).absolutePath();
+    // The installation's settings file in ROOT/ExeFile.
+    SetProgramFolder(QDir(root).filePath(FolderName::ExeFile));
 
     schema::ShippedOptions options;
-    options.adminPassword = adminStartPassword(root);
+    options.adminPassword = ReadSetting("AdminStartPassword").trimmed();
+    options.velmontBankNo = ReadSetting("VelmontBankNo").trimmed();
+    options.ovraBankNo = ReadSetting("OvraBankNo").trimmed();
     if (options.adminPassword.isEmpty()) {
         options.adminPassword = QStringLiteral("0000");
-        out << "no AdminStartPassword setting in " << root << "/ExeFile: the account Admin starts with 0000"
+        out << "no AdminStartPassword in " << SettingsFilePath() << ": the account Admin starts with 0000"
             << Qt::endl;
     }
 

@@ -111,6 +111,15 @@ bool shippedSchoolRows(dbe::Database& db, const ShippedOptions& o, QString* erro
                       {"700", "700", QStringLiteral("中華郵政"), QStringLiteral("郵局"), ""});
     ok = ok && insert("CodeBank", "BANK_NO, BANK_TRNS_NO, BANK_NAME, BANK_NICK, REMK",
                       {"SCH", "SCH", QStringLiteral("學校自收"), QStringLiteral("學校自收"), QStringLiteral("學校自收")});
+    const struct {
+        QString code;
+        const char* name;
+        const char* nick;
+    } banks[] = {{o.velmontBankNo, "Velmont銀行", "Velmont"}, {o.ovraBankNo, "Ovra銀行", "Ovra"}};
+    for (const auto& b : banks)
+        if (!b.code.isEmpty())
+            ok = ok && insert("CodeBank", "BANK_NO, BANK_TRNS_NO, BANK_NAME, BANK_NICK, REMK",
+                              {b.code, b.code, QString::fromUtf8(b.name), QString::fromUtf8(b.nick), ""});
     // Collection channels: the post office (no collection code of its own, so no bank channel)
     // and the school row that stands while the institution has no bank channel.
     const QString bankCols = "CORP_NO, BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT, REMK";

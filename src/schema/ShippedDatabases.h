@@ -9,6 +9,8 @@ namespace schema {
 
 struct ShippedOptions {
     QString adminPassword;  // the password of the account "Admin" (the setting AdminStartPassword)
+    QString velmontBankNo;  // the settings VelmontBankNo and OvraBankNo: CodeBank rows when given
+    QString ovraBankNo;
     QString date;           // YYYYMMDD of the audit columns; "" = today
     QString time;           // HHMMSS; "" = now
 };

@@ -1,37 +1,20 @@
 #include "WorkDatabases.h"
 
 #include "DbEngine.h"
+#include "Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace schema {
 
 namespace {
-
-const QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 const QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-
-QString appData()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
-}  // namespace
-
-QString WorkDataFolder() { return QDir(appData()).filePath("QelWork"); }
-QString StudentReportFolder() { return QDir(appData()).filePath("qeleducwk"); }
 QString WorkDataMdbPath() { return QDir(WorkDataFolder()).filePath("WorkData.Mdb"); }
-QString StudentReportMdbPath() { return QDir(StudentReportFolder()).filePath("Data.Mdb"); }
-
-bool EnsurePrivateFolder(const QString& path)
-{
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, kOwnerFolder);
-}
+QString StudentReportMdbPath() { return QDir(ReportDataFolder()).filePath("Data.Mdb"); }
 
 QString FileExistsYn(const QString& path)
 {
@@ -40,15 +23,15 @@ QString FileExistsYn(const QString& path)
 
 void EnsureWorkDatabase(const QString& databaseFolder, const QString& target)
 {
-    if (!EnsurePrivateFolder(QFileInfo(target).absolutePath()))
+    const QString to = target.isEmpty() ? StudentReportMdbPath() : target;
+    const QString from = QDir(databaseFolder.isEmpty() ? InstallPath(FolderName::Database) : databaseFolder)
+                             .filePath("Data.mdb");
+    if (!EnsurePrivateFolder(QFileInfo(to).absolutePath()))
         return;
-    if (FileExistsYn(target) == "Y")
+    if (FileExistsYn(to) == "Y" || !QFileInfo(from).isFile())
         return;
-    const QString source = QDir(databaseFolder).filePath("Data.mdb");
-    if (!QFileInfo(source).isFile())
-        return;
-    if (QFile::copy(source, target))
-        QFile::setPermissions(target, kOwnerFile);
+    if (QFile::copy(from, to))
+        QFile::setPermissions(to, kOwnerFile);
 }
 
 QString EnsureMdbFile(const QString& path)

@@ -19,7 +19,7 @@ class ShippedTest : public ::testing::Test {
 protected:
     TempDir dir;
     QString root = dir.file("root");
-    ShippedOptions options{"4321", "20260105", "080000"};
+    ShippedOptions options{"4321", "950", "951", "20260105", "080000"};
 
     QString db(const char* name) const { return root + "/Database/" + name; }
     QVariant one(const char* file, const QString& sql)
@@ -71,6 +71,8 @@ TEST_F(ShippedTest, SchoolDatabaseHoldsTheRowsTheSystemReliesOn)
     EXPECT_EQ(d->scalar("SELECT count(*) FROM CorpBankSetting WHERE CORP_CODE <> '' AND CORP_CODE <> 'SCH'").toInt(), 0);
     EXPECT_EQ(d->scalar("SELECT AMT_END FROM CorpBankSetting WHERE BANK_NO = 'SCH'").toInt(), 1000000);
     EXPECT_EQ(d->scalar("SELECT BANK_NICK FROM CodeBank WHERE BANK_NO = 'SCH'").toString(), "學校自收");
+    EXPECT_EQ(d->scalar("SELECT BANK_NICK FROM CodeBank WHERE BANK_NO = '950'").toString(), "Velmont");
+    EXPECT_EQ(d->scalar("SELECT BANK_NICK FROM CodeBank WHERE BANK_NO = '951'").toString(), "Ovra");
     EXPECT_EQ(d->scalar("SELECT CORP_AMT FROM CorpBankSetting WHERE BANK_NO = '700'").toInt(), 15);
 
     // "Admin" logs in (any letter case) with the start password, kept only as a hash.

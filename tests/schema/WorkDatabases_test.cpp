@@ -21,6 +21,7 @@ TEST(WorkDatabases, LiveInPerUserFolders)
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     EXPECT_EQ(WorkDataMdbPath(), base + "/QelWork/WorkData.Mdb");
     EXPECT_EQ(StudentReportMdbPath(), base + "/qeleducwk/Data.Mdb");
+    EXPECT_EQ(QFileInfo(base + "/qeleducwk").permissions() & kGroupOrOther, QFile::Permissions());
 }
 
 class WorkDbTest : public ::testing::Test {
