@@ -1,6 +1,7 @@
 #include "NewFeatureImport.h"
 
 #include "DbEngine.h"
+#include "Folders.h"
 #include "MessagePort.h"
 #include "RunState.h"
 #include "basComFunc.h"
@@ -24,9 +25,11 @@ bool IsProgramRegistered(const QString& progId)
                .toLongLong() > 0;
 }
 
-ImportOutcome ImportNewFeatures(const QString& databaseFolder, const QString& dbPath,
+ImportOutcome ImportNewFeatures(const QString& folder, const QString& path,
                                 const std::function<void()>& restartProgram)
 {
+    const QString databaseFolder = folder.isEmpty() ? InstallPath(FolderName::Database) : folder;
+    const QString dbPath = path.isEmpty() ? gDbPath : path;
     if (!QFileInfo(databaseFolder).isDir() || !QFileInfo(dbPath).isFile())
         return ImportOutcome::NotRun;
     QStringList mainTables;

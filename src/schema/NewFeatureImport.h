@@ -15,10 +15,11 @@ enum class ImportOutcome {
     NoRestart,  // imported, but the shipped rights do not register "QT11010": the login goes on
 };
 
-// `databaseFolder` is the folder "Database" beside the program folder, `dbPath` the school
-// database (gDbPath). On Restart, `restartProgram` (when given) is called after both connections
-// are closed; the caller ends the program.
-ImportOutcome ImportNewFeatures(const QString& databaseFolder, const QString& dbPath,
+// `databaseFolder` is the folder "Database" beside the program folder (empty: InstallPath
+// ("Database")), `dbPath` the school database (empty: gDbPath). On Restart the message has been
+// shown, both pairs are closed, `restartProgram` has been called (without one, this program is
+// started again with "RESTART") and EndProgram() has run.
+ImportOutcome ImportNewFeatures(const QString& databaseFolder = QString(), const QString& dbPath = QString(),
                                 const std::function<void()>& restartProgram = {});
 
 }  // namespace schema

@@ -1,6 +1,7 @@
 #include "SchemaUpkeep.h"
 
 #include "DbEngine.h"
+#include "Folders.h"
 #include "MessagePort.h"
 #include "SchemaCatalog.h"
 
@@ -249,8 +250,9 @@ void EnsureStudentIndexes(const QString& dbPath)
         makeStudentIndexes(*db, nullptr);
 }
 
-UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& databaseFolder)
+UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& folder)
 {
+    const QString databaseFolder = folder.isEmpty() ? InstallPath(FolderName::Database) : folder;
     UpkeepReport report;
     report.compacted = CompactSchoolDatabase(dbPath);
     // A file that is no database at all gets one message instead of one per step.

@@ -20,7 +20,8 @@ struct UpkeepReport {
 // beside the program folder: without it the table steps do nothing. Failures of the column and
 // table steps are shown in a box ("檢查") and the sequence goes on; it never throws. A file
 // that cannot be opened as a database at all gets one box and no step runs.
-UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& databaseFolder);
+// An empty `databaseFolder` means InstallPath("Database").
+UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& databaseFolder = QString());
 
 // Path of the compacted copy: the path up to its "Dovura.mdb" (any letter case), "School_",
 // the day as YYYYMMDD and ".mdb"; "" when the path holds no "Dovura.mdb".

@@ -99,7 +99,7 @@ TEST_F(ImportTest, RightsWithoutTheMarkDoNotRestartForEver)
     EXPECT_EQ(ended + restarted, 0);
     const qlonglong merged = count("Select Count(*) From UserProgFunc");
     // The next login tries again: nothing new, no restart, no message.
-    EXPECT_EQ(runImport(), ImportOutcome::NoRestart);
+    EXPECT_EQ(ImportNewFeatures({}, {}, [this] { ++restarted; }), ImportOutcome::NoRestart);  // defaults
     EXPECT_EQ(count("Select Count(*) From UserProgFunc"), merged);
     EXPECT_TRUE(rec.shown.isEmpty());
     EXPECT_EQ(ended + restarted, 0);
