@@ -38,11 +38,6 @@ int main(int argc, char** argv)
     options.adminPassword = ReadSetting("AdminStartPassword").trimmed();
     options.velmontBankNo = ReadSetting("VelmontBankNo").trimmed();
     options.ovraBankNo = ReadSetting("OvraBankNo").trimmed();
-    if (options.adminPassword.isEmpty()) {
-        options.adminPassword = QStringLiteral("0000");
-        out << "no AdminStartPassword in " << SettingsFilePath() << ": the account Admin starts with 0000"
-            << Qt::endl;
-    }
 
     bool ok = true;
     const schema::InstallReport dbs = schema::InstallShippedDatabases(root, options);

@@ -148,6 +148,11 @@ QStringList ModuleProgramIds()
 
 bool MakeShippedSchoolDatabase(const QString& path, const ShippedOptions& options, QString* error)
 {
+    // No built-in password: the account's start password comes from the installation's settings.
+    if (options.adminPassword.trimmed().isEmpty()) {
+        if (error) *error = QStringLiteral("no start password for the account Admin (setting AdminStartPassword)");
+        return false;
+    }
     return buildInPlace(path, error, [&](const QString& temp, QString* e) {
         if (!CreateSchoolDatabase(temp, true, e))
             return false;

@@ -20,7 +20,7 @@ struct ShippedOptions {
 QStringList ModuleProgramIds();
 
 // Each makes its file complete or not at all (built beside it, then moved into place) and
-// fails when the file exists already.
+// fails when the file exists already. The school database also fails without adminPassword.
 bool MakeShippedSchoolDatabase(const QString& path, const ShippedOptions& options, QString* error = nullptr);
 bool MakeNewFeatureDatabase(const QString& path, const ShippedOptions& options, QString* error = nullptr);
 bool MakeReportWorkDatabase(const QString& path, QString* error = nullptr);

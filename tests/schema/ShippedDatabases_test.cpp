@@ -52,6 +52,16 @@ TEST_F(ShippedTest, MakesTheThreeFilesOnceAndNeverReplacesOne)
     EXPECT_TRUE(QDir(root + "/Database").entryList({"*.part*"}).isEmpty());
 }
 
+TEST_F(ShippedTest, NoStartPasswordNoSchoolDatabase)
+{
+    options.adminPassword = " ";
+    const InstallReport r = InstallShippedDatabases(root, options);
+    EXPECT_EQ(r.failed.size(), 1);
+    EXPECT_TRUE(r.failed.value(0).startsWith(db("Dovura.mdb") + ": "));
+    EXPECT_FALSE(QFileInfo::exists(db("Dovura.mdb")));
+    EXPECT_EQ(r.made, QStringList({db("Add_New_Table.mdb"), db("Data.mdb")}));
+}
+
 TEST_F(ShippedTest, SchoolDatabaseHoldsTheRowsTheSystemReliesOn)
 {
     ASSERT_TRUE(InstallShippedDatabases(root, options).ok());
