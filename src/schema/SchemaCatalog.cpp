@@ -10,28 +10,28 @@ using dbe::FieldType;
 
 namespace {
 
-ColumnSpec T(const char* name, int size) { return {QString::fromLatin1(name), FieldType::Text, size, 0, {}}; }
-ColumnSpec C(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0, 0, {}}; }
-ColumnSpec L(const char* name) { return {QString::fromLatin1(name), FieldType::Long, 0, 0, {}}; }
-ColumnSpec I(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0, 0, {}}; }
+ColumnDef T(const char* name, int size) { return {QString::fromLatin1(name), FieldType::Text, size, 0, {}}; }
+ColumnDef C(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0, 0, {}}; }
+ColumnDef L(const char* name) { return {QString::fromLatin1(name), FieldType::Long, 0, 0, {}}; }
+ColumnDef I(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0, 0, {}}; }
 // A column the upkeep adds at `step`, with its label.
-ColumnSpec Added(int step, ColumnSpec c, const char* label)
+ColumnDef Added(int step, ColumnDef c, const char* label)
 {
     c.step = step;
     c.label = QString::fromUtf8(label);
     return c;
 }
 
-QList<ColumnSpec> audit()
+QList<ColumnDef> audit()
 {
     return {T("ENTRY_ID", 20),  T("ENTRY_DATE", 10),  T("ENTRY_TIME", 10),
             T("MODIFY_ID", 20), T("MODIFY_DATE", 10), T("MODIFY_TIME", 10)};
 }
 
-TableSpec table(const char* name, TableOrigin origin, QList<ColumnSpec> cols, bool withAudit,
-                QList<ColumnSpec> added = {})
+TableDef table(const char* name, TableOrigin origin, QList<ColumnDef> cols, bool withAudit,
+                QList<ColumnDef> added = {})
 {
-    TableSpec t;
+    TableDef t;
     t.name = QString::fromLatin1(name);
     t.origin = origin;
     t.columns = cols;
@@ -41,11 +41,11 @@ TableSpec table(const char* name, TableOrigin origin, QList<ColumnSpec> cols, bo
     return t;
 }
 
-QList<TableSpec> buildSchoolTables()
+QList<TableDef> buildSchoolTables()
 {
     const auto S = TableOrigin::Shipped;
     const auto Y = TableOrigin::System;
-    QList<TableSpec> t;
+    QList<TableDef> t;
 
     // Institution, bank settings, code tables, branches, the one-row table.
     t << table("CorpMaster", S,
@@ -157,41 +157,41 @@ QList<TableSpec> buildSchoolTables()
 
 }  // namespace
 
-QList<dbe::Field> TableSpec::firstFields() const
+QList<dbe::Field> TableDef::firstFields() const
 {
     QList<dbe::Field> out;
-    for (const ColumnSpec& c : columns)
+    for (const ColumnDef& c : columns)
         if (c.step == 0)
             out << dbe::Field{c.name, c.type, c.size};
     return out;
 }
 
-QList<ColumnSpec> TableSpec::addedColumns(int step) const
+QList<ColumnDef> TableDef::addedColumns(int step) const
 {
-    QList<ColumnSpec> out;
-    for (const ColumnSpec& c : columns)
+    QList<ColumnDef> out;
+    for (const ColumnDef& c : columns)
         if (c.step != 0 && c.step == step)
             out << c;
     return out;
 }
 
-QStringList TableSpec::columnNames() const
+QStringList TableDef::columnNames() const
 {
     QStringList out;
-    for (const ColumnSpec& c : columns)
+    for (const ColumnDef& c : columns)
         out << c.name;
     return out;
 }
 
-const QList<TableSpec>& SchoolTables()
+const QList<TableDef>& SchoolTables()
 {
-    static const QList<TableSpec> tables = buildSchoolTables();
+    static const QList<TableDef> tables = buildSchoolTables();
     return tables;
 }
 
-const TableSpec* FindSchoolTable(const QString& name)
+const TableDef* FindSchoolTable(const QString& name)
 {
-    for (const TableSpec& t : SchoolTables())
+    for (const TableDef& t : SchoolTables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
@@ -237,30 +237,30 @@ QList<dbe::Index> StudentIndexes()
     };
 }
 
-const TableSpec& UserProgFuncNewTable()
+const TableDef& UserProgFuncNewTable()
 {
-    static const TableSpec t = table("UserProgFunc_New", TableOrigin::Shipped,
+    static const TableDef t = table("UserProgFunc_New", TableOrigin::Shipped,
                                      {T("USER_ID", 6), T("PROG_ID", 30), T("FUNC_ID", 1), T("REMK", 250)}, true);
     return t;
 }
 
-const TableSpec& MailingLabelTable()
+const TableDef& MailingLabelTable()
 {
-    static const TableSpec t = [] {
-        QList<ColumnSpec> cols{I("SORT_NO")};
+    static const TableDef t = [] {
+        QList<ColumnDef> cols{I("SORT_NO")};
         const struct {
             const char* prefix;
             int size;
         } kinds[] = {{"BRANCH_DESC_", 100}, {"ADDR_DOMI_", 255}, {"CONT_NAME_", 50}, {"DESC_", 10}};
         for (const auto& k : kinds)
             for (int n = 1; n <= kLabelsPerRow; ++n)
-                cols << ColumnSpec{QString::fromLatin1(k.prefix) + QString::number(n), FieldType::Text, k.size, 0, {}};
+                cols << ColumnDef{QString::fromLatin1(k.prefix) + QString::number(n), FieldType::Text, k.size, 0, {}};
         return table("WK_QS11010_3", TableOrigin::Shipped, cols, false);
     }();
     return t;
 }
 
-bool CreateTableFromSpec(dbe::Database& db, const TableSpec& t, QString* error)
+bool CreateTableFromDef(dbe::Database& db, const TableDef& t, QString* error)
 {
     if (!db.createTable(t.name, t.firstFields())) {
         if (error) *error = t.name + ": " + db.lastError();
@@ -278,9 +278,9 @@ bool CreateSchoolDatabase(const QString& path, bool startAdditions, QString* err
         return false;
     }
     bool ok = db->begin();
-    for (const TableSpec& t : SchoolTables())
+    for (const TableDef& t : SchoolTables())
         if (ok && t.origin == TableOrigin::Shipped)
-            ok = CreateTableFromSpec(*db, t, &e);
+            ok = CreateTableFromDef(*db, t, &e);
     if (ok)
         ok = db->exec("INSERT INTO TPM01 (DUMMY) VALUES ('X')");
     if (ok && startAdditions)

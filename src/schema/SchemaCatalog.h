@@ -9,7 +9,7 @@
 
 namespace schema {
 
-struct ColumnSpec {
+struct ColumnDef {
     QString name;
     dbe::FieldType type = dbe::FieldType::Text;
     int size = 0;   // Text: characters
@@ -22,20 +22,20 @@ enum class TableOrigin {
     System,   // made by the start-time upkeep when missing
 };
 
-struct TableSpec {
+struct TableDef {
     QString name;
     TableOrigin origin = TableOrigin::Shipped;
-    QList<ColumnSpec> columns;  // first-made columns (audit columns included), then the added ones
+    QList<ColumnDef> columns;  // first-made columns (audit columns included), then the added ones
 
     QList<dbe::Field> firstFields() const;           // the columns with step 0
-    QList<ColumnSpec> addedColumns(int step) const;  // the columns a column step adds
+    QList<ColumnDef> addedColumns(int step) const;  // the columns a column step adds
     QStringList columnNames() const;
 };
 
 // Every table of Dovura.mdb: the shipped ones first, then those the upkeep makes.
-const QList<TableSpec>& SchoolTables();
+const QList<TableDef>& SchoolTables();
 // nullptr when the name (any letter case) is no table of the school database.
-const TableSpec* FindSchoolTable(const QString& name);
+const TableDef* FindSchoolTable(const QString& name);
 
 // The column steps in their order, each with the tables it touches.
 struct ColumnStep {
@@ -57,9 +57,9 @@ const QList<TableStep>& TableSteps();
 QList<dbe::Index> StudentIndexes();
 
 // Add_New_Table.mdb: the rights to be merged.
-const TableSpec& UserProgFuncNewTable();
+const TableDef& UserProgFuncNewTable();
 // Data.mdb: the mailing-label work table (24 labels a row).
-const TableSpec& MailingLabelTable();
+const TableDef& MailingLabelTable();
 inline constexpr int kLabelsPerRow = 24;
 
 // Makes `path` a new school database: every shipped table with its first-made columns, the
@@ -69,6 +69,6 @@ inline constexpr int kLabelsPerRow = 24;
 bool CreateSchoolDatabase(const QString& path, bool startAdditions, QString* error = nullptr);
 
 // Makes one table of the description in an open database.
-bool CreateTableFromSpec(dbe::Database& db, const TableSpec& table, QString* error = nullptr);
+bool CreateTableFromDef(dbe::Database& db, const TableDef& table, QString* error = nullptr);
 
 }  // namespace schema

@@ -52,7 +52,7 @@ bool addStepColumns(dbe::Database& db, int step, QString* error)
     for (const ColumnStep& cs : ColumnSteps()) {
         if (cs.step != step)
             continue;
-        const TableSpec* spec = FindSchoolTable(cs.table);
+        const TableDef* def = FindSchoolTable(cs.table);
         const QString stored = db.findTable(cs.table);
         if (stored.isEmpty()) {
             if (error) *error = QStringLiteral("no table %1").arg(cs.table);
@@ -61,7 +61,7 @@ bool addStepColumns(dbe::Database& db, int step, QString* error)
         const QStringList existing = db.fieldNames(stored);
         QString failure;
         const bool ok = atomically(db, [&] {
-            for (const ColumnSpec& c : spec->addedColumns(step)) {
+            for (const ColumnDef& c : def->addedColumns(step)) {
                 // The database resolves column names without regard to case, so a field that
                 // differs only in case already serves every statement.
                 if (existing.contains(c.name, Qt::CaseInsensitive))
@@ -83,20 +83,20 @@ bool addStepColumns(dbe::Database& db, int step, QString* error)
     return true;
 }
 
-bool makeSystemTable(dbe::Database& db, const TableSpec& spec, QString* error)
+bool makeSystemTable(dbe::Database& db, const TableDef& def, QString* error)
 {
-    if (db.hasTable(spec.name))
+    if (db.hasTable(def.name))
         return true;
     QString failure;
     const bool ok = atomically(db, [&] {
-        if (!db.createTable(spec.name, spec.firstFields())) {
+        if (!db.createTable(def.name, def.firstFields())) {
             failure = db.lastError();
             return false;
         }
-        if (spec.name == QLatin1String("RemarkSave")) {
-            for (const dbe::Field& f : db.fields(spec.name))
+        if (def.name == QLatin1String("RemarkSave")) {
+            for (const dbe::Field& f : db.fields(def.name))
                 if (f.type == dbe::FieldType::Text || f.type == dbe::FieldType::Memo)
-                    db.setProperty(spec.name, f.name, "UnicodeCompression", dbe::PropType::Boolean, true);
+                    db.setProperty(def.name, f.name, "UnicodeCompression", dbe::PropType::Boolean, true);
         }
         return true;
     });
@@ -215,8 +215,8 @@ bool EnsureSystemTable(const QString& table, const QString& dbPath, const QStrin
                        QString* shown)
 {
     const TableStep* step = tableStep(table);
-    const TableSpec* spec = FindSchoolTable(table);
-    if (!step || !spec)
+    const TableDef* def = FindSchoolTable(table);
+    if (!step || !def)
         return false;
     if (!QFileInfo(databaseFolder).isDir() || !QFileInfo(dbPath).isFile())
         return true;
@@ -224,9 +224,9 @@ bool EnsureSystemTable(const QString& table, const QString& dbPath, const QStrin
     QString error;
     bool ok = false;
     if (auto db = dbe::Database::open(dbPath, &error))
-        ok = makeSystemTable(*db, *spec, &error);
+        ok = makeSystemTable(*db, *def, &error);
     if (!ok) {
-        const QString text = spec->name + QStringLiteral(" Table初始化失敗！") + "\r" + error;
+        const QString text = def->name + QStringLiteral(" Table初始化失敗！") + "\r" + error;
         if (shown) *shown = text;
         ShowMessage(text, QStringLiteral("檢查"), MsgPort::Icon::Information);
     }

@@ -174,8 +174,8 @@ bool MakeNewFeatureDatabase(const QString& path, const ShippedOptions& options, 
         if (!db || !db->begin())
             return false;
         const Stamp s = stampOf(options);
-        bool ok = CreateTableFromSpec(*db, UserProgFuncNewTable(), e) &&
-                  CreateTableFromSpec(*db, *FindSchoolTable("QTM00"), e) &&
+        bool ok = CreateTableFromDef(*db, UserProgFuncNewTable(), e) &&
+                  CreateTableFromDef(*db, *FindSchoolTable("QTM00"), e) &&
                   db->exec("INSERT INTO QTM00 (BRANCH, BRANCH_DESC, BRANCH_NICK) VALUES ('AA', '', '')") &&
                   insertRights(*db, UserProgFuncNewTable().name, "Admin", ModuleProgramIds(), s) && db->commit();
         if (!ok) {
@@ -190,7 +190,7 @@ bool MakeReportWorkDatabase(const QString& path, QString* error)
 {
     return buildInPlace(path, error, [&](const QString& temp, QString* e) {
         auto db = dbe::Database::create(temp, e);
-        return db && CreateTableFromSpec(*db, MailingLabelTable(), e);
+        return db && CreateTableFromDef(*db, MailingLabelTable(), e);
     });
 }
 

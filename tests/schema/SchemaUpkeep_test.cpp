@@ -57,7 +57,7 @@ TEST_F(UpkeepTest, NewDatabaseHoldsEveryTableAndColumnInOrder)
     EXPECT_FALSE(CreateSchoolDatabase(path, true));  // never over an existing file
     auto db = open();
     QStringList expectedTables;
-    for (const TableSpec& t : SchoolTables()) {
+    for (const TableDef& t : SchoolTables()) {
         expectedTables << t.name;
         EXPECT_EQ(db->fieldNames(t.name), t.columnNames()) << t.name.toStdString();
     }

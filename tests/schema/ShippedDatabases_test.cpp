@@ -101,14 +101,14 @@ TEST_F(ShippedTest, ShippedSchoolDatabaseNeedsNoUpkeep)
 {
     ASSERT_TRUE(InstallShippedDatabases(root, options).ok());
     QStringList before;
-    for (const TableSpec& t : SchoolTables())
+    for (const TableDef& t : SchoolTables())
         before << t.name + ":" + dbe::Database::open(db("Dovura.mdb"))->fieldNames(t.name).join(",");
     MsgPort::ScopedRecorder shown;
     EXPECT_TRUE(RunSchemaUpkeep(db("Dovura.mdb"), root + "/Database").ok());
     EXPECT_TRUE(shown.shown.isEmpty());
     auto d = dbe::Database::open(db("Dovura.mdb"));
     for (int i = 0; i < SchoolTables().size(); ++i) {
-        const TableSpec& t = SchoolTables()[i];
+        const TableDef& t = SchoolTables()[i];
         EXPECT_EQ(t.name + ":" + d->fieldNames(t.name).join(","), before[i]);
     }
     EXPECT_EQ(d->indexNames("StudentMaster").size(), 4);
