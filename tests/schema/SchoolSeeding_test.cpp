@@ -1,5 +1,6 @@
 #include "InstallFixture.h"
 #include "SchemaCatalog.h"
+#include "SchemaUpkeep.h"
 #include "SchoolSeeding.h"
 #include "basDate.h"
 
@@ -115,6 +116,32 @@ TEST_F(SeedingTest, RightsAreAllOrNone)
     RegisterProgramForAdmin("Report_18");
     EXPECT_EQ(FetchSingleValue("Select Count(*) From UserProgFunc"), "0");
     EXPECT_EQ(rec.shown.size(), 1);  // the failed statement's box
+}
+
+}  // namespace
+
+namespace {
+
+using UpkeepWhileOpen = InstallFixture;
+
+// Another program (Corp) holds the database open: the compaction leaves it alone, the rest of
+// the upkeep has nothing to do, and the open connections keep working.
+TEST_F(UpkeepWhileOpen, CompactionLeavesAnOpenDatabaseAlone)
+{
+    ASSERT_TRUE(schema::CreateSchoolDatabase(dbFile(), true));
+    writeConnect("APP.PATH=(LOCAL)\r\n");
+    ASSERT_TRUE(OpenDatabase());
+    ASSERT_TRUE(ExecWrite("Insert Into CodeFee (FEE_CODE, FEE_DESC) Values ('01', '學費')"));
+    const schema::UpkeepReport r = schema::RunSchemaUpkeep(gDbPath);
+    EXPECT_FALSE(r.compacted);
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(rec.shown.isEmpty());
+    EXPECT_EQ(FetchSingleValue("Select FEE_DESC From CodeFee Where FEE_CODE = '01'"), "學費");
+    EXPECT_TRUE(ExecWrite("Insert Into CodeFee (FEE_CODE) Values ('02')"));
+    CloseDatabase();
+    EXPECT_TRUE(schema::RunSchemaUpkeep(gDbPath).compacted);
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(FetchSingleValue("Select Count(*) From CodeFee"), "2");
 }
 
 }  // namespace
