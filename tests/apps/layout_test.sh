@@ -14,7 +14,6 @@ for d in Report 分析報表 說明 上傳 下載 更新/伺服器 更新/本機
   [ -d "$root/inst/$d" ] || { echo "missing folder: $d"; exit 1; }
 done
 echo "APP.PATH=elsewhere" > "$root/inst/ExeFile/Connect.txt"
-sum="$(md5sum < "$root/inst/Database/Dovura.mdb")"
 sqlite3 "$root/inst/Database/Dovura.mdb" "CREATE TABLE KeepMe(x TEXT);"
 "$src/scripts/layout" "$build" "$root/inst" >/dev/null
 grep -q elsewhere "$root/inst/ExeFile/Connect.txt" || { echo "Connect.txt replaced"; exit 1; }
