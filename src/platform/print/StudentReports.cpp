@@ -7,8 +7,8 @@ namespace {
 // ---- Card layout (mm) ----
 constexpr qreal kCardLeft = 15.0;
 constexpr qreal kCardWidth = 180.0;
-constexpr qreal kCardTop = 15.0;
-constexpr qreal kCardRow = 9.0;
+constexpr qreal kCardTop = 12.0;
+constexpr qreal kCardRow = 8.0;
 constexpr qreal kCardLabel = 30.0;
 constexpr qreal kCardText = 3.6;
 

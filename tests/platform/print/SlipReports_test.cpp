@@ -67,16 +67,21 @@ QStringList codesOf(const Record& r, bool store, bool postal)
     return c;
 }
 
-// The barcodes of a slip page scan back exactly: the store column on the left half, the
-// postal column on the right half (a single column may stand anywhere).
-void expectCodes(const QString& pdf, int page, const Record& r, bool store, bool postal)
+// The barcodes of a slip page scan back exactly from its last part: the store column on the
+// left half, the postal column on the right half. Without barcodes the whole page is scanned.
+void expectCodes(const QString& pdf, int page, const Record& r, bool store, bool postal,
+                 int parts = 3)
 {
     auto join = [](const QStringList& l) { return l.join(' ').toStdString(); };
+    const qreal top = 297.0 * (parts - 1) / parts;
+    const qreal h = 297.0 - top;
     if (store && postal) {
-        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, 0, 105, 297))), join(codesOf(r, true, false)));
-        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(105, 0, 105, 297))), join(codesOf(r, false, true)));
+        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 105, h))), join(codesOf(r, true, false)));
+        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(105, top, 105, h))), join(codesOf(r, false, true)));
+    } else if (store || postal) {
+        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 210, h))), join(codesOf(r, store, postal)));
     } else {
-        EXPECT_EQ(join(scanCode39(pdf, page)), join(codesOf(r, store, postal)));
+        EXPECT_EQ(join(scanCode39(pdf, page)), "");
     }
 }
 
@@ -175,7 +180,7 @@ TEST_F(SlipPdf, EachLayoutShowsItsPartsDueDateAndBarcodes)
             EXPECT_EQ(pages[0].contains(squash(slip["LIST_MARK_0" + QString::number(k)])), k <= c.parts)
                 << "part " << k;
         EXPECT_EQ(pages[0].contains(squash(slip["RECE_DUE_DATE"])), c.dueDate);
-        expectCodes(pdf(), 1, slip, c.store, c.postal);
+        expectCodes(pdf(), 1, slip, c.store, c.postal, c.parts);
     }
 }
 
@@ -353,14 +358,11 @@ TEST(SlipCatalog, EveryReportFileTheSlipPrintsNameHasALayout)
         ASSERT_TRUE(r) << name;
         EXPECT_EQ(r->reportName().toLower(), ReportNameOf(name).toLower());
         const QString table = r->workTableName();
-        if (r->reportName() == "WorkFeeResult")
-            EXPECT_EQ(table, "WorkFeeResult");
-        else if (r->reportName() == "QS11010_2")
-            EXPECT_EQ(table, "WK_QS11010_2");
-        else if (r->reportName() == "QS11010_4")
-            EXPECT_EQ(table, "WK_QS11010_3");
-        else
-            EXPECT_EQ(table, "WorkFeeResultVirtual");
+        const QString expected = r->reportName() == "WorkFeeResult" ? "WorkFeeResult"
+                                 : r->reportName() == "QS11010_2"   ? "WK_QS11010_2"
+                                 : r->reportName() == "QS11010_4"   ? "WK_QS11010_3"
+                                                                    : "WorkFeeResultVirtual";
+        EXPECT_EQ(table, expected);
     }
     EXPECT_EQ(CreateReport("/opt/x/workfeeresultvirtual3_1.RPT")->reportName(),
               "WorkFeeResultVirtual3_1");
