@@ -1,8 +1,10 @@
 #include "PrintedReport.h"
 
+#include "PdfToUnicode.h"
 #include "ReportPage.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,24 +66,23 @@ bool PrintedReport::writePdf(const QString& pdfPath, QString* error) const
             *error = QStringLiteral("報表輸出失敗：%1").arg(pdfPath);
         return false;
     }
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("報表輸出失敗：%1\r%2").arg(pdfPath, file.errorString());
-        return false;
-    }
+    // Painted into memory first: the text map is put right before anything reaches the disk.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setPageLayout(pageLayout());
         writer.setTitle(reportName());
         writer.setCreator(QStringLiteral("Dovura"));
-        if (!paintAll(&writer, kPdfResolution, error)) {
-            file.cancelWriting();
+        if (!paintAll(&writer, kPdfResolution, error))
             return false;
-        }
     }
-    if (!file.commit()) {
+    QByteArray pdf = buffer.buffer();
+    PdfToUnicode::repair(pdf);
+
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("報表輸出失敗：%1\r%2").arg(pdfPath, file.errorString());
         return false;

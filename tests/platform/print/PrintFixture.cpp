@@ -1,11 +1,6 @@
 #include "PrintFixture.h"
 
-#include "ReportPage.h"
-
 #include <QDir>
-#include <QFont>
-#include <QHash>
-#include <QRawFont>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -131,40 +126,9 @@ void writeTable(const QString& dbPath, const QString& table, const QStringList& 
     sqlite3_close(db);
 }
 
-// The PDF writer names each glyph by the lowest code point that maps to it, so some ideographs
-// come back from pdftotext as the radicals that share their glyph (月 as U+2F49, 長 as U+2ED1).
-// Map them back through the report font's own character map.
-const QHash<uint, uint>& radicalToIdeograph()
-{
-    static const QHash<uint, uint> map = [] {
-        QHash<uint, uint> m;
-        QFont f(ReportFonts::family());
-        f.setPixelSize(20);
-        const QRawFont raw = QRawFont::fromFont(f);
-        QHash<quint32, uint> byGlyph;
-        for (uint u = 0x4E00; u <= 0x9FFF; ++u) {
-            const QString s = QString(QChar(char16_t(u)));
-            const QList<quint32> g = raw.glyphIndexesForString(s);
-            if (g.size() == 1 && g[0] && !byGlyph.contains(g[0]))
-                byGlyph.insert(g[0], u);
-        }
-        for (uint r = 0x2E80; r <= 0x2FDF; ++r) {
-            const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(char16_t(r))));
-            if (g.size() == 1 && g[0] && byGlyph.contains(g[0]))
-                m.insert(r, byGlyph.value(g[0]));
-        }
-        return m;
-    }();
-    return map;
-}
-
 QString squash(const QString& text)
 {
-    QString s = text;
-    for (QChar& c : s)
-        if (radicalToIdeograph().contains(c.unicode()))
-            c = QChar(char16_t(radicalToIdeograph().value(c.unicode())));
-    s = s.normalized(QString::NormalizationForm_KC);
+    const QString s = text.normalized(QString::NormalizationForm_KC);
     QString out;
     out.reserve(s.size());
     for (QChar c : s)
@@ -173,9 +137,11 @@ QString squash(const QString& text)
     return out;
 }
 
+QString pdfText(const QString& pdf) { return run("pdftotext", {"-enc", "UTF-8", pdf, "-"}); }
+
 QStringList pdfPages(const QString& pdf)
 {
-    const QString text = run("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    const QString text = pdfText(pdf);
     QStringList pages = text.split('\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();

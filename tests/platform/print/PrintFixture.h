@@ -21,9 +21,10 @@ using Record = QMap<QString, QString>;
 void writeTable(const QString& db, const QString& table, const QStringList& columns,
                 const QList<Record>& records);
 
-// Text of each page of a PDF (pdftotext), NFKC-normalised with every blank removed, so that a
-// field's text can be looked for with contains().
+// Text of each page of a PDF (pdftotext), NFKC-normalised (full-width colons and digits become
+// ASCII) with every blank removed, so that a field's text can be looked for with contains().
 QStringList pdfPages(const QString& pdf);
+QString pdfText(const QString& pdf);  // the raw text of the whole file
 QString squash(const QString& text);  // the same normalisation for the expected texts
 
 // The Code 39 symbols zbarimg finds on one page (1-based) rendered at `dpi`, sorted; only in

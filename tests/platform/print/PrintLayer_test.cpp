@@ -2,6 +2,7 @@
 // student reports and the report automation object.
 #include "Code39.h"
 #include "PrintFixture.h"
+#include "PdfToUnicode.h"
 #include "PrintedReport.h"
 #include "ReportAutomation.h"
 #include "ReportCatalog.h"
@@ -162,6 +163,22 @@ TEST(ReportFonts, MingTypefaceMapsToTheInstalledTraditionalChineseFontAndPdfsEmb
         EXPECT_TRUE(line.contains("CJK", Qt::CaseInsensitive) || line.contains("UMing")) << line.toStdString();
         EXPECT_TRUE(cols.contains("yes")) << "not embedded: " << line.toStdString();
     }
+}
+
+TEST(ReportFonts, PdfTextReadsBackAsTheCharactersPrintedNotTheirLookAlikeRadicals)
+{
+    TempDir dir;
+    const QString name = "園長林一月小明　鈞啟";
+    writeTable(dir.file("Data.Mdb"), "WK_QS11010_2", cardColumns(),
+               {{{"SORT_NO", "1"}, {"NAME_CHI", name}}});
+    QS11010_2 cards;
+    ASSERT_TRUE(cards.load(dir.file("Data.Mdb")));
+    ASSERT_TRUE(cards.writePdf(dir.file("cards.pdf")));
+    const QString text = pdfText(dir.file("cards.pdf"));
+    EXPECT_TRUE(text.contains("園長林一月小明")) << text.toStdString();
+    EXPECT_TRUE(text.contains("鈞啟"));
+    for (QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
 }
 
 // ---- Student cards and labels -----------------------------------------------------------
