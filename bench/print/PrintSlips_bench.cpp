@@ -121,7 +121,8 @@ BENCHMARK(BM_VelmontSlipsToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)
     ->Iterations(1)
-    ->Repetitions(1);
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

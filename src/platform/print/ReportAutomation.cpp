@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QtDebug>
@@ -79,12 +81,16 @@ int ReportApplication::PrintOut(qint16& jobNumber)
         const QString folder = pdfFolder_.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
             : pdfFolder_;
+        // The slips carry personal data: a folder made here and the file are the user's alone.
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString file = QDir(folder).filePath(report.reportName() + QStringLiteral(".pdf"));
         QString error;
         if (!report.writePdf(file, &error)) {
             fail(error);
             return 0;
         }
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         lastPdf_ = file;
         return 1;
     }

@@ -181,6 +181,21 @@ TEST(ReportFonts, PdfTextReadsBackAsTheCharactersPrintedNotTheirLookAlikeRadical
         EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
 }
 
+TEST(ReportFonts, CharacterTheFontLacksDoesNotLoseTheRestOfTheText)
+{
+    TempDir dir;
+    writeTable(dir.file("Data.Mdb"), "WK_QS11010_2", cardColumns(),
+               {{{"SORT_NO", "1"}, {"NAME_CHI", "王\U0001F600明"}, {"STUD_NO", "113050001"}}});
+    QS11010_2 cards;
+    ASSERT_TRUE(cards.load(dir.file("Data.Mdb")));
+    ASSERT_TRUE(cards.writePdf(dir.file("cards.pdf")));
+    const QStringList pages = pdfPages(dir.file("cards.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("王"));
+    EXPECT_TRUE(pages[0].contains("明"));
+    EXPECT_TRUE(pages[0].contains("113050001"));
+}
+
 // ---- Student cards and labels -----------------------------------------------------------
 
 TEST(StudentReports, CardsPrintOnePerPageInSortOrderWithEveryWrittenField)
@@ -320,6 +335,14 @@ TEST_F(Automation, TheFiveCallsPutTheReportOut)
     report.reset();
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(app.lastPdfPath(), QDir(dir.file("out")).filePath("WorkFeeResultVirtualSCH3.pdf"));
+    // Personal data: the folder made for the output and the file are the user's alone.
+    const auto onlyOwner = [](const QString& path) {
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+        return (QFile::permissions(path) & others) == 0;
+    };
+    EXPECT_TRUE(onlyOwner(app.lastPdfPath()));
+    EXPECT_TRUE(onlyOwner(dir.file("out")));
     const QStringList pages = pdfPages(app.lastPdfPath());
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[2].contains(squash("學生3")));
