@@ -163,6 +163,8 @@ void ReportPage::text(const QRectF& boxMm, const QString& input, qreal sizeMm,
         text.replace('\r', ' ').replace('\n', ' ');
     }
     const QRectF box = rect(boxMm);
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
     const QList<uint> cps = text.toUcs4();
 
     qreal px = sizeMm * dpmm_;
