@@ -32,7 +32,6 @@ public:
     // Reads the work table from the work database file. False (and *error) on failure.
     bool load(const QString& workDbPath, QString* error = nullptr);
     const WorkTable& records() const { return table_; }
-    WorkTable& records() { return table_; }
 
     // One page per record; a report without records still has its one empty page.
     int pageCount() const;

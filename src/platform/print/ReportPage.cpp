@@ -135,23 +135,6 @@ void ReportPage::drawRun(const QRawFont& font, const QList<quint32>& glyphs,
     p_.restore();
 }
 
-qreal ReportPage::textWidth(const QString& text, qreal sizeMm, bool bold)
-{
-    const QRawFont& f = rawFont(sizeMm * dpmm_, bold);
-    QList<quint32> g;
-    QList<qreal> a;
-    if (!shape(text, f, &g, &a)) {
-        QFont qf(ReportFonts::family());
-        qf.setBold(bold);
-        qf.setPixelSize(std::max(1, int(std::lround(sizeMm * dpmm_))));
-        return QFontMetricsF(qf, p_.device()).horizontalAdvance(text) / dpmm_;
-    }
-    qreal w = 0;
-    for (qreal v : a)
-        w += v;
-    return w / dpmm_;
-}
-
 void ReportPage::text(const QRectF& boxMm, const QString& input, qreal sizeMm,
                       Qt::Alignment align, bool bold, int maxLines)
 {

@@ -37,7 +37,6 @@ public:
     void text(const QRectF& boxMm, const QString& text, qreal sizeMm,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false,
               int maxLines = 1);
-    qreal textWidth(const QString& text, qreal sizeMm, bool bold = false);  // in mm
 
     void frame(const QRectF& boxMm, qreal penMm = 0.2);
     void line(const QPointF& fromMm, const QPointF& toMm, qreal penMm = 0.2);

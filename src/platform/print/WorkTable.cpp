@@ -77,15 +77,6 @@ WorkRow& WorkTable::appendRow()
     return rows_.back();
 }
 
-void WorkTable::setValue(WorkRow& row, const QString& field, const QString& value)
-{
-    const int i = columnIndex(field);
-    if (i < 0)
-        return;
-    row.values_[size_t(i)] = value;
-    row.nulls_[size_t(i)] = false;
-}
-
 bool WorkTable::read(const QString& dbPath, const QString& table, const QString& orderBy,
                      QString* error)
 {

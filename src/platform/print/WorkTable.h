@@ -40,12 +40,10 @@ public:
     bool isEmpty() const { return rows_.empty(); }
     const WorkRow& row(int i) const { return rows_[size_t(i)]; }
 
-    // For callers that build a table in memory (tests, previews of unsaved data).
+private:
     void setColumns(const QStringList& columns);
     WorkRow& appendRow();
-    void setValue(WorkRow& row, const QString& field, const QString& value);
 
-private:
     QStringList columns_;
     QHash<QString, int> index_;
     std::vector<WorkRow> rows_;

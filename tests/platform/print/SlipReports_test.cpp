@@ -5,6 +5,7 @@
 #include "SlipReports.h"
 #include "TempDir.h"
 
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 using namespace PrintFixture;
@@ -341,6 +342,26 @@ TEST_F(SlipPdf, FeeSlipHeadsItsLinesWithTheListTitleAndShowsTheDueDate)
                                "SIGN_TITLE_03", "SIGN_NAME_03", "LIST_MARK_01", "LIST_MARK_03"});
     EXPECT_EQ(pages[0].count(squash("學習項目")), 3 * 2);  // over both columns of lines in each part
     EXPECT_EQ(pages[0].count(squash("第二聯：收執聯")), 1);
+}
+
+TEST_F(SlipPdf, PrinterAtItsOwnResolutionGetsTheSamePagesAndScannableBarcodes)
+{
+    const QList<Record> slips{velmontSlip(1), velmontSlip(2)};
+    writeTable(db(), "WorkFeeResultVirtual", bankSlipColumns(), slips);
+    WorkFeeResultVirtual4_1 report;
+    ASSERT_TRUE(report.load(db()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf());
+    QString error;
+    ASSERT_TRUE(report.print(&printer, &error)) << error.toStdString();
+    const QStringList pages = pdfPages(pdf());
+    ASSERT_EQ(pages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        expectOnPage(pages[i], slips[i], {"STUD_NO", "FEE_AMT_01", "TTL_AMT_C", "RECE_DUE_DATE",
+                                          "BAR_CODE_11", "BAR_CODE_23"});
+        expectCodes(pdf(), i + 1, slips[i], true, true, 4);
+    }
 }
 
 TEST(SlipCatalog, EveryReportFileTheSlipPrintsNameHasALayout)
