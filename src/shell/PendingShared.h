@@ -1,0 +1,25 @@
+#pragma once
+// Stand-ins for shared routines that are being written elsewhere; removed when they land.
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+inline QString gPickDate;
+
+inline bool CenterForm(QWidget* w)
+{
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        w->move((r.width() - w->width()) / 2, (r.height() - w->height()) / 2);
+    }
+    return true;
+}
+
+inline QString ToChineseText(const QString& text, const QString&)
+{
+    static const char* names[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
+    const int n = text.toInt();
+    return n >= 1 && n <= 12 ? QString::fromUtf8(names[n]) : QString();
+}
