@@ -23,3 +23,23 @@ inline QString ToChineseText(const QString& text, const QString&)
     const int n = text.toInt();
     return n >= 1 && n <= 12 ? QString::fromUtf8(names[n]) : QString();
 }
+
+inline QString gUserID;
+
+inline QString SqlLiteral(const QString& value, double kind = 0)
+{
+    if (kind == 1) {
+        QString t = value;
+        t.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+        return QString::number(t.toDouble(), 'g', 15);
+    }
+    QString t = value.trimmed();
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+#include <QDateTime>
+inline QString CurrentDateText() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+inline QString CurrentTimeText() { return QTime::currentTime().toString(QStringLiteral("HHmmss")); }
+inline bool gHasOvraCode = false;
+inline bool gNewProgRegistered = false;
