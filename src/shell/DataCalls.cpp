@@ -8,14 +8,18 @@ const Backend* gBackend = nullptr;
 
 void setBackend(const Backend* backend) { gBackend = backend; }
 
-QString Fetch(const QString& sql)
+QString Fetch(const QString& sql, bool* ok)
 {
-    return gBackend ? gBackend->fetch(sql) : QString();
+    if (gBackend)
+        return gBackend->fetch(sql, ok);
+    if (ok)
+        *ok = false;
+    return {};
 }
 
-long long Count(const QString& sql)
+long long Count(const QString& sql, bool* ok)
 {
-    return Fetch(sql).trimmed().toDouble();
+    return static_cast<long long>(Fetch(sql, ok).trimmed().toDouble());
 }
 
 bool Write(const QString& sql)
@@ -25,7 +29,27 @@ bool Write(const QString& sql)
 
 bool WriteAll(const QStringList& statements)
 {
-    return gBackend ? gBackend->writeAll(statements) : false;
+    Transaction t;
+    for (const QString& sql : statements)
+        if (!Write(sql))
+            return false;
+    return t.commit();
+}
+
+Transaction::Transaction() { open_ = gBackend && gBackend->begin(); }
+
+Transaction::~Transaction()
+{
+    if (open_ && gBackend)
+        gBackend->rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!open_ || !gBackend)
+        return false;
+    open_ = false;
+    return gBackend->commit();
 }
 
 QList<QStringList> Rows(const QString& sql, bool* ok)

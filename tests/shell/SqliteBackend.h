@@ -12,17 +12,11 @@ public:
     {
         const QString file = path.isEmpty() ? tmp_.file("test.db") : path;
         sqlite3_open(file.toUtf8().constData(), &db_);
-        backend_.fetch = [this](const QString& sql) { return fetch(sql); };
+        backend_.fetch = [this](const QString& sql, bool* ok) { return fetch(sql, ok); };
         backend_.write = [this](const QString& sql) { return exec(sql); };
-        backend_.writeAll = [this](const QStringList& list) {
-            exec("BEGIN");
-            for (const QString& s : list)
-                if (!exec(s)) {
-                    exec("ROLLBACK");
-                    return false;
-                }
-            return exec("COMMIT");
-        };
+        backend_.begin = [this] { return raw("BEGIN"); };
+        backend_.commit = [this] { return raw("COMMIT"); };
+        backend_.rollback = [this] { raw("ROLLBACK"); };
         backend_.rows = [this](const QString& sql, bool* ok) { return rows(sql, ok); };
         Db::setBackend(&backend_);
         CreateTables();
@@ -52,6 +46,7 @@ public:
         }
         return true;
     }
+    bool raw(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     QList<QStringList> rows(const QString& sql, bool* ok = nullptr)
     {
         statements << sql;
@@ -77,9 +72,9 @@ public:
             *ok = true;
         return out;
     }
-    QString fetch(const QString& sql)
+    QString fetch(const QString& sql, bool* ok = nullptr)
     {
-        const auto r = rows(sql);
+        const auto r = rows(sql, ok);
         return r.isEmpty() || r[0].isEmpty() ? QString() : r[0][0];
     }
     long long count(const QString& sql) { return fetch(sql).toLongLong(); }
