@@ -1,7 +1,9 @@
 #include "ProgramCatalogue.h"
 
-#include "DataCalls.h"
-#include "PendingShared.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basDate.h"
+#include "basOdbc.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -125,13 +127,12 @@ bool RebuildProgramCatalogue(bool hasOvraCode, bool newProgRegistered)
     const QList<CatalogueRow> wanted = WantedCatalogue(hasOvraCode, newProgRegistered);
 
     QList<CatalogueRow> stored;
-    const QList<QStringList> rows = Db::Rows(QStringLiteral(
-        "Select PROG_TYPE, PROG_ID, PROG_DESC, DATA_SEQ  From ProgMaster  Order By PROG_TYPE, DATA_SEQ "));
-    for (const QStringList& r : rows) {
-        if (r.size() < 4)
-            continue;
+    {
+        OdbcReader r(QStringLiteral(
+            "Select PROG_TYPE, PROG_ID, PROG_DESC, DATA_SEQ  From ProgMaster  Order By PROG_TYPE, DATA_SEQ "));
         // A NULL number reads as "" and so as 0, which no wanted row has.
-        stored.append({r[0], int(r[3].toDouble()), r[1], r[2]});
+        while (r.next())
+            stored.append({r.text(1), int(r.text(4).toDouble()), r.text(2), r.text(3)});
     }
     if (!CatalogueMissesRow(wanted, stored))
         return false;
@@ -144,7 +145,7 @@ bool RebuildProgramCatalogue(bool hasOvraCode, bool newProgRegistered)
                           SqlLiteral(w.progDesc) + QStringLiteral(" ) ");
     }
     // Admin's rights are replaced only when Admin already has some.
-    if (Db::Count(QStringLiteral("Select Count(*) From UserProgFunc Where USER_ID = 'Admin' ")) != 0) {
+    if (FetchSingleValue(QStringLiteral("Select Count(*) From UserProgFunc Where USER_ID = 'Admin' ")).toDouble() != 0) {
         statements << QStringLiteral("Delete From UserProgFunc  Where USER_ID = 'Admin' ");
         static const char* letters[] = {"A", "U", "D", "Q", "P"};
         for (const CatalogueRow& w : wanted) {
@@ -163,7 +164,11 @@ bool RebuildProgramCatalogue(bool hasOvraCode, bool newProgRegistered)
         }
     }
     // One transaction: a failed statement leaves the old catalogue and rights whole.
-    Db::WriteAll(statements);
+    SaveTransaction tx;
+    for (const QString& sql : statements)
+        if (!tx.exec(sql))
+            break;
+    tx.commit();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "CustomerPatches.h"
 
-#include "DataCalls.h"
-#include "PendingShared.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basDate.h"
+#include "basOdbc.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +14,12 @@
 namespace {
 
 RepairSet gRepairSet;
+
+// A count read as a whole number; "" counts 0. *ok false when the statement failed.
+long long CountOf(const QString& sql, bool* ok = nullptr)
+{
+    return static_cast<long long>(FetchSingleValue(sql, ok).toDouble());
+}
 
 QString T(const QString& v) { return SqlLiteral(v); }
 QString N(const QString& v) { return SqlLiteral(v, 1); }
@@ -64,18 +72,18 @@ Step RunOp(const PatchOp& op, const RunValues& run, bool* present)
     bool ok = true;
     switch (op.kind) {
     case PatchOpKind::FeeLineDelete:
-        return Db::Write(QStringLiteral("Delete From FeeResult ") + FeeLineWhere(op)) ? Step::Done : Step::Failed;
+        return ExecWrite(QStringLiteral("Delete From FeeResult ") + FeeLineWhere(op)) ? Step::Done : Step::Failed;
     case PatchOpKind::FeeLineCorrect: {
-        const long long n = Db::Count(QStringLiteral("Select Count(*) From FeeResult ") + FeeLineWhere(op), &ok);
+        const long long n = CountOf(QStringLiteral("Select Count(*) From FeeResult ") + FeeLineWhere(op), &ok);
         if (!ok)
             return Step::Failed;
         if (n <= 0)
             return Step::Skipped;
         const QString set = SetList({{"ORI_FEE_AMT", op.newOriFeeAmt}, {"FEE_AMT", op.newFeeAmt}, {"ADJ_AMT", op.newAdjAmt}});
-        return Db::Write(QStringLiteral("Update FeeResult Set ") + set + FeeLineWhere(op)) ? Step::Done : Step::Failed;
+        return ExecWrite(QStringLiteral("Update FeeResult Set ") + set + FeeLineWhere(op)) ? Step::Done : Step::Failed;
     }
     case PatchOpKind::FeeLineInsert: {
-        const long long n = Db::Count(QStringLiteral("Select Count(*) From FeeResult  Where STUD_NO = ") + T(op.studNo) +
+        const long long n = CountOf(QStringLiteral("Select Count(*) From FeeResult  Where STUD_NO = ") + T(op.studNo) +
                                           QStringLiteral(" And CLASS_NO = ") + T(op.classNo) +
                                           QStringLiteral(" And FEE_YM = ") + T(op.feeYm) +
                                           QStringLiteral(" And FEE_AMT = ") + N(op.amount),
@@ -93,11 +101,11 @@ Step RunOp(const PatchOp& op, const RunValues& run, bool* present)
                         N(op.amount), T({}), T({}), T({}), T({}), T({})}
                 .join(QStringLiteral(" , ")) +
             QStringLiteral(" , ") + AuditValues(run) + QStringLiteral(" ) ");
-        return Db::Write(sql) ? Step::Done : Step::Failed;
+        return ExecWrite(sql) ? Step::Done : Step::Failed;
     }
     case PatchOpKind::ReceiptCorrect:
     case PatchOpKind::ReceiptDelete: {
-        const long long n = Db::Count(QStringLiteral("Select Count(*) From FeeReceive ") + ReceiptWhere(op), &ok);
+        const long long n = CountOf(QStringLiteral("Select Count(*) From FeeReceive ") + ReceiptWhere(op), &ok);
         if (!ok)
             return Step::Failed;
         if (n <= 0)
@@ -108,10 +116,10 @@ Step RunOp(const PatchOp& op, const RunValues& run, bool* present)
                 : QStringLiteral("Update FeeReceive Set ") +
                       SetList({{"CLASS_NO", op.newClassNo}, {"RECE_AMT", op.newReceAmt}, {"ORI_RECE_AMT", op.newOriReceAmt}}) +
                       ReceiptWhere(op);
-        return Db::Write(sql) ? Step::Done : Step::Failed;
+        return ExecWrite(sql) ? Step::Done : Step::Failed;
     }
     case PatchOpKind::ReceiptInsert: {
-        const long long n = Db::Count(QStringLiteral("Select Count(*) From FeeReceive ") + ReceiptWhere(op), &ok);
+        const long long n = CountOf(QStringLiteral("Select Count(*) From FeeReceive ") + ReceiptWhere(op), &ok);
         if (!ok)
             return Step::Failed;
         *present = n <= 1;
@@ -125,13 +133,13 @@ Step RunOp(const PatchOp& op, const RunValues& run, bool* present)
                         N(op.amount), T(op.remk), T(op.receNo)}
                 .join(QStringLiteral(" , ")) +
             QStringLiteral(" , ") + AuditValues(run) + QStringLiteral(" ) ");
-        return Db::Write(sql) ? Step::Done : Step::Failed;
+        return ExecWrite(sql) ? Step::Done : Step::Failed;
     }
     case PatchOpKind::HistoryFeeUpdate: {
         QStringList numbers;
         for (const QString& no : op.receNos)
             numbers << T(no);
-        return Db::Write(QStringLiteral("Update FeeReceiveHistory Set CORP_AMT = ") + N(op.corpAmt) +
+        return ExecWrite(QStringLiteral("Update FeeReceiveHistory Set CORP_AMT = ") + N(op.corpAmt) +
                          QStringLiteral(" Where RECE_NO In (") + numbers.join(QStringLiteral(",")) +
                          QStringLiteral(")"))
                    ? Step::Done
@@ -216,10 +224,12 @@ bool ApplyPatch(const CustomerPatch& patch)
         if (patch.ops.isEmpty() || patch.ops.first().kind != PatchOpKind::ReceiptDelete)
             return false;
         bool ok = true;
-        if (Db::Count(QStringLiteral("Select Count(*) From FeeReceive ") + ReceiptWhere(patch.ops.first()), &ok) <= 0)
+        if (CountOf(QStringLiteral("Select Count(*) From FeeReceive ") + ReceiptWhere(patch.ops.first()), &ok) <= 0)
             return false;
     }
-    Db::Transaction transaction;
+    SaveTransaction transaction;
+    if (!transaction.ok())
+        return false;
     bool allPresent = true;
     for (const PatchOp& op : patch.ops) {
         bool present = true;
@@ -229,7 +239,7 @@ bool ApplyPatch(const CustomerPatch& patch)
             allPresent = allPresent && present;
     }
     const bool mark = patch.marking == PatchMarking::Always || allPresent;
-    if (mark && !Db::Write(QStringLiteral("Update VersionUpdate Set VERUP_YN = 'Y' Where VERUP_ID = ") + T(patch.verupId)))
+    if (mark && !ExecWrite(QStringLiteral("Update VersionUpdate Set VERUP_YN = 'Y' Where VERUP_ID = ") + T(patch.verupId)))
         return false;
     return transaction.commit() && mark;
 }

@@ -1,12 +1,20 @@
 #include "RepairRegister.h"
 
 #include "CustomerPatches.h"
-#include "DataCalls.h"
-#include "PendingShared.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basDate.h"
+#include "basOdbc.h"
 
 namespace {
 
 const QString kFixCode = QStringLiteral("Fix_DB_20100120");
+
+// A count read as a whole number; "" counts 0. *ok false when the statement failed.
+long long CountOf(const QString& sql, bool* ok = nullptr)
+{
+    return static_cast<long long>(FetchSingleValue(sql, ok).toDouble());
+}
 
 QString T(const QString& v) { return SqlLiteral(v); }
 
@@ -15,9 +23,9 @@ QString VerupWhere(const QString& id) { return QStringLiteral(" Where VERUP_ID =
 // Registers the patch's row and runs the patch while the row is not marked "Y".
 void CheckPatch(const Customer& customer, const CustomerPatch& patch)
 {
-    if (Db::Count(QStringLiteral("Select Count(*) From VersionUpdate") + VerupWhere(patch.verupId)) <= 0)
+    if (CountOf(QStringLiteral("Select Count(*) From VersionUpdate") + VerupWhere(patch.verupId)) <= 0)
         RegisterRepair({patch.verupId, customer.unifNo, QStringLiteral("N"), customer.name + patch.remarkSuffix});
-    const QString flag = Db::Fetch(QStringLiteral("Select VERUP_YN From VersionUpdate") + VerupWhere(patch.verupId));
+    const QString flag = FetchSingleValue(QStringLiteral("Select VERUP_YN From VersionUpdate") + VerupWhere(patch.verupId));
     if (flag != QLatin1String("Y"))
         ApplyPatch(patch);
 }
@@ -29,11 +37,11 @@ void RegisterRepair(const RepairRow& row)
     const QString date = CurrentDateText();
     const QString time = CurrentTimeText();
     bool ok = true;
-    const long long n = Db::Count(QStringLiteral("Select Count(*) From VersionUpdate") + VerupWhere(row.verupId), &ok);
+    const long long n = CountOf(QStringLiteral("Select Count(*) From VersionUpdate") + VerupWhere(row.verupId), &ok);
     // A count that could not be read is no reason to insert a second row.
     if (!ok || n > 0)
         return;
-    Db::Write(QStringLiteral("Insert Into VersionUpdate (VERUP_ID, MAIN_PROG, VERUP_DATE, VERUP_YN, REMK, "
+    ExecWrite(QStringLiteral("Insert Into VersionUpdate (VERUP_ID, MAIN_PROG, VERUP_DATE, VERUP_YN, REMK, "
                              "ENTRY_ID, ENTRY_DATE, ENTRY_TIME, MODIFY_ID, MODIFY_DATE, MODIFY_TIME) Values (") +
               QStringList{T(row.verupId), T(row.mainProg), T(row.verupId.left(8)), T(row.verupYn), T(row.remk),
                           T(gUserID), T(date), T(time), T(gUserID), T(date), T(time)}
@@ -61,7 +69,7 @@ void RegisterDataUpdatePart3()
 
 void ApplyCustomerPatches()
 {
-    const QString unifNo = Db::Fetch(QStringLiteral("Select Max(UNIF_NO) From CorpMaster"));
+    const QString unifNo = FetchSingleValue(QStringLiteral("Select Max(UNIF_NO) From CorpMaster"));
     if (unifNo.isEmpty())
         return;
     for (const Customer& customer : CurrentRepairSet().customers) {
@@ -81,14 +89,14 @@ void ApplyFixRecordPatch()
     const QString date = CurrentDateText();
     const QString time = CurrentTimeText();
     bool ok = true;
-    if (Db::Count(QStringLiteral("Select Count(*) From CorpMaster Where UNIF_NO = ") + T(unifNo), &ok) < 1 || !ok)
+    if (CountOf(QStringLiteral("Select Count(*) From CorpMaster Where UNIF_NO = ") + T(unifNo), &ok) < 1 || !ok)
         return;
     const QString fixWhere = QStringLiteral(" Where FIX_CODE = ") + T(kFixCode);
-    const long long records = Db::Count(QStringLiteral("Select Count(*) From FixRecord") + fixWhere, &ok);
+    const long long records = CountOf(QStringLiteral("Select Count(*) From FixRecord") + fixWhere, &ok);
     if (!ok)
         return;
     if (records >= 1) {
-        const long long closed = Db::Count(
+        const long long closed = CountOf(
             QStringLiteral("Select Count(*) From FixRecord") + fixWhere + QStringLiteral(" And FIX_YN = ") + T(QStringLiteral("Y")), &ok);
         if (!ok || closed > 0)
             return;
@@ -96,9 +104,11 @@ void ApplyFixRecordPatch()
     const QString receiptWhere = QStringLiteral(" Where FEE_YM = ") + T(QStringLiteral("201001")) +
                                  QStringLiteral(" And REMK Like ") + T(QStringLiteral("%POST%"));
     // The record, the two corrections and the closing stand or fall together.
-    Db::Transaction transaction;
+    SaveTransaction transaction;
+    if (!transaction.ok())
+        return;
     if (records < 1 &&
-        !Db::Write(QStringLiteral("Insert Into FixRecord (FIX_CODE, FIX_YN, UNIF_NO, BANK_NO, CORP_CODE, "
+        !ExecWrite(QStringLiteral("Insert Into FixRecord (FIX_CODE, FIX_YN, UNIF_NO, BANK_NO, CORP_CODE, "
                                   "BANK_CODE, STUD_AMT, CORP_AMT, REMK, ENTRY_ID, ENTRY_DATE, ENTRY_TIME, "
                                   "MODIFY_ID, MODIFY_DATE, MODIFY_TIME) Select ") +
                    QStringList{T(kFixCode), T({}), T(unifNo), QStringLiteral("BANK_NO, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT"),
@@ -106,16 +116,16 @@ void ApplyFixRecordPatch()
                        .join(QStringLiteral(", ")) +
                    QStringLiteral(" From CorpBankSetting Where BANK_NO = '700' ")))
         return;
-    if (!Db::Write(QStringLiteral("Update FeeReceive Set ORI_RECE_AMT = RECE_AMT") + receiptWhere +
+    if (!ExecWrite(QStringLiteral("Update FeeReceive Set ORI_RECE_AMT = RECE_AMT") + receiptWhere +
                    QStringLiteral(" And ORI_RECE_AMT Is Null ")))
         return;
-    if (!Db::Write(QStringLiteral("Update FeeReceive Set RECE_AMT = (ORI_RECE_AMT - 15)") + receiptWhere +
+    if (!ExecWrite(QStringLiteral("Update FeeReceive Set RECE_AMT = (ORI_RECE_AMT - 15)") + receiptWhere +
                    QStringLiteral(" And ORI_RECE_AMT Is Not Null ")))
         return;
-    const long long wrong = Db::Count(QStringLiteral("Select Count(*) From FeeReceive") + receiptWhere +
+    const long long wrong = CountOf(QStringLiteral("Select Count(*) From FeeReceive") + receiptWhere +
                                           QStringLiteral(" And RECE_AMT <> (ORI_RECE_AMT - 15) "),
                                       &ok);
     if (ok && wrong == 0)
-        Db::Write(QStringLiteral("Update FixRecord Set  FIX_YN = 'Y' ") + fixWhere);
+        ExecWrite(QStringLiteral("Update FixRecord Set  FIX_YN = 'Y' ") + fixWhere);
     transaction.commit();
 }

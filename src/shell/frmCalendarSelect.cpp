@@ -1,7 +1,8 @@
 #include "frmCalendarSelect.h"
 
-#include "PendingShared.h"
 #include "RunState.h"
+#include "basBig5.h"
+#include "basProcess.h"
 
 #include <QComboBox>
 #include <QHeaderView>

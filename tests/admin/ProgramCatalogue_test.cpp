@@ -1,5 +1,5 @@
 #include "ProgramCatalogue.h"
-#include "SqliteBackend.h"
+#include "LoginDb.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ QString IdsOf(const QList<CatalogueRow>& rows, const QString& type)
     return out.join(' ');
 }
 
-long long AdminRights(SqliteBackend& db)
-{
-    return db.count("Select Count(*) From UserProgFunc Where USER_ID='Admin'");
-}
+class Catalogue : public LoginDb {
+protected:
+    long long adminRights() { return count("Select Count(*) From UserProgFunc Where USER_ID='Admin'"); }
+};
 
 }  // namespace
 
@@ -46,63 +46,59 @@ TEST(ProgramCatalogue, StoredRowsCountByTrimmedCaseFreeTextAndExactNumber)
     EXPECT_TRUE(CatalogueMissesRow(wanted, {{"Fee", 0, "FeeResult", "學費計算資料"}}));
 }
 
-TEST(ProgramCatalogue, EmptyCatalogueIsFilledAndAdminOnlyWhenAdminHasRights)
+TEST_F(Catalogue, EmptyCatalogueIsFilledAndAdminOnlyWhenAdminHasRights)
 {
-    SqliteBackend db;
     EXPECT_TRUE(RebuildProgramCatalogue(false, false));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster"), 39);
-    EXPECT_EQ(AdminRights(db), 0);
-    EXPECT_EQ(db.fetch("Select DATA_SEQ From ProgMaster Where PROG_ID='Report_18'"), "16");
-    // Second run: nothing to do, nothing written.
-    db.statements.clear();
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 39);
+    EXPECT_EQ(adminRights(), 0);
+    EXPECT_EQ(fetch("Select DATA_SEQ From ProgMaster Where PROG_ID='Report_18'"), "16");
+    // Second run: nothing to do.
     EXPECT_FALSE(RebuildProgramCatalogue(false, false));
-    EXPECT_EQ(db.statements.size(), 1);
-    EXPECT_TRUE(db.errors.isEmpty());
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
 }
 
-TEST(ProgramCatalogue, RewriteGivesAdminExactlyFiveLettersOnEveryProgram)
+TEST_F(Catalogue, RewriteGivesAdminExactlyFiveLettersOnEveryProgram)
 {
-    SqliteBackend db;
-    db.exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('Admin','Gone','A')");
-    db.exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('MARY','Gone','A')");
-    db.exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('admin','ClassMaster','Q')");
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('Admin','Gone','A')");
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('MARY','Gone','A')");
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('admin','ClassMaster','Q')");
     EXPECT_TRUE(RebuildProgramCatalogue(true, true));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster"), 58);
-    EXPECT_EQ(AdminRights(db), 290);
-    EXPECT_EQ(db.count("Select Count(*) From UserProgFunc Where USER_ID='Admin' And PROG_ID='Gone'"), 0);
-    EXPECT_EQ(db.count("Select Count(*) From UserProgFunc Where USER_ID='MARY'"), 1);
-    EXPECT_EQ(db.count("Select Count(Distinct ENTRY_DATE || ENTRY_TIME) From UserProgFunc Where USER_ID='Admin'"), 1);
-    EXPECT_EQ(db.count("Select Count(*) From UserProgFunc Where USER_ID='Admin' And ENTRY_ID='Qel System' "
-                       "And MODIFY_ID='Qel System' And REMK=''"),
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 58);
+    EXPECT_EQ(adminRights(), 290);
+    EXPECT_EQ(count("Select Count(*) From UserProgFunc Where USER_ID='Admin' And PROG_ID='Gone'"), 0);
+    EXPECT_EQ(count("Select Count(*) From UserProgFunc Where USER_ID='MARY'"), 1);
+    EXPECT_EQ(count("Select Count(Distinct ENTRY_DATE || ENTRY_TIME) From UserProgFunc Where USER_ID='Admin'"), 1);
+    EXPECT_EQ(count("Select Count(*) From UserProgFunc Where USER_ID='Admin' And ENTRY_ID='Qel System' "
+                    "And MODIFY_ID='Qel System' And REMK=''"),
               290);
-    EXPECT_EQ(db.fetch("Select group_concat(FUNC_ID, '') From UserProgFunc Where PROG_ID='ProgUpdate'"), "AUDQP");
+    EXPECT_EQ(fetch("Select group_concat(FUNC_ID, '') From UserProgFunc Where PROG_ID='ProgUpdate'"), "AUDQP");
 }
 
-TEST(ProgramCatalogue, CompleteCatalogueWithExtraRowsIsLeftAlone)
+TEST_F(Catalogue, CompleteCatalogueWithExtraRowsIsLeftAlone)
 {
-    SqliteBackend db;
     RebuildProgramCatalogue(false, false);
-    db.exec("Insert Into ProgMaster Values ('Fee', 9, 'FeeResultPrint', '收費單列印')");
-    db.exec("Update ProgMaster Set PROG_DESC = ' 開班資料 ', PROG_TYPE='CLASS' Where PROG_ID='ClassMaster'");
+    exec("Insert Into ProgMaster Values ('Fee', 9, 'FeeResultPrint', '收費單列印')");
+    exec("Update ProgMaster Set PROG_DESC = ' 開班資料 ', PROG_TYPE='CLASS' Where PROG_ID='ClassMaster'");
     EXPECT_FALSE(RebuildProgramCatalogue(false, false));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster"), 40);
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 40);
     // The Ovra code appears: Report_20 and the four after it are missing.
     EXPECT_TRUE(RebuildProgramCatalogue(true, false));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster"), 40);
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster Where PROG_ID='FeeResultPrint'"), 0);
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 40);
+    EXPECT_EQ(count("Select Count(*) From ProgMaster Where PROG_ID='FeeResultPrint'"), 0);
     // ... and goes again.
     EXPECT_TRUE(RebuildProgramCatalogue(false, false));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster Where PROG_ID='Report_20'"), 0);
+    EXPECT_EQ(count("Select Count(*) From ProgMaster Where PROG_ID='Report_20'"), 0);
 }
 
-TEST(ProgramCatalogue, FailedStatementLeavesTheOldCatalogueWhole)
+TEST_F(Catalogue, FailedStatementLeavesTheOldCatalogueWhole)
 {
-    SqliteBackend db;
-    db.exec("Insert Into ProgMaster Values ('Fee', 1, 'FeeResult', '學費計算資料')");
-    db.failOn = "'CodeBank'";
+    exec("Insert Into ProgMaster Values ('Fee', 1, 'FeeResult', '學費計算資料')");
+    const QString trigger = failOn("ProgMaster", "INSERT", "NEW.PROG_ID = 'CodeBank'");
     EXPECT_TRUE(RebuildProgramCatalogue(false, false));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster"), 1);
-    db.failOn.clear();
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 1);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.shown[0].text.contains("refused"));
+    exec("Drop Trigger " + trigger);
     EXPECT_TRUE(RebuildProgramCatalogue(false, false));
-    EXPECT_EQ(db.count("Select Count(*) From ProgMaster"), 39);
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 39);
 }

@@ -1,7 +1,7 @@
 #include "CustomerPatches.h"
-#include "PendingShared.h"
+#include "RunState.h"
 #include "RepairRegister.h"
-#include "SqliteBackend.h"
+#include "LoginDb.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -31,26 +31,30 @@ PatchOp FeeLine(PatchOpKind kind, const char* stud, const char* cls, const char*
     return op;
 }
 
-struct RepairFixture : ::testing::Test {
-    SqliteBackend db;
+struct RepairFixture : LoginDb {
     void SetUp() override
     {
+        LoginDb::SetUp();
         gUserID = "MARY";
         SetRepairSet({});
-        db.exec("Insert Into CorpMaster (CORP_NO, UNIF_NO) Values ('00', ' 22223333 ')");
+        exec("Insert Into CorpMaster (CORP_NO, UNIF_NO) Values ('00', ' 22223333 ')");
     }
-    void TearDown() override { SetRepairSet({}); }
+    void TearDown() override
+    {
+        SetRepairSet({});
+        LoginDb::TearDown();
+    }
     void AddReceipt(const char* stud, const char* cls, const char* amount)
     {
-        db.exec(QString("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_CODE, RECE_AMT, ENTRY_ID) "
+        exec(QString("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_CODE, RECE_AMT, ENTRY_ID) "
                         "Values ('%1','201005','%2','6',%3,'OLD')").arg(stud, cls, amount));
     }
     void AddFeeLine(const char* stud, const char* cls, const char* code, const char* amount)
     {
-        db.exec(QString("Insert Into FeeResult (STUD_NO, FEE_YM, CLASS_NO, FEE_CODE, FEE_AMT, ADJ_AMT) "
+        exec(QString("Insert Into FeeResult (STUD_NO, FEE_YM, CLASS_NO, FEE_CODE, FEE_AMT, ADJ_AMT) "
                         "Values ('%1','201005','%2','%3',%4,0)").arg(stud, cls, code, amount));
     }
-    QString Flag(const char* id) { return db.fetch(QString("Select VERUP_YN From VersionUpdate Where VERUP_ID='%1'").arg(id)); }
+    QString Flag(const char* id) { return fetch(QString("Select VERUP_YN From VersionUpdate Where VERUP_ID='%1'").arg(id)); }
 };
 
 }  // namespace
@@ -62,18 +66,18 @@ TEST_F(RepairFixture, BankHistoryRowsAreRegisteredOnce)
     RegisterDataUpdatePart3();
     ApplyCustomerPatches();
     ApplyFixRecordPatch();
-    EXPECT_EQ(db.fetch("Select group_concat(VERUP_ID || ':' || MAIN_PROG || ':' || VERUP_DATE || ':' || VERUP_YN || ':' "
+    EXPECT_EQ(fetch("Select group_concat(VERUP_ID || ':' || MAIN_PROG || ':' || VERUP_DATE || ':' || VERUP_YN || ':' "
                        "|| REMK || ':' || ENTRY_ID, '|') From VersionUpdate"),
               "20100511001:Report_19:20100511::FeeReceiveHistory資料Update:MARY|"
               "20100517001:Report_19:20100517::FeeReceiveHistory資料Update_Part2:MARY|"
               "20100801001:Report_20:20100801::FeeReceiveHistory資料Update_Part3:MARY");
-    db.exec("Update VersionUpdate Set VERUP_YN='Y', REMK='x' Where VERUP_ID='20100511001'");
+    exec("Update VersionUpdate Set VERUP_YN='Y', REMK='x' Where VERUP_ID='20100511001'");
     RegisterDataUpdate();
     RegisterDataUpdatePart2();
     RegisterDataUpdatePart3();
-    EXPECT_EQ(db.count("Select Count(*) From VersionUpdate"), 3);
+    EXPECT_EQ(count("Select Count(*) From VersionUpdate"), 3);
     EXPECT_EQ(Flag("20100511001"), "Y");
-    EXPECT_EQ(db.count("Select Count(*) From FixRecord"), 0);
+    EXPECT_EQ(count("Select Count(*) From FixRecord"), 0);
 }
 
 TEST_F(RepairFixture, CustomerPatchesRunInOrderAndOnlyUntilMarked)
@@ -99,19 +103,19 @@ TEST_F(RepairFixture, CustomerPatchesRunInOrderAndOnlyUntilMarked)
     // The payment to split is not there: nothing runs, the row stays "N".
     EXPECT_EQ(Flag("20100526001"), "N");
     EXPECT_EQ(Flag("20100617001"), "Y");
-    EXPECT_EQ(db.fetch("Select CLASS_NO From FeeReceive Where STUD_NO='S1'"), "C2");
-    EXPECT_EQ(db.fetch("Select MAIN_PROG || REMK From VersionUpdate Where VERUP_ID='20100617001'"), "22223333乙園FeeReceive資料修改");
+    EXPECT_EQ(fetch("Select CLASS_NO From FeeReceive Where STUD_NO='S1'"), "C2");
+    EXPECT_EQ(fetch("Select MAIN_PROG || REMK From VersionUpdate Where VERUP_ID='20100617001'"), "22223333乙園FeeReceive資料修改");
 
     AddReceipt("S2", "C1", "5000");
-    db.exec("Update FeeReceive Set CLASS_NO='C1' Where STUD_NO='S1'");  // would be moved again if it ran
+    exec("Update FeeReceive Set CLASS_NO='C1' Where STUD_NO='S1'");  // would be moved again if it ran
     ApplyCustomerPatches();
     EXPECT_EQ(Flag("20100526001"), "Y");
-    EXPECT_EQ(db.fetch("Select CLASS_NO From FeeReceive Where STUD_NO='S1'"), "C1");
-    EXPECT_EQ(db.fetch("Select group_concat(CLASS_NO || ':' || RECE_AMT || ':' || ORI_RECE_AMT || ':' || REMK || ':' || "
+    EXPECT_EQ(fetch("Select CLASS_NO From FeeReceive Where STUD_NO='S1'"), "C1");
+    EXPECT_EQ(fetch("Select group_concat(CLASS_NO || ':' || RECE_AMT || ':' || ORI_RECE_AMT || ':' || REMK || ':' || "
                        "RECE_NO || ':' || ENTRY_ID, '|') From FeeReceive Where STUD_NO='S2'"),
               "C2:2000:2000:PAY0520.txt:R1:MARY|C3:3000:3000:PAY0520.txt:R1:MARY");
-    EXPECT_EQ(db.count("Select Count(Distinct ENTRY_DATE || ENTRY_TIME) From FeeReceive Where STUD_NO='S2'"), 1);
-    EXPECT_EQ(db.count("Select Count(*) From VersionUpdate"), 2);
+    EXPECT_EQ(count("Select Count(Distinct ENTRY_DATE || ENTRY_TIME) From FeeReceive Where STUD_NO='S2'"), 1);
+    EXPECT_EQ(count("Select Count(*) From VersionUpdate"), 2);
 }
 
 TEST_F(RepairFixture, OtherInstitutionGetsNothing)
@@ -122,8 +126,8 @@ TEST_F(RepairFixture, OtherInstitutionGetsNothing)
     AddFeeLine("S1", "C1", "01", "-500");
     ApplyCustomerPatches();
     ApplyFixRecordPatch();
-    EXPECT_EQ(db.count("Select Count(*) From VersionUpdate"), 0);
-    EXPECT_EQ(db.count("Select Count(*) From FeeResult"), 1);
+    EXPECT_EQ(count("Select Count(*) From VersionUpdate"), 0);
+    EXPECT_EQ(count("Select Count(*) From FeeResult"), 1);
 }
 
 TEST_F(RepairFixture, InsertsCountAsPresentOnceAndGateTheMarking)
@@ -136,23 +140,23 @@ TEST_F(RepairFixture, InsertsCountAsPresentOnceAndGateTheMarking)
     h.receNos = {"R1", "R'2"};
     h.corpAmt = "10";
     p.ops << h;
-    db.exec("Insert Into FeeReceiveHistory (RECE_NO, CORP_AMT) Values ('R1', 5), ('R''2', 5), ('R3', 5)");
+    exec("Insert Into FeeReceiveHistory (RECE_NO, CORP_AMT) Values ('R1', 5), ('R''2', 5), ('R3', 5)");
     AddFeeLine("S1", "C2", "09", "1200");  // the same amount under another code counts as present
 
     EXPECT_TRUE(ApplyPatch(p));
-    EXPECT_EQ(db.count("Select Count(*) From FeeResult Where STUD_NO='S1'"), 2);
-    EXPECT_EQ(db.fetch("Select ORI_FEE_AMT || ':' || ADJ_AMT || ':' || FEE_AMT || ':' || ADJ_CODE || ':' || ENTRY_ID "
+    EXPECT_EQ(count("Select Count(*) From FeeResult Where STUD_NO='S1'"), 2);
+    EXPECT_EQ(fetch("Select ORI_FEE_AMT || ':' || ADJ_AMT || ':' || FEE_AMT || ':' || ADJ_CODE || ':' || ENTRY_ID "
                        "From FeeResult Where FEE_CODE='02'"),
               "800:0:800::MARY");
-    EXPECT_EQ(db.fetch("Select group_concat(CORP_AMT, ',') From FeeReceiveHistory"), "10,10,5");
+    EXPECT_EQ(fetch("Select group_concat(CORP_AMT, ',') From FeeReceiveHistory"), "10,10,5");
 
     // Twice present: nothing inserted, not marked.
-    db.exec("Delete From VersionUpdate");
-    db.exec("Insert Into VersionUpdate (VERUP_ID, VERUP_YN) Values ('20100609001','N')");
+    exec("Delete From VersionUpdate");
+    exec("Insert Into VersionUpdate (VERUP_ID, VERUP_YN) Values ('20100609001','N')");
     AddFeeLine("S1", "C2", "02", "800");
     EXPECT_FALSE(ApplyPatch(p));
     EXPECT_EQ(Flag("20100609001"), "N");
-    EXPECT_EQ(db.count("Select Count(*) From FeeResult Where STUD_NO='S1'"), 3);
+    EXPECT_EQ(count("Select Count(*) From FeeResult Where STUD_NO='S1'"), 3);
 }
 
 TEST_F(RepairFixture, CorrectionsChangeEveryMatchingRowAndOnlyNamedColumns)
@@ -169,14 +173,14 @@ TEST_F(RepairFixture, CorrectionsChangeEveryMatchingRowAndOnlyNamedColumns)
     rec.newOriReceAmt = "1000";
     PatchOp gone = Receipt(PatchOpKind::ReceiptDelete, "S9", "C1", "1");
     p.ops << fee << rec << gone;
-    db.exec("Insert Into VersionUpdate (VERUP_ID, VERUP_YN) Values ('20100614001','N')");
+    exec("Insert Into VersionUpdate (VERUP_ID, VERUP_YN) Values ('20100614001','N')");
     EXPECT_TRUE(ApplyPatch(p));
-    EXPECT_EQ(db.fetch("Select group_concat(FEE_AMT || '/' || ADJ_AMT, ',') From FeeResult"), "2800/-200,2800/-200");
-    EXPECT_EQ(db.fetch("Select RECE_AMT || '/' || ORI_RECE_AMT || '/' || ENTRY_ID From FeeReceive"), "1000/1000/OLD");
+    EXPECT_EQ(fetch("Select group_concat(FEE_AMT || '/' || ADJ_AMT, ',') From FeeResult"), "2800/-200,2800/-200");
+    EXPECT_EQ(fetch("Select RECE_AMT || '/' || ORI_RECE_AMT || '/' || ENTRY_ID From FeeReceive"), "1000/1000/OLD");
     EXPECT_EQ(Flag("20100614001"), "Y");
     // Run again: nothing matches any more, still nothing breaks.
     EXPECT_TRUE(ApplyPatch(p));
-    EXPECT_EQ(db.fetch("Select group_concat(FEE_AMT, ',') From FeeResult"), "2800,2800");
+    EXPECT_EQ(fetch("Select group_concat(FEE_AMT, ',') From FeeResult"), "2800,2800");
 }
 
 TEST_F(RepairFixture, FailedStatementUndoesThePatchAndLeavesItUnmarked)
@@ -187,40 +191,40 @@ TEST_F(RepairFixture, FailedStatementUndoesThePatchAndLeavesItUnmarked)
     p.ops << FeeLine(PatchOpKind::FeeLineDelete, "S1", "C1", "01", "-500")
           << FeeLine(PatchOpKind::FeeLineDelete, "S2", "C1", "01", "-700");
     SetRepairSet({{{"22223333", "甲", {p}}}, ""});
-    db.failOn = "STUD_NO = 'S2'";
+    const QString trigger = failOn("FeeResult", "DELETE", "OLD.STUD_NO = 'S2'");
     ApplyCustomerPatches();
+    EXPECT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(Flag("20100519001"), "N");
-    EXPECT_EQ(db.count("Select Count(*) From FeeResult"), 2);
-    db.failOn.clear();
+    EXPECT_EQ(count("Select Count(*) From FeeResult"), 2);
+    exec("Drop Trigger " + trigger);
     ApplyCustomerPatches();
     EXPECT_EQ(Flag("20100519001"), "Y");
-    EXPECT_EQ(db.count("Select Count(*) From FeeResult"), 0);
-    EXPECT_EQ(db.fetch("Select REMK From VersionUpdate"), "甲學費資料特殊處理");
+    EXPECT_EQ(count("Select Count(*) From FeeResult"), 0);
+    EXPECT_EQ(fetch("Select REMK From VersionUpdate"), "甲學費資料特殊處理");
 }
 
 TEST_F(RepairFixture, PostOfficeFixKeepsFirstAmountsAndCloses)
 {
     SetRepairSet({{}, "22223333"});
-    db.exec("Delete From CorpMaster");
-    db.exec("Insert Into CorpMaster (CORP_NO, UNIF_NO) Values ('00', '22223333')");
+    exec("Delete From CorpMaster");
+    exec("Insert Into CorpMaster (CORP_NO, UNIF_NO) Values ('00', '22223333')");
     ApplyFixRecordPatch();  // no post-office row: no record, nothing to fix
-    EXPECT_EQ(db.count("Select Count(*) From FixRecord"), 0);
+    EXPECT_EQ(count("Select Count(*) From FixRecord"), 0);
 
-    db.exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) "
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) "
             "Values ('700', 0, 20000, 'P1', 'B1', 0, 15), ('700', 20001, 40000, 'P1', 'B1', 0, 15)");
-    db.exec("Insert Into FeeReceive (STUD_NO, FEE_YM, RECE_AMT, ORI_RECE_AMT, REMK) Values "
+    exec("Insert Into FeeReceive (STUD_NO, FEE_YM, RECE_AMT, ORI_RECE_AMT, REMK) Values "
             "('S1', '201001', 1015, NULL, 'xPOSTx'), ('S2', '201001', 2000, 1015, 'POST'), "
             "('S3', '201001', 1015, NULL, 'BANK'), ('S4', '201002', 1015, NULL, 'POST')");
     ApplyFixRecordPatch();
-    EXPECT_EQ(db.fetch("Select group_concat(STUD_NO || ':' || RECE_AMT || ':' || ifnull(ORI_RECE_AMT,'-'), ' ') From FeeReceive"),
+    EXPECT_EQ(fetch("Select group_concat(STUD_NO || ':' || RECE_AMT || ':' || ifnull(ORI_RECE_AMT,'-'), ' ') From FeeReceive"),
               "S1:1000:1015 S2:1000:1015 S3:1015:- S4:1015:-");
-    EXPECT_EQ(db.fetch("Select group_concat(FIX_YN || UNIF_NO || BANK_NO || ENTRY_ID, ' ') From FixRecord"),
+    EXPECT_EQ(fetch("Select group_concat(FIX_YN || UNIF_NO || BANK_NO || ENTRY_ID, ' ') From FixRecord"),
               "Y22223333700Admin Y22223333700Admin");
-    db.statements.clear();
+    // Closed: a later receipt of the month is left alone.
+    exec("Insert Into FeeReceive (STUD_NO, FEE_YM, RECE_AMT, REMK) Values ('S5', '201001', 1015, 'POST')");
     ApplyFixRecordPatch();
-    EXPECT_EQ(db.fetch("Select group_concat(RECE_AMT, ' ') From FeeReceive"), "1000 1000 1015 1015");
-    for (const QString& s : db.statements)
-        EXPECT_FALSE(s.startsWith("Update")) << s.toStdString();
+    EXPECT_EQ(fetch("Select group_concat(RECE_AMT, ' ') From FeeReceive"), "1000 1000 1015 1015 1015");
 }
 
 TEST(RepairSetFile, MissingEmptyAndBadFiles)

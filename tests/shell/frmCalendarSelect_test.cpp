@@ -1,5 +1,4 @@
 #include "frmCalendarSelect.h"
-#include "PendingShared.h"
 #include "RunState.h"
 
 #include <QComboBox>
