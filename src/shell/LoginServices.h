@@ -1,0 +1,22 @@
+#pragma once
+// The work of other subsystems that the start and the login run (schema upkeep, seeding, the
+// one-time import, the program catalogue, the report work database, the data repairs).
+// The program wires them once at start; a step left unset is skipped.
+#include <QString>
+#include <functional>
+
+struct LoginServices {
+    // Compaction and the schema upkeep of the database file, before any connection opens.
+    std::function<void(const QString& dbPath)> schemaUpkeep;
+    std::function<bool(const QString& progId)> isProgramRegistered;
+    std::function<void()> importNewFeatures;  // may end the program
+    std::function<void(const QString& progId)> registerProgramForAdmin;
+    std::function<void()> ensureSchoolCollection;
+    std::function<void()> rebuildProgramCatalogue;
+    std::function<void()> ensureWorkDatabase;
+    std::function<void()> applyFixRecordPatch;
+    std::function<void()> registerDataUpdates;  // the three bank-history rows
+    std::function<void()> applyCustomerPatches;
+};
+
+LoginServices& Services();
