@@ -113,7 +113,10 @@ void OpenBusinessSite()
 
 void RegisterWindow(const QString& windowName, WindowFactory factory)
 {
-    Factories().insert(windowName, std::move(factory));
+    if (!factory)
+        Factories().remove(windowName);
+    else
+        Factories().insert(windowName, std::move(factory));
 }
 
 bool IsWindowBuilt(const QString& windowName) { return Factories().contains(windowName); }

@@ -9,6 +9,7 @@ class QDialog;
 class QWidget;
 
 using WindowFactory = std::function<QDialog*(QWidget* parent)>;
+// An empty factory takes the name out again.
 void RegisterWindow(const QString& windowName, WindowFactory factory);
 bool IsWindowBuilt(const QString& windowName);
 // Shows the named window modally (ShowModal) and deletes it afterwards; returns its result.

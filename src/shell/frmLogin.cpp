@@ -174,18 +174,19 @@ bool frmLogin::CheckLogin()
         Refuse(QStringLiteral("密碼錯誤，請重新輸入！"), txtPSWD);
         return false;
     }
-    // A row that still holds the password itself is rewritten as a hash. The statement names
-    // the rows by "not yet a hash", so the password never stands in a statement.
-    if (!IsPasswordHash(match->pswd)) {
-        const QString hash = HashPassword(typed);
-        if (!hash.isEmpty())
-            ExecWrite(QStringLiteral("Update UserMaster Set USER_PSWD = ") + SqlLiteral(hash) +
-                      QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
-                      QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"));
-    }
     const QString actv = match->actv.trimmed().toUpper();
-    if (actv == QLatin1String("Y"))
+    if (actv == QLatin1String("Y")) {
+        // A row that still holds the password itself is rewritten as a hash. The statement names
+        // the rows by "not yet a hash", so the password never stands in a statement.
+        if (!IsPasswordHash(match->pswd)) {
+            const QString hash = HashPassword(typed);
+            if (!hash.isEmpty())
+                ExecWrite(QStringLiteral("Update UserMaster Set USER_PSWD = ") + SqlLiteral(hash) +
+                          QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
+                          QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"));
+        }
         return true;
+    }
     if (actv.isEmpty()) {
         Refuse(QStringLiteral("密碼錯誤，請重新輸入！"), txtPSWD);
         return false;
