@@ -6,10 +6,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-namespace {
-constexpr int kRestartWaitMs = 10000;
-}
-
 SingleInstance::SingleInstance(const QString& name, const QString& folder)
 {
     QString dir = folder;
@@ -31,7 +27,7 @@ bool SingleInstance::acquire(const QString& firstWord)
     if (lock_->isLocked())
         return true;
     const bool restart = firstWord.compare(QStringLiteral("RESTART"), Qt::CaseInsensitive) == 0;
-    if (lock_->tryLock(restart ? kRestartWaitMs : 0))
+    if (lock_->tryLock(restart ? restartWaitMs_ : 0))
         return true;
     return restart;
 }

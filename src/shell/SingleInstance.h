@@ -16,9 +16,11 @@ public:
     // letter case): a restart waits a moment for the old copy to end and then runs in any case.
     bool acquire(const QString& firstWord);
     bool holdsLock() const;
+    void setRestartWait(int ms) { restartWaitMs_ = ms; }
     QString lockPath() const { return path_; }
 
 private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
+    int restartWaitMs_ = 10000;
 };

@@ -216,7 +216,9 @@ QString ColumnText(SQLHSTMT stmt, int column, const QString& nullValue, bool* is
             return nullValue;
         }
         const bool more = r == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= kChunk);
-        const qsizetype got = more ? kChunk - 1 : qsizetype(ind);
+        qsizetype got = more ? kChunk - 1 : qsizetype(ind);
+        if (got < 0 || got >= kChunk)  // no usable length: the text ends at its NUL
+            got = qsizetype(qstrnlen(buf, kChunk - 1));
         if (!more && whole.isEmpty())
             return TrimText(QString::fromUtf8(buf, got));  // the usual case: one call
         whole.append(buf, got);

@@ -343,3 +343,19 @@ TEST_F(Transactions, CommitSavesEverythingAndTheDestructorRollsBackOtherwise)
     EXPECT_EQ(column(QStringLiteral("Select REMK From FeeResult")), QStringList{QStringLiteral("new1")});
     EXPECT_TRUE(rec.shown.isEmpty());
 }
+
+TEST_F(Statements, StatementsBeforeTheDatabaseIsOpenFailSafely)
+{
+    CloseDatabase();
+    EXPECT_FALSE(ExecWrite(QStringLiteral("Delete From FeeResult")));
+    EXPECT_EQ(gExecStatus, kExecDataNotFound);
+    bool ok = true;
+    EXPECT_EQ(FetchSingleValue(QStringLiteral("Select 1"), &ok), QString());
+    EXPECT_FALSE(ok);
+    OdbcReader r(QStringLiteral("Select 1"));
+    EXPECT_FALSE(r.next());
+    SaveTransaction tx;
+    EXPECT_FALSE(tx.exec(QStringLiteral("Delete From FeeResult")));
+    EXPECT_FALSE(tx.commit());
+    EXPECT_FALSE(rec.shown.isEmpty());
+}
