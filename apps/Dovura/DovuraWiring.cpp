@@ -5,13 +5,27 @@
 #include "LoginServices.h"
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
-#include "frmCalendarSelect.h"
+
+#if DOVURA_HAVE_SCHEMA
+#include "NewFeatureImport.h"
+#include "SchemaUpkeep.h"
+#include "SchoolSeeding.h"
+#include "WorkDatabases.h"
+#endif
 
 #include <QDebug>
 
 void WireDovuraServices()
 {
     LoginServices& s = Services();
+#if DOVURA_HAVE_SCHEMA
+    s.schemaUpkeep = [](const QString& dbPath) { schema::RunSchemaUpkeep(dbPath, InstallPath(FolderName::Database)); };
+    s.isProgramRegistered = [](const QString& progId) { return schema::IsProgramRegistered(progId); };
+    s.importNewFeatures = [] { return schema::ImportNewFeatures() == schema::ImportOutcome::Restart; };
+    s.registerProgramForAdmin = [](const QString& progId) { schema::RegisterProgramForAdmin(progId); };
+    s.ensureSchoolCollection = [] { schema::EnsureSchoolCollection(); };
+    s.ensureWorkDatabase = [] { schema::EnsureWorkDatabase(); };
+#endif
     s.rebuildProgramCatalogue = [] { RebuildProgramCatalogue(); };
     s.applyFixRecordPatch = [] {
         // The repairs an installation supplies for its own data; none without the file.

@@ -9,7 +9,7 @@ struct LoginServices {
     // Compaction and the schema upkeep of the database file, before any connection opens.
     std::function<void(const QString& dbPath)> schemaUpkeep;
     std::function<bool(const QString& progId)> isProgramRegistered;
-    std::function<void()> importNewFeatures;  // may end the program
+    std::function<bool()> importNewFeatures;  // true: it ended the program (restart)
     std::function<void(const QString& progId)> registerProgramForAdmin;
     std::function<void()> ensureSchoolCollection;
     std::function<void()> rebuildProgramCatalogue;

@@ -205,8 +205,10 @@ void frmLogin::lblLOGIN_Click()
     gNewProgRegistered = false;
     if (s.isProgramRegistered && s.isProgramRegistered(QStringLiteral("QT11010")))
         gNewProgRegistered = true;
-    else if (s.importNewFeatures)
-        s.importNewFeatures();
+    else if (s.importNewFeatures && s.importNewFeatures()) {
+        SetNormalPointer();
+        return;  // imported: the program restarts
+    }
     NormaliseBankSettings(s.registerProgramForAdmin);
     if (s.ensureSchoolCollection)
         s.ensureSchoolCollection();
