@@ -21,7 +21,12 @@ void WireDovuraServices()
 #if DOVURA_HAVE_SCHEMA
     s.schemaUpkeep = [](const QString& dbPath) { schema::RunSchemaUpkeep(dbPath, InstallPath(FolderName::Database)); };
     s.isProgramRegistered = [](const QString& progId) { return schema::IsProgramRegistered(progId); };
-    s.importNewFeatures = [] { return schema::ImportNewFeatures() == schema::ImportOutcome::Restart; };
+    s.importNewFeatures = [] {
+        // Without a restart of its own the import starts this program again with "RESTART".
+        const auto& restart = Services().restartProgram;
+        return schema::ImportNewFeatures(QString(), QString(), restart ? restart : std::function<void()>()) ==
+               schema::ImportOutcome::Restart;
+    };
     s.registerProgramForAdmin = [](const QString& progId) { schema::RegisterProgramForAdmin(progId); };
     s.ensureSchoolCollection = [] { schema::EnsureSchoolCollection(); };
     s.ensureWorkDatabase = [] { schema::EnsureWorkDatabase(); };

@@ -17,6 +17,8 @@ struct LoginServices {
     std::function<void()> applyFixRecordPatch;
     std::function<void()> registerDataUpdates;  // the three bank-history rows
     std::function<void()> applyCustomerPatches;
+    // How the program starts itself again after the one-time import ("RESTART"); tests record it.
+    std::function<void()> restartProgram;
 };
 
 LoginServices& Services();

@@ -1,9 +1,22 @@
 #include "LoginDb.h"
 
+#if DOVURA_HAVE_SCHEMA
+#include "SchemaCatalog.h"
+#endif
+
 void LoginDb::SetUp()
 {
     InstallFixture::SetUp();
+#if DOVURA_HAVE_SCHEMA
+    // The whole school database as the schema describes it, start-time additions included.
+    QString error;
+    ASSERT_TRUE(schema::CreateSchoolDatabase(dbFile(), true, &error)) << error.toStdString();
+    writeConnect("APP.PATH=(LOCAL)\r\n");
+    ASSERT_TRUE(OpenDatabase()) << rec.texts().join(u'|').toStdString();
+    rec.clear();
+#else
     openWith(LoginTestTables());
+#endif
 }
 
 void LoginDb::exec(const QString& sql)

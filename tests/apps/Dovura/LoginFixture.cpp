@@ -46,6 +46,7 @@ void LoginFixture::SetUp()
     InstallServerFailureStop();
     Services() = LoginServices();
     WireDovuraServices();
+    Services().restartProgram = [this] { ++restarts; };
     rec.onModal = [this](QDialog* d) {
         windows << d->objectName();
         return int(QDialog::Accepted);

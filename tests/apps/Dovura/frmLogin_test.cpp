@@ -217,3 +217,53 @@ TEST_F(Login, UserSeesOnlyTheProgramsWithRights)
     EXPECT_TRUE(windows.isEmpty());
     w.menu()->close();
 }
+
+#if DOVURA_HAVE_SCHEMA
+#include "ShippedDatabases.h"
+
+// The installation as the setup makes it: the first login imports the new features and
+// restarts; the next one runs every step and opens the menu.
+TEST_F(Login, FreshInstallationImportsOnceThenReachesTheMenu)
+{
+    handOver();
+    QFile::remove(dbFile());
+    schema::ShippedOptions options;
+    options.adminPassword = "0000";
+    options.velmontBankNo = "950";
+    options.ovraBankNo = "951";
+    const auto report = schema::InstallShippedDatabases(root, options);
+    ASSERT_TRUE(report.ok()) << report.failed.join('|').toStdString();
+    ASSERT_TRUE(OpenDatabase());
+    exec("Insert Into CorpMaster (CORP_NO, UNIF_NO, CORP_NAME_CHI) Values ('00', '12345678', '快樂幼稚園')");
+    handOver();
+    {
+        frmLogin w("AUTO");
+        ASSERT_TRUE(w.loaded()) << rec.texts().join('|').toStdString();
+        w.lblLOGIN_Click();
+        EXPECT_EQ(restarts, 1) << rec.texts().join('|').toStdString();
+        EXPECT_EQ(w.menu(), nullptr);
+        EXPECT_FALSE(ended.isEmpty());
+    }
+    CloseDatabase();
+    rec.clear();
+    ended.clear();
+    frmLogin w("RESTART AUTO");  // "AUTO" with another word fills nothing
+    ASSERT_TRUE(w.loaded());
+    w.findChild<QLineEdit*>("txtUSER_ID")->setText("Admin");
+    w.findChild<QLineEdit*>("txtPSWD")->setText("0000");
+    w.lblLOGIN_Click();
+    ASSERT_NE(w.menu(), nullptr) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(gNewProgRegistered);
+    EXPECT_EQ(count("Select Count(*) From ProgMaster"), 57);
+    // Admin holds every right on every catalogued program and sees them all.
+    EXPECT_EQ(UBound(gProgID), 57);
+    EXPECT_EQ(count("Select Count(*) From VersionUpdate"), 3);
+    EXPECT_EQ(count("Select Count(*) From CorpBankSetting Where BANK_NO = 'SCH'"), 1);
+    auto* grid = w.menu()->findChild<QTableWidget*>("grdPROG");
+    w.menu()->CategoryClick("Employee");
+    EXPECT_EQ(grid->rowCount(), 12);
+    EXPECT_FALSE(rec.texts().contains("【員工管理】此功能尚未開放！！！"));
+    w.menu()->close();
+}
+#endif
