@@ -299,3 +299,68 @@ TEST(RemoteFtp, UnreachableServerStopsAfterTenTries)
     EXPECT_EQ(tries, 10);
     EXPECT_EQ(stop.stops, QStringList({address}));
 }
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made with the openssl tool.
+bool MakeCertificate(const QString& cert, const QString& key)
+{
+    QProcess p;
+    p.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+class HttpsServer {
+public:
+    HttpsServer(const QString& root, const QString& cert, const QString& key)
+    {
+        proc_.start("/usr/bin/python3",
+                    {QStringLiteral(DOVURA_SOURCE_DIR "/tests/platform/remote/https_server.py"), root, cert, key});
+        if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
+            port_ = proc_.readLine().trimmed().toInt();
+    }
+    ~HttpsServer()
+    {
+        proc_.kill();
+        proc_.waitForFinished(5000);
+    }
+    QString address() const { return QStringLiteral("https://127.0.0.1:%1/").arg(port_); }
+    int port() const { return port_; }
+
+private:
+    QProcess proc_;
+    int port_ = 0;
+};
+
+}  // namespace
+
+TEST(RemoteHttps, CertificateIsVerified)
+{
+    ServerTree t;
+    StopRecorder stop;
+    const QString cert = t.tmp.file("cert.pem"), key = t.tmp.file("key.pem");
+    ASSERT_TRUE(MakeCertificate(cert, key));
+    HttpsServer https(t.server, cert, key);
+    ASSERT_GT(https.port(), 0);
+    const Remote::Options saved = Remote::options();
+
+    // An unknown certificate: every try fails, the stop runs.
+    QStringList files;
+    QString status;
+    EXPECT_FALSE(Remote::ListServerFolder(https.address(), "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    EXPECT_EQ(stop.stops.size(), 1);
+
+    // Trusted through the configured CA file: listing and download work.
+    Remote::Options trusted = saved;
+    trusted.caFile = cert;
+    Remote::setOptions(trusted);
+    ASSERT_TRUE(Remote::ListServerFolder(https.address(), "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    files.sort();
+    EXPECT_EQ(files, QStringList({"Corp.TXT", "Dovura.txt"}));
+    const QString local = t.local + "/Dovura.txt";
+    EXPECT_TRUE(Remote::DownloadServerFile(https.address(), "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local));
+    EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
+    Remote::setOptions(saved);
+    EXPECT_EQ(stop.stops.size(), 1);
+}
