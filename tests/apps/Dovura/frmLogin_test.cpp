@@ -4,6 +4,7 @@
 #include "StartUp.h"
 #include "frmLogin.h"
 #include "frmMenu.h"
+#include "ListLoaders.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -215,6 +216,20 @@ TEST_F(Login, UserSeesOnlyTheProgramsWithRights)
     EXPECT_EQ(grid->item(0, 2), nullptr);
     w.menu()->grdPROG_DblClick();  // the empty row opens nothing
     EXPECT_TRUE(windows.isEmpty());
+    // The highlight refills its category, except over the employee and finance labels.
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('MARY', 'ClassMaster', 'Q')");
+    LoadUserPrograms();
+    w.menu()->imgBASE_Click();
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 2)->text(), "ClassMaster");
+    w.menu()->CategoryClick("Finance");
+    const int shown = rec.shown.size();
+    w.menu()->imgBASE_Click();
+    EXPECT_EQ(rec.shown.size(), shown);
+    // Web labels open their pages through the desktop.
+    QTest::mouseClick(w.menu()->findChild<QWidget*>("lblHarvo"), Qt::LeftButton);
+    QTest::mouseClick(w.menu()->findChild<QWidget*>("lblOvrabank"), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://portal.example/"), QUrl("https://ovra.example/")}));
     w.menu()->close();
 }
 
