@@ -6,12 +6,41 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <charconv>
 #include <cmath>
 
 namespace {
+// The usual case, fast: the shortest text that reads back as v. When it has at most 15
+// significant digits and 1e-4 <= |v| < 1e15, it is exactly v rounded to 15 significant digits
+// with the trailing zeros dropped (every 15-digit decimal reads back as itself), in plain form.
+bool shortestPlain(double v, QString& out)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15))
+        return false;
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return false;
+    int significant = 0;
+    bool started = false;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p >= '1' && *p <= '9')
+            started = true;
+        if (started && *p >= '0' && *p <= '9')
+            ++significant;
+    }
+    if (significant > 15)
+        return false;
+    out = QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+    return true;
+}
+
 // Plain decimal text of a number: 15 significant digits, never an exponent.
 QString plainNumber(double v)
 {
+    if (QString fast; shortestPlain(v, fast))
+        return fast;
     if (v == 0 || !std::isfinite(v))
         return QStringLiteral("0");
     QString s = QString::number(v, 'g', 15);
@@ -54,6 +83,9 @@ QString SqlLiteral(const QString& value, double kind)
 
 QString SqlLiteral(double value, double kind)
 {
+    // The shortest text reads back as the value itself, so reading it again changes nothing.
+    if (QString fast; wholeKind(kind) == 1 && shortestPlain(value, fast))
+        return fast;
     return SqlLiteral(plainNumber(value), kind);
 }
 
