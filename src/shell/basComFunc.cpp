@@ -57,9 +57,23 @@ QString plainNumber(double v)
     return s == u"-0" ? QStringLiteral("0") : s;
 }
 
+// The value up to its first NUL, without leading and trailing blanks.
+QStringView trimmedView(const QString& value)
+{
+    qsizetype end = value.indexOf(QChar(u'\0'));
+    if (end < 0)
+        end = value.size();
+    qsizetype start = 0;
+    while (start < end && value[start] == u' ')
+        ++start;
+    while (end > start && value[end - 1] == u' ')
+        --end;
+    return QStringView(value).sliced(start, end - start);
+}
+
 int wholeKind(double kind)
 {
-    if (!std::isfinite(kind))
+    if (!std::isfinite(kind) || std::fabs(kind) > 1e9)
         return -1;
     return int(std::nearbyint(kind));  // default rounding: halves to even
 }
@@ -69,9 +83,19 @@ QString SqlLiteral(const QString& value, double kind)
 {
     switch (wholeKind(kind)) {
     case 0: {
-        QString t = TrimText(value);
-        t.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + t + u'\'';
+        // One allocation: the trimmed text between quotes, every "'" written twice.
+        const QStringView t = trimmedView(value);
+        QString out;
+        out.reserve(t.size() + t.count(u'\'') + 2);
+        out += u'\'';
+        qsizetype from = 0;
+        for (qsizetype at; (at = t.indexOf(u'\'', from)) >= 0; from = at + 1) {
+            out += t.sliced(from, at + 1 - from);
+            out += u'\'';
+        }
+        out += t.sliced(from);
+        out += u'\'';
+        return out;
     }
     case 1:
         return plainNumber(NumberValue(value));
@@ -113,15 +137,8 @@ double AmountValue(QString&& value)
 
 QString TrimText(const QString& value)
 {
-    qsizetype end = value.indexOf(QChar(u'\0'));
-    if (end < 0)
-        end = value.size();
-    qsizetype start = 0;
-    while (start < end && value[start] == u' ')
-        ++start;
-    while (end > start && value[end - 1] == u' ')
-        --end;
-    return value.mid(start, end - start);
+    const QStringView t = trimmedView(value);
+    return t.size() == value.size() ? value : t.toString();
 }
 
 QString RemoveAll(const QString& text, const QString& part)

@@ -73,6 +73,15 @@ TEST(SqlLiteral, OtherKindSetsCheckFlag)
     EXPECT_EQ(gChkErr, u"N"_qs);  // never set back or set on success
 }
 
+TEST(SqlLiteral, KindsOutsideEveryWholeNumberAreRefused)
+{
+    for (double kind : {1e300, -1e300, std::nan(""), 4294967297.0}) {
+        gChkErr = u"N"_qs;
+        EXPECT_EQ(SqlLiteral(u"abc"_qs, kind), QString()) << kind;
+        EXPECT_EQ(gChkErr, u"Y"_qs) << kind;
+    }
+}
+
 TEST(SqlLiteral, NumberValues)
 {
     EXPECT_EQ(SqlLiteral(1234.5, 1), u"1234.5"_qs);
