@@ -166,11 +166,17 @@ TEST_F(DbEngineTest, CopyTableWithOddNames)
     }
     auto db = Database::create(dir.file("Odd.mdb"));
     ASSERT_TRUE(db);
-    const QStringList names{"Odd (x)", "q\"u(o)te", "x (a); DROP TABLE Keep; --", "[br]"};
+    QStringList names{"Odd (x)", "q\"u(o)te", "x (a); DROP TABLE Keep; --", "[br]"};
     for (const QString& name : names) {
         ASSERT_TRUE(db->createTable(name, {{"NAME_CHI", FieldType::Text, 20}})) << name.toStdString();
         ASSERT_TRUE(db->exec("INSERT INTO " + quoteName(name) + " VALUES ('Abc')"));
     }
+    // Tables made by other tools: a bare name, a bracketed name, no space before the list.
+    ASSERT_TRUE(db->exec("CREATE TABLE bare(NAME_CHI TEXT COLLATE NOCASE)"));
+    ASSERT_TRUE(db->exec("CREATE TABLE [sq (br)](NAME_CHI TEXT COLLATE NOCASE)"));
+    for (const char* name : {"bare", "sq (br)"})
+        ASSERT_TRUE(db->exec("INSERT INTO " + quoteName(name) + " VALUES ('Abc')"));
+    names << "bare" << "sq (br)";
     for (const QString& name : names)
         EXPECT_TRUE(db->copyTableTo(name, target)) << name.toStdString() << db->lastError().toStdString();
 
