@@ -114,7 +114,7 @@ QList<TableDef> buildSchoolTables()
 
     // Users, programs and remembered texts.
     t << table("UserMaster", S,
-               {T("USER_ID", 6), T("USER_NAME", 20), T("USER_PSWD", 10), T("ACTV_YN", 1), T("REMK", 250)}, true);
+               {T("USER_ID", 6), T("USER_NAME", 20), T("USER_PSWD", 255), T("ACTV_YN", 1), T("REMK", 250)}, true);
     t << table("UserProgFunc", S, {T("USER_ID", 6), T("PROG_ID", 30), T("FUNC_ID", 1), T("REMK", 250)}, true);
     t << table("ProgMaster", S, {T("PROG_TYPE", 20), L("DATA_SEQ"), T("PROG_ID", 30), T("PROG_DESC", 100)}, false);
     t << table("UserSign", S,
