@@ -5,6 +5,8 @@
 #include "LoginServices.h"
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
+#include "MessagePort.h"
+#include "ReportAutomation.h"
 
 #if DOVURA_HAVE_SCHEMA
 #include "NewFeatureImport.h"
@@ -15,8 +17,21 @@
 
 #include <QDebug>
 
+// Printed reports show their preview through the message port, report failures in a box and
+// read the work databases the windows fill.
+static void WirePrinting()
+{
+    ReportApplication& reports = ReportApplication::instance();
+    reports.setModalRunner([](QDialog* dialog) { return ShowModal(dialog); });
+    reports.setFailureReporter([](const QString& text) { ShowMessage(text, QString(), MsgPort::Icon::Warning); });
+#if DOVURA_HAVE_SCHEMA
+    reports.setWorkDatabases({schema::WorkDataMdbPath(), schema::StudentReportMdbPath()});
+#endif
+}
+
 void WireDovuraServices()
 {
+    WirePrinting();
     LoginServices& s = Services();
 #if DOVURA_HAVE_SCHEMA
     s.schemaUpkeep = [](const QString& dbPath) { schema::RunSchemaUpkeep(dbPath, InstallPath(FolderName::Database)); };
