@@ -1,0 +1,31 @@
+#include "ColumnTable.h"
+
+ColumnTableData ColumnTable;
+QStringList gTemplateMarkers;
+
+void AddGridColumn(int n)
+{
+    ColumnTable.resize(n);
+    if (n > 0) {
+        GridColumn& c = ColumnTable[n];
+        c.type = "T";
+        c.stored = true;
+        c.readOnly = false;
+        c.visible = true;
+        c.noPastDate = false;
+    }
+}
+
+int FieldIndex(const QString& fieldName)
+{
+    const QString want = fieldName.trimmed();
+    for (int k = 1; k <= ColumnTable.count(); ++k)
+        if (ColumnTable[k].name.trimmed() == want)
+            return k;
+    return 0;
+}
+
+void SetDefaultTemplateMarkers()
+{
+    gTemplateMarkers = QStringList{QString(), "$", "@", "#"};
+}
