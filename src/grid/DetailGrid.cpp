@@ -6,6 +6,7 @@
 #include "LookupGrid.h"
 #include "WindowConventions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -128,6 +129,17 @@ QWidget* DetailDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
             edit->setMaxLength(c.length);
         edit->setAlignment(c.isAmount() ? Qt::AlignRight : Qt::AlignLeft);
     }
+    if (entry <= ColumnTable.count() && !ColumnTable[entry].lookupTable.isEmpty()) {
+        // The cell button stays on the cell while it is edited; pressing it keeps the focus here.
+        QAction* button = edit->addAction(grid_->style()->standardIcon(QStyle::SP_ArrowDown),
+                                          QLineEdit::TrailingPosition);
+        button->setObjectName("cellButton");
+        const QPersistentModelIndex at(index);
+        connect(button, &QAction::triggered, grid_, [grid = grid_, at] {
+            if (at.isValid())
+                grid->pressCellButton(at.row() + 1, at.column() + 1);
+        });
+    }
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, kEditBack);
     edit->setPalette(pal);
@@ -160,11 +172,7 @@ void DetailDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QM
 void DetailDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
-    QRect r = option.rect;
-    const int entry = index.column() + 1;
-    if (entry <= ColumnTable.count() && !ColumnTable[entry].lookupTable.isEmpty())
-        r.setRight(r.right() - buttonWidth());
-    editor->setGeometry(r);
+    editor->setGeometry(option.rect);
 }
 
 void DetailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -208,8 +216,9 @@ DetailGrid::DetailGrid(QWidget* parent)
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                    | QAbstractItemView::EditKeyPressed);
+    // A new current cell opens in edit mode (its text selected); a typed key starts editing too.
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setTabKeyNavigation(true);
     setAttribute(Qt::WA_InputMethodEnabled);
     setCornerButtonEnabled(false);
@@ -312,6 +321,34 @@ void DetailGrid::commitEdit()
 
 LookupGrid* DetailGrid::lookupGrid() const { return static_cast<LookupGrid*>(popup_.data()); }
 
+void DetailGrid::pressCellButton(int row, int entry)
+{
+    const QModelIndex at = model_->index(row - 1, entry - 1);
+    if (!at.isValid())
+        return;
+    if (currentIndex() != at) {
+        commitEdit();
+        setCurrentIndex(at);
+    }
+    takeEditorText();
+    emit cellButtonClicked(row, entry);
+}
+
+void DetailGrid::takeEditorText()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QLineEdit* edit = delegate_->currentEditor();
+    const QModelIndex cur = currentIndex();
+    if (!edit || !cur.isValid())
+        return;
+    if (edit->isModified())
+        gDetailData.setCell(cur.row() + 1, cur.column() + 2, edit->text().trimmed());
+    edit->setModified(false);
+    closeEditor(edit, QAbstractItemDelegate::NoHint);
+    ReBind();
+}
+
 void DetailGrid::setLookupGrid(LookupGrid* popup)
 {
     if (popup_)
@@ -389,10 +426,11 @@ void DetailGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 {
     QTableView::currentChanged(current, previous);
     viewport()->update();
-    // A new cell opens in edit mode with its text selected.
-    if (current.isValid() && (model_->flags(current) & Qt::ItemIsEditable)
-        && state() != QAbstractItemView::EditingState && isVisible())
-        edit(current);
+}
+
+QLineEdit* DetailGrid::editor() const
+{
+    return state() == QAbstractItemView::EditingState ? delegate_->currentEditor() : nullptr;
 }
 
 void DetailGrid::keyPressEvent(QKeyEvent* event)
@@ -415,11 +453,8 @@ void DetailGrid::mousePressEvent(QMouseEvent* event)
         const int entry = at.column() + 1;
         const QRect button = cellButtonRect(row, entry);
         if (button.contains(event->position().toPoint())) {
-            commitEdit();
-            if (currentIndex() != at)
-                setCurrentIndex(at);
             event->accept();
-            emit cellButtonClicked(row, entry);
+            pressCellButton(row, entry);
             return;
         }
     }

@@ -68,8 +68,18 @@ public:
     int fieldWidth(int entry) const;
     // Where the cell button of the cell is drawn, in viewport coordinates (empty without one).
     QRect cellButtonRect(int row, int entry) const;
+    // The editor of the cell in edit mode, else null.
+    QLineEdit* editor() const;
+    // True while a cell is in edit mode.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // What pressing the button of a lookup cell does: the cell becomes current, its text as
+    // typed goes into gDetailData without a commit, and cellButtonClicked is emitted.
+    void pressCellButton(int row, int entry);
     // Commits the text of an open editor, as leaving the cell would.
     void commitEdit();
+    // Puts the text of an open editor, trimmed, into gDetailData and closes the editor without
+    // reporting a commit (the cell button and the lookup take the text as it stands).
+    void takeEditorText();
 
     // The pop-up lookup grid whose picks this grid takes (trg_Brng_grid).
     void setLookupGrid(LookupGrid* popup);

@@ -284,7 +284,7 @@ void runLookup(Engine engine, QWidget* window, int field, DetailGrid* grid, Look
     SetHourGlass(true);
     ReportStatus(window, QStringLiteral("資料搜尋中 ..."));
 
-    grid->commitEdit();
+    grid->takeEditorText();
     const int row = grid->currentRow() > 0 ? grid->currentRow() : 1;
     const QString text = gDetailData.cell(row, field + 1);
 
