@@ -13,6 +13,8 @@ function(dovura_tests name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
+  # QString values print as text in failure messages.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrint.h)
   target_compile_definitions(${name} PRIVATE
     DOVURA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     DOVURA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")

@@ -1,4 +1,5 @@
 #include "MessagePort.h"
+#include "QtPrint.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

@@ -1,59 +1,88 @@
 #include "Big5.h"
 
-#include <cerrno>
 #include <iconv.h>
 
 namespace {
-// Converts one character at a time so that a character without a form can be replaced alone.
-QByteArray convert(const char* to, const char* from, const QByteArray& in, int unitBytes,
-                   const QByteArray& replacement)
-{
-    QByteArray out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return out;
-    out.reserve(in.size() * 2);
-    char* src = const_cast<char*>(in.constData());
-    size_t left = static_cast<size_t>(in.size());
-    char buf[16];
-    while (left > 0) {
-        char* dst = buf;
-        size_t room = sizeof buf;
-        // Try the smallest prefix that converts: 1 unit, then 2 (surrogates, double bytes).
-        bool done = false;
-        for (size_t n = unitBytes; n <= static_cast<size_t>(unitBytes) * 2 && n <= left; n += unitBytes) {
-            char* s = src;
-            size_t l = n;
-            dst = buf;
-            room = sizeof buf;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &s, &l, &dst, &room) != static_cast<size_t>(-1) && l == 0) {
-                out.append(buf, static_cast<int>(dst - buf));
-                src += n;
-                left -= n;
-                done = true;
-                break;
-            }
-        }
-        if (!done) {
-            out.append(replacement);
-            src += unitBytes;
-            left -= static_cast<size_t>(unitBytes) <= left ? unitBytes : left;
-        }
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (ok())
+            iconv_close(cd_);
     }
-    iconv_close(cd);
-    return out;
-}
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts the whole input; false (out unchanged) when any part of it does not convert.
+    bool convert(const char* in, size_t size, QByteArray& out)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        QByteArray buf(qsizetype(size * 2 + 8), Qt::Uninitialized);
+        char* src = const_cast<char*>(in);
+        size_t left = size;
+        char* dst = buf.data();
+        size_t room = size_t(buf.size());
+        if (iconv(cd_, &src, &left, &dst, &room) == size_t(-1) || left != 0)
+            return false;
+        if (iconv(cd_, nullptr, nullptr, &dst, &room) == size_t(-1))
+            return false;
+        out.append(buf.constData(), dst - buf.constData());
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
 }
 
 QByteArray Big5::encode(const QString& text)
 {
-    QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return convert("CP950", "UTF-16LE", utf16, 2, QByteArray("?"));
+    QByteArray out;
+    if (text.isEmpty())
+        return out;
+    Converter cv("CP950", "UTF-16LE");
+    if (!cv.ok())
+        return out;
+    const char* data = reinterpret_cast<const char*>(text.utf16());
+    if (cv.convert(data, size_t(text.size()) * 2, out))
+        return out;
+    // One character at a time, so that a character without a form is replaced alone; a surrogate
+    // pair is one character and becomes one "?".
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            units = 2;
+        if (!cv.convert(data + i * 2, size_t(units) * 2, out))
+            out.append('?');
+        i += units;
+    }
+    return out;
 }
 
 QString Big5::decode(const QByteArray& bytes)
 {
-    QByteArray utf16 = convert("UTF-16LE", "CP950", bytes, 1, QByteArray("?\0", 2));
+    QByteArray utf16;
+    if (bytes.isEmpty())
+        return QString();
+    Converter cv("UTF-16LE", "CP950");
+    if (!cv.ok())
+        return QString();
+    if (!cv.convert(bytes.constData(), size_t(bytes.size()), utf16)) {
+        // One or two bytes at a time; a byte that starts no character becomes "?".
+        utf16.clear();
+        for (qsizetype i = 0; i < bytes.size();) {
+            if (cv.convert(bytes.constData() + i, 1, utf16)) {
+                i += 1;
+            } else if (i + 1 < bytes.size() && cv.convert(bytes.constData() + i, 2, utf16)) {
+                i += 2;
+            } else {
+                utf16.append("?\0", 2);
+                i += 1;
+            }
+        }
+    }
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
 }

@@ -15,3 +15,21 @@ TEST(Big5, CharacterWithoutFormBecomesQuestionMark)
     EXPECT_EQ(Big5::encode(QStringLiteral("a\u00E9b")), QByteArray("a?b"));
     EXPECT_EQ(Big5::decode(QByteArray("a\xA4", 2)), QStringLiteral("a?"));
 }
+
+TEST(Big5, SurrogatePairIsOneCharacter)
+{
+    EXPECT_EQ(Big5::encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+    // A lone surrogate has no form either.
+    const QChar lone[] = {QChar(u'x'), QChar(char16_t(0xD800)), QChar(u'y')};
+    EXPECT_EQ(Big5::encode(QString(lone, 3)), QByteArray("x?y"));
+}
+
+TEST(Big5, InvalidBytesAndEmpty)
+{
+    EXPECT_EQ(Big5::encode(QString()), QByteArray());
+    EXPECT_EQ(Big5::decode(QByteArray()), QString());
+    // 0xFF starts no character; a lead byte before a line feed is one "?", the line feed stays.
+    EXPECT_EQ(Big5::decode(QByteArray("\xFF" "A\xA4\nB", 5)), QStringLiteral("?A?\nB"));
+    const QString text = QStringLiteral("學費１２ＡＢ﹐");
+    EXPECT_EQ(Big5::decode(Big5::encode(text)), text);
+}
