@@ -1,5 +1,7 @@
 #include "ColumnTable.h"
 
+#include "basComFunc.h"
+
 ColumnTableData ColumnTable;
 QStringList gTemplateMarkers;
 
@@ -18,9 +20,9 @@ void AddGridColumn(int n)
 
 int FieldIndex(const QString& fieldName)
 {
-    const QString want = fieldName.trimmed();
+    const QString want = TrimText(fieldName);
     for (int k = 1; k <= ColumnTable.count(); ++k)
-        if (ColumnTable[k].name.trimmed() == want)
+        if (TrimText(ColumnTable[k].name) == want)
             return k;
     return 0;
 }

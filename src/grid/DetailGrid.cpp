@@ -1,10 +1,11 @@
 #include "DetailGrid.h"
 
-#include "Big5.h"
+#include "basBig5.h"
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "LookupGrid.h"
 #include "WindowConventions.h"
+#include "basComFunc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,7 +71,7 @@ QVariant DetailModel::headerData(int section, Qt::Orientation orientation, int r
     if (entry > ColumnTable.count())
         return QVariant();
     if (role == Qt::DisplayRole)
-        return ColumnTable[entry].caption.trimmed();
+        return TrimText(ColumnTable[entry].caption);
     if (role == Qt::ForegroundRole && ColumnTable[entry].required)
         return kRequiredHead;
     return QVariant();
@@ -239,7 +240,7 @@ int DetailColumnWidthTwips(int entry)
 {
     const GridColumn& c = ColumnTable[entry];
     int b = c.isAmount() ? 12 : (c.type == "D" ? 10 : c.length);
-    const int captionBytes = int(Big5::encode(c.caption).size());
+    const int captionBytes = AnsiLen(c.caption);
     if (captionBytes >= b)
         b = captionBytes;
     int w = b > 6 ? b * 90 + 255 : 795;
@@ -343,7 +344,7 @@ void DetailGrid::takeEditorText()
     if (!edit || !cur.isValid())
         return;
     if (edit->isModified())
-        gDetailData.setCell(cur.row() + 1, cur.column() + 2, edit->text().trimmed());
+        gDetailData.setCell(cur.row() + 1, cur.column() + 2, TrimText(edit->text()));
     edit->setModified(false);
     closeEditor(edit, QAbstractItemDelegate::NoHint);
     ReBind();
@@ -369,7 +370,7 @@ void DetailGrid::commitText(const QModelIndex& index, const QString& text)
     const int row = index.row() + 1;
     const int entry = index.column() + 1;
     const QString old = gDetailData.cell(row, entry + 1);
-    gDetailData.setCell(row, entry + 1, text.trimmed());
+    gDetailData.setCell(row, entry + 1, TrimText(text));
     emit cellCommitted(row, entry, old);
     ReBind();
 }

@@ -109,12 +109,12 @@ LookupColumns DeriveLookupColumns(int field)
     const GridColumn& col = ColumnTable[field];
     QStringList select, order;
     for (int i = 1; i <= 4; ++i) {
-        const QString spec = col.lookupCols[std::size_t(i)].trimmed();
+        const QString spec = TrimText(col.lookupCols[std::size_t(i)]);
         const int open = spec.indexOf('[');
         const int close = open < 0 ? -1 : spec.indexOf(']', open);
         if (open >= 0 && close > open) {
-            lc.expr[i] = spec.left(open).trimmed();
-            lc.field[i] = spec.mid(open + 1, close - open - 1).trimmed();
+            lc.expr[i] = TrimText(spec.left(open));
+            lc.field[i] = TrimText(spec.mid(open + 1, close - open - 1));
         } else {
             lc.expr[i] = spec;
             lc.field[i] = spec;

@@ -3,6 +3,7 @@
 #include "RunState.h"
 #include "SqlTemplate.h"
 #include "basBig5.h"
+#include "basComFunc.h"
 #include "basDate.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ QString NextExcelFileNameIn(const QString& folder, const QString& prefix, const 
     for (const QString& name : names) {
         if (name.left(n) != stem || name.size() < ext + 3)
             continue;
-        if (name.right(ext).trimmed().toUpper() != kExtension.toUpper())
+        if (TrimText(name.right(ext)).toUpper() != kExtension.toUpper())
             continue;
         // The serial: the three characters before the ending; a longer all-digit serial after
         // "_" (from 1000 on) counts whole.

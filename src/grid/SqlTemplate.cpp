@@ -116,7 +116,7 @@ Outcome expandSegment(const Pieces& seg, const QString& marker, int row, const Q
         const int to = i == cp ? co : int(t.size());
         name += t.mid(from, to - from);
     }
-    name = name.trimmed();
+    name = TrimText(name);
 
     QString value;
     QString caption;
