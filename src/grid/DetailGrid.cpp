@@ -224,6 +224,7 @@ DetailGrid::DetailGrid(QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     setCornerButtonEnabled(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setFixedWidth(Twips(600));
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setSectionsClickable(false);
@@ -299,6 +300,14 @@ int DetailGrid::fieldWidth(int entry) const
     if (entry < 1 || entry >= int(widths_.size()))
         return 0;
     return widths_[std::size_t(entry)];
+}
+
+void DetailGrid::setFieldWidth(int entry, int width)
+{
+    if (entry < 1 || entry >= int(widths_.size()))
+        return;
+    widths_[std::size_t(entry)] = width;
+    setColumnWidth(entry - 1, width);
 }
 
 QRect DetailGrid::cellButtonRect(int row, int entry) const
@@ -436,6 +445,7 @@ QLineEdit* DetailGrid::editor() const
 
 void DetailGrid::keyPressEvent(QKeyEvent* event)
 {
+    emit userInput();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QModelIndex next = nextCell(currentIndex(), +1, true);
         if (next.isValid())
@@ -448,6 +458,7 @@ void DetailGrid::keyPressEvent(QKeyEvent* event)
 
 void DetailGrid::mousePressEvent(QMouseEvent* event)
 {
+    emit userInput();
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid() && event->button() == Qt::LeftButton) {
         const int row = at.row() + 1;

@@ -66,6 +66,8 @@ public:
     void setCurrentCell(int row, int entry);
     // Width in pixels that the layout gave the field's column (also while it is hidden).
     int fieldWidth(int entry) const;
+    // A window's own width for a field's column (pixels), kept for the pop-up widths too.
+    void setFieldWidth(int entry, int width);
     // Where the cell button of the cell is drawn, in viewport coordinates (empty without one).
     QRect cellButtonRect(int row, int entry) const;
     // The editor of the cell in edit mode, else null.
@@ -94,6 +96,8 @@ signals:
     void cellButtonClicked(int row, int entry);
     // A pop-up row was picked and copied into the row (after the Tab that moves on).
     void lookupPicked(int entry, int lookupRow);
+    // A key or mouse button was pressed in the grid (windows clear their status text).
+    void userInput();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
