@@ -14,6 +14,12 @@ ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
     setWordWrap(false);
 }
 
+void ListGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    emit mouseReleased();
+}
+
 void ListGrid::setFormatString(const QString& format)
 {
     const QStringList pieces = format.split('|');

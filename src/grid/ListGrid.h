@@ -39,6 +39,13 @@ public:
     // The alignment a piece of the format string gave a column.
     Qt::Alignment colAlignment(int col) const;
 
+signals:
+    // A mouse button was released over the list (the windows toggle their marks here).
+    void mouseReleased();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     int fixedCols_ = 0;
     QList<Qt::Alignment> aligns_;

@@ -123,6 +123,18 @@ TEST_F(GridWindow, LayoutFollowsTheColumnTable)
     EXPECT_TRUE(grid->cellButtonRect(1, 2).isEmpty());
 }
 
+TEST(DetailLayout, NoColumnsLeavesTheRowNumbersAlone)
+{
+    AddGridColumn(0);
+    DetailGrid grid;
+    BuildDetailGrid(&grid, 0);
+    EXPECT_EQ(gDetailData.cols(), 1);
+    EXPECT_EQ(gDetailData.rows(), 1000);
+    EXPECT_EQ(gDetailData.cell(1000, 1), "1000");
+    EXPECT_EQ(grid.model()->columnCount(), 0);
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
 TEST(ColumnWidths, Table)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,4 +86,14 @@ TEST_F(List, NoCurrentRowChangesNothing)
     for (int r = 1; r <= 5; ++r)
         EXPECT_EQ(grid.textMatrix(r, 1), "");
     EXPECT_TRUE(grid.selectedRanges().isEmpty());
+}
+
+TEST_F(List, ClickAndDragMarkThroughTheMouseUp)
+{
+    QObject::connect(&grid, &ListGrid::mouseReleased, [this] { ToggleGridCheck(&grid, 1); });
+    const QPoint row2 = grid.visualRect(grid.model()->index(1, 2)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, row2);
+    EXPECT_EQ(grid.textMatrix(2, 1), "v");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, row2);
+    EXPECT_EQ(grid.textMatrix(2, 1), "");
 }
