@@ -3,7 +3,7 @@
 #include "basComFunc.h"
 
 ColumnTableData ColumnTable;
-QStringList gTemplateMarkers;
+QStringList gTemplateMarkers{QString(), "$", "@", "#"};
 
 void AddGridColumn(int n)
 {
