@@ -144,3 +144,43 @@ TEST(PastDate, NoLimitRefusesNothingAndALimitRefusesEarlierDates)
     EXPECT_EQ(rec.texts(), QStringList{"【結束日期】不可輸入今天以前的日期，請更正"});
     gPastDateLimit.clear();
 }
+
+TEST(CellChange, EachKindGetsItsDisplayForm)
+{
+    DescribeColumns({{"D1", "日期", 10, "D"},
+                     {"M1", "年月", 6, "M"},
+                     {"A1", "金額", 10, "C"},
+                     {"T1", "文字", 10},
+                     {"L1", "鎖定", 10, "T", true, true}});
+    gDetailData.create(3, 6, true);
+    struct Case {
+        int entry;
+        QString typed;
+        QString old;
+        bool zeroAmounts;
+        QString shown;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {1, "1130115", "", false, "113/01/15", {}},
+        {1, "1130230", "", false, "", {"日期輸入錯誤，請更正！"}},
+        {2, "11302", "", false, "113/02", {}},
+        {3, "2500", "", false, "2,500", {}},
+        {3, "0", "", false, "", {}},
+        {3, "0", "", true, "0", {}},
+        {3, "x1", "", false, "", {"數字輸入錯誤，請更正"}},
+        {4, "text", "", false, "text", {}},
+        {5, "new", "old", false, "old", {"【鎖定】不可修改"}},
+    };
+    MsgPort::ScopedRecorder rec;
+    for (const Case& c : cases) {
+        rec.clear();
+        gDetailData.setCell(1, c.entry + 1, c.typed);
+        CellChangeOptions options;
+        options.fill = false;
+        options.zeroAmounts = c.zeroAmounts;
+        HandleCellChange(nullptr, 1, c.entry, c.old, options);
+        EXPECT_EQ(gDetailData.cell(1, c.entry + 1), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(rec.texts(), c.messages) << c.typed.toStdString();
+    }
+}

@@ -389,6 +389,31 @@ TEST_F(GridWindow, ShortPopupScrollsPastFiveRows)
     EXPECT_EQ(host->trg_Brng_grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
+TEST_F(GridWindow, TheColumnEngineDropsThePopupLower)
+{
+    QFont small = host->trg_Brng_grid->font();
+    small.setPointSize(9);
+    host->trg_Brng_grid->setFont(small);
+    clickButton(1, 1);
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    const QPoint full = host->trg_Brng_grid->pos();
+    host->trg_Brng_grid->hide();
+
+    auto other = std::make_unique<TestHost>(TestHost::Engine::AtColumn);
+    other->trg_Brng_grid->setFont(small);
+    DetailGrid* g = other->trg_Detl_grid;
+    BuildDetailGrid(g);
+    other->show();
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    g->pressCellButton(1, 1);
+    ASSERT_TRUE(other->trg_Brng_grid->isVisible());
+    // Same layout on both windows: only the extra drop differs.
+    EXPECT_EQ(other->trg_Brng_grid->x(), full.x());
+    EXPECT_EQ(other->trg_Brng_grid->y(), full.y() + Twips(30));
+    EXPECT_EQ(other->trg_Brng_grid->rowsShown(), 5);
+}
+
 TEST_F(GridWindow, InsertAndDeleteLinesAtTheCurrentRow)
 {
     for (int r = 1; r <= 1000; ++r)
