@@ -1,5 +1,6 @@
 #include "WindowConventions.h"
 
+#include "Folders.h"
 #include "MessagePort.h"
 
 #include <QAction>
@@ -120,7 +121,7 @@ void InstallFieldConventions(QWidget* window)
 
 QString HelpFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath() + "/../" + QStringLiteral("說明")).absolutePath();
+    return InstallPath(FolderName::Help);
 }
 
 bool OpenHelpDocument(const QString& documentName, const QString& folder)

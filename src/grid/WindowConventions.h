@@ -47,7 +47,7 @@ private:
 // also those added later.
 void InstallFieldConventions(QWidget* window);
 
-// The folder of the help documents: the installation root's "說明" (beside the program folder).
+// The folder of the help documents: "說明" under the installation root (beside the program folder).
 QString HelpFolder();
 // Opens the document of that name in the help folder with the desktop's application; when
 // it is missing says "輔助說明檔遺失！" (title "檢查"). Returns true when it was opened.

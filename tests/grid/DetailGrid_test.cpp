@@ -353,6 +353,21 @@ TEST_F(GridWindow, NoMatchEmptiesTheLookupFieldsAndAsks)
     EXPECT_EQ(gLookupRows, 4);
 }
 
+TEST_F(GridWindow, ALookupConditionThatCannotBeExpandedEndsTheLookup)
+{
+    ColumnTable[1].lookupCond = " $And STUD_NO<>'[REMK]'$ ";
+    clickButton(1, 1);
+    EXPECT_EQ(rec.texts(), (QStringList{"備註不可空白", "系統參數錯誤"}));
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(host->statuses.last(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // With the remark filled the condition narrows the list.
+    gDetailData.setCell(1, FieldIndex("REMK") + 1, "S001");
+    clickButton(1, 1);
+    EXPECT_EQ(gLookupRows, 3);
+    EXPECT_EQ(gLookupData.cell(1, 2), "S002");
+}
+
 TEST_F(GridWindow, APopupOfMoreRowsThanItShowsScrolls)
 {
     QStringList more;

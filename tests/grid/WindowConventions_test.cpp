@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include "Folders.h"
 #include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
@@ -99,8 +101,20 @@ TEST(WindowConventions, HelpOpensTheDocumentOrSaysItIsMissing)
     EXPECT_TRUE(rec.shown.isEmpty());
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].toLocalFile(), QFileInfo(dir.file("性別代碼資料.doc")).absoluteFilePath());
+    // Without a folder of its own the help document is looked for in <root>/說明.
+    TempDir root;
+    QDir(root.path()).mkpath("ExeFile");
+    QDir(root.path()).mkpath("說明");
+    SetProgramFolder(root.file("ExeFile"));
+    QFile inRoot(root.file("說明/frmTest.doc"));
+    ASSERT_TRUE(inRoot.open(QIODevice::WriteOnly));
+    inRoot.close();
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    EXPECT_TRUE(OpenHelpDocument("frmTest.doc"));
+    EXPECT_EQ(QFileInfo(catcher.opened.last().toLocalFile()).canonicalFilePath(),
+              QFileInfo(root.file("說明/frmTest.doc")).canonicalFilePath());
     QDesktopServices::unsetUrlHandler("file");
-    EXPECT_TRUE(HelpFolder().endsWith("/說明"));
+    SetProgramFolder(QString());
 }
 
 TEST(WindowConventions, ReportStatusByNameAndTheHourglass)
