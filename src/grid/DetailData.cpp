@@ -1,5 +1,7 @@
 #include "DetailData.h"
 
+#include "ColumnTable.h"
+
 #include <cmath>
 
 RowStore gDetailData;
@@ -90,6 +92,19 @@ void RowStore::deleteLine(int row)
         for (int c = 2; c <= cols_; ++c)
             setCell(r, c, cell(r + 1, c));
     clearLine(rows());
+}
+
+QString FieldCell(int row, const QString& fieldName)
+{
+    const int k = FieldIndex(fieldName);
+    return k > 0 ? gDetailData.cell(row, k + 1) : QString();
+}
+
+void SetFieldCell(int row, const QString& fieldName, const QString& text)
+{
+    const int k = FieldIndex(fieldName);
+    if (k > 0)
+        gDetailData.setCell(row, k + 1, text);
 }
 
 namespace {

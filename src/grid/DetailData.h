@@ -43,6 +43,11 @@ private:
 // gDetailData.cols() the number of fields plus one.
 extern RowStore gDetailData;
 
+// The cell of the named field (FieldIndex) in a data row of gDetailData; "" / nothing when no
+// entry has that name.
+QString FieldCell(int row, const QString& fieldName);
+void SetFieldCell(int row, const QString& fieldName, const QString& text);
+
 // The rows of the pop-up lookup: data column 1 empty, columns 2..5 the lookup slots 1..4,
 // the fetched rows then one empty row.
 extern RowStore gLookupData;

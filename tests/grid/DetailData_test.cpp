@@ -32,6 +32,18 @@ TEST(ColumnTable, FieldIndexFindsTrimmedNamesWithTheirLetterCase)
     EXPECT_EQ(FieldIndex("FEE_CODE"), 0);
 }
 
+TEST(RowStore, CellsByFieldName)
+{
+    DescribeColumns({{"FEE_CODE", "收費項目"}, {"FEE_AMT", "金額", 10, "C"}});
+    gDetailData.create(10, 3, true);
+    SetFieldCell(4, "FEE_AMT", "1,500");
+    SetFieldCell(4, "NOPE", "x");
+    EXPECT_EQ(gDetailData.cell(4, 3), "1,500");
+    EXPECT_EQ(FieldCell(4, " FEE_AMT "), "1,500");
+    EXPECT_EQ(FieldCell(4, "NOPE"), "");
+    EXPECT_EQ(FieldCell(4, "FEE_CODE"), "");
+}
+
 TEST(RowStore, RowsAreNumberedFromOne)
 {
     RowStore s;
