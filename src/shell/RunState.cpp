@@ -63,28 +63,6 @@ bool gAutoTransfer = false;
 QString gRptTitle, gRptID;
 
 QString gCurrentProgId, gCurrentProgTitle;
-QList<QStringList> gDetailData;
-short gDetailCols = 0;
-int gDetailRows = 0;
-short gLookupCol = 0;
-QList<QStringList> gLookupData;
-short gLookupCols = 0;
-int gLookupRows = 0;
-QStringList gTemplateMarkers = emptyList();
-QStringList gColName, gColCaption;
-QList<short> gColLength;
-QList<bool> gColRequired;
-QStringList gColType;
-QList<bool> gColStored, gColReadOnly, gColVisible;
-QStringList gColSelectExpr;
-QList<bool> gColNoPastDate;
-QStringList gColLookupTable;
-QList<QStringList> gColLookupCols;
-QStringList gColLookupCond, gColCheckExpr;
-QList<bool> gColClearRow;
-QList<QStringList> gColFillFields;
-QList<QStringList> gColFillExprs;
-QList<QList<bool>> gColFillFlags;
 
 bool gAltBrandPic = false;
 bool gHasOvraCode = false;

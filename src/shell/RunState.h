@@ -77,29 +77,8 @@ extern QString gRptTitle, gRptID;
 
 // ---- Grid engine -----------------------------------------------------------------------
 extern QString gCurrentProgId, gCurrentProgTitle;
-extern QList<QStringList> gDetailData;   // [row][col], row 0 and col 0 unused
-extern short gDetailCols;
-extern int gDetailRows;
-extern short gLookupCol;
-extern QList<QStringList> gLookupData;
-extern short gLookupCols;
-extern int gLookupRows;
-extern QStringList gTemplateMarkers;     // entries 1..3: "$", "@", "#"
-// The column table: parallel lists, entry k describes grid column k (entry 0 unused).
-extern QStringList gColName, gColCaption;
-extern QList<short> gColLength;
-extern QList<bool> gColRequired;
-extern QStringList gColType;
-extern QList<bool> gColStored, gColReadOnly, gColVisible;
-extern QStringList gColSelectExpr;
-extern QList<bool> gColNoPastDate;
-extern QStringList gColLookupTable;
-extern QList<QStringList> gColLookupCols;  // per entry, slots 1..4
-extern QStringList gColLookupCond, gColCheckExpr;
-extern QList<bool> gColClearRow;
-extern QList<QStringList> gColFillFields;  // per entry, slots 1..50
-extern QList<QStringList> gColFillExprs;
-extern QList<QList<bool>> gColFillFlags;
+// The column table, gDetailData, gLookupData and the template markers are the grid engine's
+// (src/grid: ColumnTable.h, DetailData.h).
 
 // ---- Flags and the file channel ---------------------------------------------------------
 extern bool gAltBrandPic;

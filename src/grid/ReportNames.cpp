@@ -1,0 +1,72 @@
+#include "ReportNames.h"
+
+#include "RunState.h"
+#include "SqlTemplate.h"
+#include "basBig5.h"
+#include "basComFunc.h"
+#include "basDate.h"
+
+#include <QDir>
+
+namespace {
+const QString kExtension = QStringLiteral(".xlsx");
+}
+
+QString NextExcelFileNameIn(const QString& folder, const QString& prefix, const QString& rocDate)
+{
+    const QString stem = prefix + "_" + rocDate;
+    const int n = int(stem.size());
+    const int ext = int(kExtension.size());
+    int highest = 0;
+    const QStringList names = QDir(folder).entryList(QStringList{stem + "*" + kExtension}, QDir::Files);
+    for (const QString& name : names) {
+        if (name.left(n) != stem || name.size() < ext + 3)
+            continue;
+        if (TrimText(name.right(ext)).toUpper() != kExtension.toUpper())
+            continue;
+        // The serial: the three characters before the ending; a longer all-digit serial after
+        // "_" (from 1000 on) counts whole.
+        const QString middle = name.mid(n, name.size() - n - ext);
+        int serial = 0;
+        bool whole = false;
+        if (middle.size() > 4 && middle.startsWith('_')) {
+            const int v = middle.mid(1).toInt(&whole);
+            if (whole)
+                serial = v;
+        }
+        if (!whole) {
+            const QString three = name.mid(name.size() - ext - 3, 3);
+            int i = 0;
+            while (i < three.size() && three[i].isDigit())
+                ++i;
+            serial = three.left(i).toInt();
+        }
+        highest = qMax(highest, serial);
+    }
+    return QDir(folder).filePath(stem + "_" + QString::number(highest + 1).rightJustified(3, '0') + kExtension);
+}
+
+QString NextExcelFileName(const QString& prefix)
+{
+    return NextExcelFileNameIn(gRptOutputDir, prefix, AdToRocDate(CurrentDateText()));
+}
+
+QString SpreadCaption(const QString& text, int width)
+{
+    const int total = AnsiLen(text);
+    if (width < total)
+        return AnsiMid(text, 1, width);
+    QStringList parts;
+    SplitToArray(text, parts, QStringLiteral(","));
+    const int p = int(parts.size()) - 1;
+    if (p < 1)
+        return text;
+    const int d = (width - total) + (p - 1);
+    const int r = d % p;
+    const int g = (d - r) / p;
+    const QString gap = QString(g / 2, QChar(0x3000)) + (g % 2 ? QStringLiteral(" ") : QString());
+    QString out;
+    for (int i = 1; i <= p; ++i)
+        out += parts[i] + gap;
+    return out + QString(r, ' ');
+}

@@ -1,0 +1,159 @@
+#include "WindowConventions.h"
+
+#include "Folders.h"
+#include "MessagePort.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+QString ToolbarMenuCaption(const QString& key)
+{
+    static const QHash<QString, QString> captions{
+        {"End", QStringLiteral("離開")},     {"Save", QStringLiteral("存檔")},
+        {"Delete", QStringLiteral("刪除")},  {"Clear", QStringLiteral("清畫面")},
+        {"Browse", QStringLiteral("瀏覽")},  {"Print", QStringLiteral("列印")},
+        {"Help", QStringLiteral("輔助說明")},
+    };
+    return captions.value(key, key);
+}
+
+MaintenanceActions::MaintenanceActions(QWidget* window, QBoxLayout* layout, const QStringList& keys)
+    : QObject(window), toolbar_(new QToolBar(window)), menuBar_(new QMenuBar(window))
+{
+    toolbar_->setObjectName("tbrList");
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    menuBar_->setObjectName("mnuBar");
+    for (const QString& key : keys) {
+        auto* a = new QAction(ToolbarMenuCaption(key), window);
+        a->setObjectName("mnu" + key);
+        a->setData(key);
+        menuBar_->addAction(a);
+        toolbar_->addAction(a);
+        if (QWidget* w = toolbar_->widgetForAction(a))
+            w->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { emit triggered(key); });
+        actions_.insert(key, a);
+    }
+    if (layout) {
+        layout->setMenuBar(menuBar_);
+        layout->insertWidget(0, toolbar_);
+    }
+}
+
+namespace {
+
+const char* kSavedPalette = "dovuraPalette";
+
+bool isTextBox(QObject* o)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->objectName() != QLatin1String("gridEditor")
+               && !qobject_cast<QComboBox*>(e->parentWidget());
+    return false;
+}
+
+class FieldConventions : public QObject {
+public:
+    explicit FieldConventions(QWidget* window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!isTextBox(o))
+            return false;
+        auto* edit = static_cast<QLineEdit*>(o);
+        if (!edit->window() || edit->window() != window_->window())
+            return false;
+        switch (e->type()) {
+        case QEvent::FocusIn: {
+            if (!edit->property(kSavedPalette).isValid())
+                edit->setProperty(kSavedPalette, QVariant::fromValue(edit->palette()));
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, QColor(255, 255, 0));
+            edit->setPalette(p);
+            break;
+        }
+        case QEvent::FocusOut:
+            if (edit->property(kSavedPalette).isValid())
+                edit->setPalette(edit->property(kSavedPalette).value<QPalette>());
+            break;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(edit, &tab);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
+
+void InstallFieldConventions(QWidget* window)
+{
+    // Watches the application so that text boxes added later follow too.
+    qApp->installEventFilter(new FieldConventions(window));
+}
+
+QString HelpFolder()
+{
+    return InstallPath(FolderName::Help);
+}
+
+bool OpenHelpDocument(const QString& documentName, const QString& folder)
+{
+    const QFileInfo file(QDir(folder).filePath(documentName));
+    if (documentName.isEmpty() || !file.isFile()) {
+        ShowMessage(QStringLiteral("輔助說明檔遺失！"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+        return false;
+    }
+    HourGlass wait;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+HourGlass::HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+HourGlass::~HourGlass() { QApplication::restoreOverrideCursor(); }
+
+void SetHourGlass(bool on)
+{
+    static bool shown = false;
+    if (on && !shown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!on && shown)
+        QApplication::restoreOverrideCursor();
+    shown = on;
+}
+
+void ReportStatus(QObject* window, const QString& text)
+{
+    if (!window)
+        return;
+    const QMetaObject* mo = window->metaObject();
+    if (mo->indexOfMethod("ReportStatus(QString)") < 0)
+        return;
+    QMetaObject::invokeMethod(window, "ReportStatus", Qt::DirectConnection, Q_ARG(QString, text));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Conventions shared by every maintenance window: toolbar keys with their mirrored menus,
+// Enter moving to the next field, the yellow focused text box, Help, the hourglass and the
+// window's ReportStatus; plus the twips and colour conversions of window layouts.
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QBoxLayout;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+// 15 twips to the pixel.
+constexpr int Twips(int twips) { return (twips + 7) / 15; }
+// A colour given as a BGR number (the form 0x00BBGGRR).
+inline QColor BgrColor(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+// The toolbar key names and the menu captions they mirror.
+// "End" 離開, "Save" 存檔, "Delete" 刪除, "Clear" 清畫面, "Browse" 瀏覽, "Print" 列印, "Help" 輔助說明.
+QString ToolbarMenuCaption(const QString& key);
+
+// The toolbar tbrList and the menu of a maintenance window. Each key is one action, shown as
+// a toolbar key and as the menu entry mnu<Key>: both run the same handler, and disabling the
+// action disables both.
+class MaintenanceActions : public QObject {
+    Q_OBJECT
+public:
+    // Builds the menu bar and the toolbar at the top of the layout, with the keys in order.
+    MaintenanceActions(QWidget* window, QBoxLayout* layout, const QStringList& keys);
+    QAction* action(const QString& key) const { return actions_.value(key); }
+    QToolBar* toolbar() const { return toolbar_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+signals:
+    void triggered(const QString& key);
+private:
+    QHash<QString, QAction*> actions_;
+    QToolBar* toolbar_;
+    QMenuBar* menuBar_;
+};
+
+// Enter in a text box moves the focus on to the next field, and the text box that has the
+// focus is drawn yellow. Applies to every QLineEdit (and editable combo box) in the window,
+// also those added later.
+void InstallFieldConventions(QWidget* window);
+
+// The folder of the help documents: "說明" under the installation root (beside the program folder).
+QString HelpFolder();
+// Opens the document of that name in the help folder with the desktop's application; when
+// it is missing says "輔助說明檔遺失！" (title "檢查"). Returns true when it was opened.
+bool OpenHelpDocument(const QString& documentName, const QString& folder = HelpFolder());
+
+// Hourglass mouse pointer for the lifetime of the object.
+class HourGlass {
+public:
+    HourGlass();
+    ~HourGlass();
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+// Switches the hourglass on or off (for steps that span handlers); balanced by the caller.
+void SetHourGlass(bool on);
+
+// Calls the window's public ReportStatus(QString) by name (a slot or Q_INVOKABLE); windows
+// without one are left alone.
+void ReportStatus(QObject* window, const QString& text);

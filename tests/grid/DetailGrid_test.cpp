@@ -1,0 +1,458 @@
+// The editable grid driven as a user drives it, over a host window and a real database.
+#include "GridFixture.h"
+#include "TestHost.h"
+#include "WindowConventions.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kByStudNo = "Where 1=1 $And STUD_NO='[STUD_NO]'$ )";
+
+// The columns of an enrolment grid: a student number with its lookup, check and fills.
+void describeEnrolment()
+{
+    DescribeColumns({
+        {"STUD_NO", "學號", 20, "T", true, false, true},
+        {"NAME_CHI", "姓名", 50, "T", false},
+        {"BIRTH_DATE", "生日", 10, "D", true, true},
+        {"FEE_AMT", "金額", 10, "C"},
+        {"REMK", "備註", 40},
+    });
+    GridColumn& c = ColumnTable[1];
+    c.lookupTable = "StudentMaster";
+    c.lookupCols[1] = "STUD_NO";
+    c.lookupCols[2] = "NAME_CHI";
+    c.checkExpr = "(Select Count(*) From StudentMaster " + kByStudNo;
+    c.clearRow = true;
+    c.fillFields[1] = "NAME_CHI";
+    c.fillExprs[1] = "(Select Max(NAME_CHI) From StudentMaster " + kByStudNo;
+    c.fillFlags[1] = true;
+    c.fillFields[2] = "BIRTH_DATE";
+    c.fillExprs[2] = "(Select Max(BIRTH_DATE) From StudentMaster " + kByStudNo;
+}
+
+class GridWindow : public GridDatabase {
+protected:
+    void SetUp() override
+    {
+        GridDatabase::SetUp();
+        run({"Create Table TPM01 (X TEXT)", "Insert Into TPM01 Values ('1')",
+             "Create Table StudentMaster (STUD_NO TEXT COLLATE NOCASE, NAME_CHI TEXT COLLATE NOCASE, "
+             "BIRTH_DATE TEXT)",
+             "Insert Into StudentMaster Values ('S001', '王小明', '20200105')",
+             "Insert Into StudentMaster Values ('S002', '李小華', '20191231')",
+             "Insert Into StudentMaster Values ('S010', 'O''Neil', NULL)"});
+        describeEnrolment();
+        host = std::make_unique<TestHost>();
+        grid = host->trg_Detl_grid;
+        BuildDetailGrid(grid);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        GridDatabase::TearDown();
+    }
+
+    QLineEdit* editor() const { return grid->editor(); }
+    // Types each character into whatever has the focus, as a keyboard does.
+    void type(const QString& text)
+    {
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+    }
+    void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+    QString cell(int row, const QString& field) const { return gDetailData.cell(row, FieldIndex(field) + 1); }
+    void clickButton(int row, int entry)
+    {
+        // Where the button is drawn; while the cell is edited its editor shows the button there.
+        const QRect b = grid->cellButtonRect(row, entry);
+        ASSERT_FALSE(b.isEmpty());
+        QWidget* target = grid->viewport();
+        QPoint at = b.center();
+        if (QLineEdit* e = editor()) {
+            auto* button = e->findChild<QToolButton*>();
+            ASSERT_NE(button, nullptr);
+            target = button;
+            at = button->rect().center();
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    }
+
+    std::unique_ptr<TestHost> host;
+    DetailGrid* grid = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridWindow, LayoutFollowsTheColumnTable)
+{
+    EXPECT_EQ(gDetailData.rows(), 1000);
+    EXPECT_EQ(gDetailData.cols(), 6);
+    EXPECT_EQ(grid->model()->rowCount(), 1000);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toString(), "0001");
+    EXPECT_EQ(grid->model()->headerData(999, Qt::Vertical).toString(), "1000");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+    EXPECT_FALSE(grid->model()->headerData(1, Qt::Horizontal, Qt::ForegroundRole).isValid());
+    const QModelIndex name = grid->model()->index(0, 1);
+    EXPECT_FALSE(grid->model()->flags(name) & Qt::ItemIsEditable);
+    EXPECT_EQ(grid->model()->data(name, Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_TRUE(grid->model()->data(grid->model()->index(0, 3), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    // Widths in twips / 15: text 20 -> 1800, name 50 -> 1800, date -> 1155, amount -> 1335, REMK 40 -> 3000.
+    EXPECT_EQ(grid->fieldWidth(1), 120);
+    EXPECT_EQ(grid->fieldWidth(2), 120);
+    EXPECT_EQ(grid->fieldWidth(3), 77);
+    EXPECT_EQ(grid->fieldWidth(4), 89);
+    EXPECT_EQ(grid->fieldWidth(5), 200);
+    EXPECT_FALSE(grid->cellButtonRect(1, 1).isEmpty());
+    EXPECT_TRUE(grid->cellButtonRect(1, 2).isEmpty());
+}
+
+TEST(DetailLayout, NoColumnsLeavesTheRowNumbersAlone)
+{
+    AddGridColumn(0);
+    DetailGrid grid;
+    BuildDetailGrid(&grid, 0);
+    EXPECT_EQ(gDetailData.cols(), 1);
+    EXPECT_EQ(gDetailData.rows(), 1000);
+    EXPECT_EQ(gDetailData.cell(1000, 1), "1000");
+    EXPECT_EQ(grid.model()->columnCount(), 0);
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
+TEST(ColumnWidths, Table)
+{
+    struct Case {
+        ColumnSpec spec;
+        int twips;
+    };
+    const QList<Case> cases = {
+        {{"A", "甲", 30}, 1800},
+        {{"REMK", "備註", 40}, 3000},
+        {{"REMK", "備註", 15}, 1605},
+        {{"D", "開始日期", 8, "D"}, 1155},  // caption 8 bytes, basis 10
+        {{"C", "八個中文字的標題", 10, "C"}, 1695},
+        {{"S", "代碼", 4}, 795},
+        {{"N", "序", 2, "N"}, 1335},
+    };
+    for (const Case& c : cases) {
+        DescribeColumns({c.spec});
+        EXPECT_EQ(DetailColumnWidthTwips(1), c.twips) << c.spec.name.toStdString();
+    }
+}
+
+TEST_F(GridWindow, TypedCodeFillsTheRowAndEnterMovesOn)
+{
+    type("S001");
+    enter();
+    EXPECT_EQ(cell(1, "STUD_NO"), "S001");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "王小明");
+    EXPECT_EQ(cell(1, "BIRTH_DATE"), "109/01/05");
+    EXPECT_EQ(host->commits, QStringList{"1:1:"});
+    // The locked name and date are skipped: the amount cell is in edit mode.
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentEntry(), 4);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(editor()->hasFocus());
+    type("1500");
+    enter();
+    EXPECT_EQ(cell(1, "FEE_AMT"), "1,500");
+    type("note");
+    enter();
+    // Past the last cell of the row the cursor goes on to the next row.
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentEntry(), 1);
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+TEST_F(GridWindow, ANewCellOpensWithItsTextSelected)
+{
+    gDetailData.setCell(3, FieldIndex("REMK") + 1, "kept text");
+    grid->ReBind();
+    grid->setCurrentCell(3, 5);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "kept text");
+    EXPECT_EQ(editor()->selectedText(), "kept text");
+    // Typing replaces the selected text.
+    type("new");
+    enter();
+    EXPECT_EQ(cell(3, "REMK"), "new");
+    EXPECT_EQ(host->commits, QStringList{"3:5:kept text"});
+}
+
+TEST_F(GridWindow, UnknownCodeClearsTheRowWithoutAMessage)
+{
+    gDetailData.setCell(1, FieldIndex("REMK") + 1, "old remark");
+    type("S999");
+    enter();
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    EXPECT_EQ(cell(1, "REMK"), "");
+    EXPECT_EQ(gDetailData.cell(1, 1), "0001");
+    EXPECT_TRUE(rec.shown.isEmpty());
+}
+
+TEST_F(GridWindow, AQuoteTypedInACellCannotChangeTheStatement)
+{
+    // Pasted into the statement as typed, this would count every student and be accepted.
+    type("x' Or '1'='1");
+    enter();
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "");
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+    // A stored name with a quote comes back whole.
+    grid->setCurrentCell(2, 1);
+    type("S010");
+    enter();
+    EXPECT_EQ(cell(2, "NAME_CHI"), "O'Neil");
+    EXPECT_EQ(cell(2, "BIRTH_DATE"), "");
+}
+
+TEST_F(GridWindow, AmountCheckRefusesLetters)
+{
+    grid->setCurrentCell(1, 4);
+    type("12a");
+    enter();
+    EXPECT_EQ(cell(1, "FEE_AMT"), "");
+    EXPECT_EQ(rec.texts(), QStringList{"數字輸入錯誤，請更正"});
+}
+
+TEST_F(GridWindow, LeavingTheGridCommitsWithTheOldValue)
+{
+    gDetailData.setCell(2, FieldIndex("REMK") + 1, "before");
+    grid->ReBind();
+    grid->setCurrentCell(2, 5);
+    type("after");
+    host->txtOTHER->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(cell(2, "REMK"), "after");
+    EXPECT_EQ(host->commits, QStringList{"2:5:before"});
+    // Moving through cells without typing reports nothing.
+    grid->setFocus();
+    grid->setCurrentCell(3, 5);
+    grid->setCurrentCell(4, 5);
+    host->txtOTHER->setFocus();
+    EXPECT_EQ(host->commits.size(), 1);
+}
+
+TEST_F(GridWindow, AChineseCharacterFromTheInputMethodStartsEditing)
+{
+    grid->setCurrentCell(1, 5);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    ASSERT_FALSE(grid->isEditing());
+    grid->setFocus();
+    QInputMethodEvent ime(QString(), {});
+    ime.setCommitString("中文");
+    QApplication::sendEvent(grid, &ime);
+    ASSERT_TRUE(grid->isEditing());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "中文");
+    enter();
+    EXPECT_EQ(cell(1, "REMK"), "中文");
+}
+
+TEST_F(GridWindow, CellButtonListsAllRowsAndAPickFillsTheRow)
+{
+    clickButton(1, 1);
+    LookupGrid* popup = host->trg_Brng_grid;
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(gLookupRows, 4);  // three students and the empty row
+    EXPECT_EQ(gLookupCol, 1);
+    EXPECT_EQ(gLookupData.cell(1, 2), "S001");
+    EXPECT_EQ(gLookupData.cell(3, 3), "O'Neil");
+    EXPECT_EQ(gLookupData.cell(4, 2), "");
+    EXPECT_EQ(host->statuses, (QStringList{"資料搜尋中 ...", ""}));
+    // Placed under the current cell, as wide as the two detail columns it fills.
+    const QRect cellRect = grid->visualRect(grid->model()->index(0, 0));
+    const QPoint cellBottom = grid->viewport()->mapTo(host.get(), cellRect.bottomLeft());
+    EXPECT_GE(popup->y(), cellBottom.y());
+    EXPECT_FALSE(popup->isColumnHidden(1));
+    EXPECT_FALSE(popup->isColumnHidden(2));
+    EXPECT_TRUE(popup->isColumnHidden(3));
+    EXPECT_EQ(popup->columnWidth(1), grid->fieldWidth(1));
+    EXPECT_EQ(popup->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    const QRect second = popup->visualRect(popup->model()->index(1, 1));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "S002");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "李小華");
+    // The Tab after the pick moved the cursor on.
+    EXPECT_EQ(grid->currentEntry(), 4);
+    EXPECT_TRUE(grid->hasFocus() || (editor() && editor()->hasFocus()));
+}
+
+TEST_F(GridWindow, PickingTheEmptyRowEmptiesTheCells)
+{
+    gDetailData.setCell(1, 2, "S001");
+    gDetailData.setCell(1, 3, "王小明");
+    grid->ReBind();
+    clickButton(1, 1);  // a complete key lists every row
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(gLookupRows, 4);
+    host->trg_Brng_grid->pick(4);
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "");
+}
+
+TEST_F(GridWindow, PartialTextWithOneMatchFillsWithoutPopup)
+{
+    type("小明");
+    clickButton(1, 1);
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "S001");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "王小明");
+    EXPECT_EQ(grid->currentEntry(), 4);
+    // The typed text went to the lookup, not through the cell check.
+    EXPECT_TRUE(host->commits.isEmpty());
+}
+
+TEST_F(GridWindow, PartialTextWithSeveralMatchesListsThem)
+{
+    type("S00");
+    clickButton(1, 1);
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(gLookupRows, 3);
+    EXPECT_EQ(gLookupData.cell(2, 2), "S002");
+}
+
+TEST_F(GridWindow, NoMatchEmptiesTheLookupFieldsAndAsks)
+{
+    gDetailData.setCell(1, 3, "王小明");
+    grid->ReBind();
+    type("zzz");
+    rec.answers.enqueue(MsgPort::Answer::No);
+    clickButton(1, 1);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].text, "無符合條件之資料,是否要全部顯示？");
+    EXPECT_EQ(rec.shown[0].title, "檢查");
+    EXPECT_EQ(rec.shown[0].buttons, MsgPort::Buttons::YesNo);
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "");
+    EXPECT_EQ(host->statuses.last(), "");
+    // Yes lists everything.
+    rec.answers.enqueue(MsgPort::Answer::Yes);
+    type("zzz");
+    clickButton(1, 1);
+    EXPECT_TRUE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(gLookupRows, 4);
+}
+
+TEST_F(GridWindow, ALookupConditionThatCannotBeExpandedEndsTheLookup)
+{
+    ColumnTable[1].lookupCond = " $And STUD_NO<>'[REMK]'$ ";
+    clickButton(1, 1);
+    EXPECT_EQ(rec.texts(), (QStringList{"備註不可空白", "系統參數錯誤"}));
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(host->statuses.last(), "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // With the remark filled the condition narrows the list.
+    gDetailData.setCell(1, FieldIndex("REMK") + 1, "S001");
+    clickButton(1, 1);
+    EXPECT_EQ(gLookupRows, 3);
+    EXPECT_EQ(gLookupData.cell(1, 2), "S002");
+}
+
+TEST_F(GridWindow, APopupOfMoreRowsThanItShowsScrolls)
+{
+    QStringList more;
+    for (int i = 3; i <= 9; ++i)
+        more << QStringLiteral("Insert Into StudentMaster Values ('T%1', 'N%1', NULL)").arg(i);
+    run(more);  // 10 students: 11 pop-up rows
+    clickButton(1, 1);
+    LookupGrid* popup = host->trg_Brng_grid;
+    ASSERT_EQ(gLookupRows, 11);
+    const int rh = grid->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(popup->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(popup->height(), 10 * rh - Twips(45) + 2 * popup->frameWidth());
+    popup->hide();
+
+    run({"Delete From StudentMaster Where STUD_NO='T9'"});  // 9 students: 10 rows, no scrolling
+    clickButton(1, 1);
+    ASSERT_EQ(gLookupRows, 10);
+    EXPECT_EQ(popup->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(popup->height(), 10 * rh + 2 * popup->frameWidth());
+}
+
+TEST_F(GridWindow, ShortPopupScrollsPastFiveRows)
+{
+    host.reset();
+    host = std::make_unique<TestHost>(TestHost::Engine::Short);
+    grid = host->trg_Detl_grid;
+    BuildDetailGrid(grid);
+    host->show();
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    run({"Insert Into StudentMaster Values ('T3', 'N3', NULL)", "Insert Into StudentMaster Values ('T4', 'N4', NULL)"});
+    clickButton(1, 1);  // 5 students: 6 rows
+    EXPECT_EQ(host->trg_Brng_grid->rowsShown(), 5);
+    EXPECT_EQ(host->trg_Brng_grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(GridWindow, TheColumnEngineDropsThePopupLower)
+{
+    QFont small = host->trg_Brng_grid->font();
+    small.setPointSize(9);
+    host->trg_Brng_grid->setFont(small);
+    clickButton(1, 1);
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    const QPoint full = host->trg_Brng_grid->pos();
+    host->trg_Brng_grid->hide();
+
+    auto other = std::make_unique<TestHost>(TestHost::Engine::AtColumn);
+    other->trg_Brng_grid->setFont(small);
+    DetailGrid* g = other->trg_Detl_grid;
+    BuildDetailGrid(g);
+    other->show();
+    g->setFocus();
+    g->setCurrentCell(1, 1);
+    g->pressCellButton(1, 1);
+    ASSERT_TRUE(other->trg_Brng_grid->isVisible());
+    // Same layout on both windows: only the extra drop differs.
+    EXPECT_EQ(other->trg_Brng_grid->x(), full.x());
+    EXPECT_EQ(other->trg_Brng_grid->y(), full.y() + Twips(30));
+    EXPECT_EQ(other->trg_Brng_grid->rowsShown(), 5);
+}
+
+TEST_F(GridWindow, InsertAndDeleteLinesAtTheCurrentRow)
+{
+    for (int r = 1; r <= 1000; ++r)
+        gDetailData.setCell(r, FieldIndex("REMK") + 1, QString::number(r));
+    grid->ReBind();
+    grid->setCurrentCell(2, 5);
+    InsertGridLine(grid);
+    EXPECT_EQ(gDetailData.rows(), 1001);
+    EXPECT_EQ(grid->model()->rowCount(), 1001);
+    EXPECT_EQ(grid->model()->headerData(1000, Qt::Vertical).toString(), "1001");
+    EXPECT_EQ(cell(2, "REMK"), "");
+    EXPECT_EQ(cell(1001, "REMK"), "1000");
+    DeleteGridLine(grid);
+    EXPECT_EQ(cell(2, "REMK"), "2");
+    EXPECT_EQ(cell(1000, "REMK"), "1000");
+    EXPECT_EQ(cell(1001, "REMK"), "");
+}
+
+TEST_F(GridWindow, BillWindowSizeHasFiveThousandRows)
+{
+    BuildDetailGrid(grid, 5000);
+    EXPECT_EQ(gDetailData.rows(), 5000);
+    EXPECT_EQ(gDetailData.cell(5000, 1), "5000");
+    EXPECT_EQ(grid->model()->rowCount(), 5000);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentEntry(), 1);
+}
