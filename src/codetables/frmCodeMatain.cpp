@@ -8,6 +8,7 @@
 #include "DetailGrid.h"
 #include "LookupGrid.h"
 #include "MessagePort.h"
+#include "ProgramDispatch.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basProcess.h"
@@ -262,4 +263,9 @@ void frmCodeMatain::Form_Resize()
     cmdADD_LINE->setGeometry(tw - Twips(1515), buttonTop, Twips(1300), Twips(375));
     cmdDEL_LINE->raise();
     cmdADD_LINE->raise();
+}
+
+void RegisterCodeTableWindow()
+{
+    RegisterWindow(QStringLiteral("frmCodeMatain"), [](QWidget* parent) { return new frmCodeMatain(parent); });
 }

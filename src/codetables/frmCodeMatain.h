@@ -63,3 +63,7 @@ private:
     QLabel* statusPanel_ = nullptr;
     CodeRows exportRows_;
 };
+
+// Registers the window with the program dispatch under "frmCodeMatain", so that the menu's
+// code-table ids open it.
+void RegisterCodeTableWindow();

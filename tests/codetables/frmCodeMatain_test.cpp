@@ -5,6 +5,7 @@
 #include "DetailData.h"
 #include "DetailGrid.h"
 #include "LookupGrid.h"
+#include "ProgramDispatch.h"
 #include "RunState.h"
 #include "frmCodeMatain.h"
 
@@ -510,4 +511,25 @@ TEST_F(CodeEditor, ReadingReportsProgressInWholePercent)
                                   QStringLiteral("檢查中 ...33 % ..."), QStringLiteral("檢查中 ...50 % ..."),
                                   QStringLiteral("檢查中 ...67 % ..."), QStringLiteral("檢查中 ...83 % ..."),
                                   QStringLiteral("檢查中 ...100 % ..."), QString()}));
+}
+
+TEST_F(CodeEditor, TheMenusDispatchOpensTheEditorOnTheTableOfTheId)
+{
+    seedSexTypes();
+    RegisterCodeTableWindow();
+    QString shownTitle;
+    QString firstCode;
+    rec.onModal = [&](QDialog* d) {
+        shownTitle = d->windowTitle();
+        firstCode = cell(1, "SEX_TYPE");
+        return 0;
+    };
+    DispatchProgram("CodeSexType", nullptr);
+    EXPECT_EQ(gCurrentProgId, "CodeSexType");
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].kind, "modal");
+    EXPECT_EQ(rec.shown[0].text, "frmCodeMatain");
+    EXPECT_EQ(shownTitle, QStringLiteral("性別代碼資料"));
+    EXPECT_EQ(firstCode, "F");
+    RegisterWindow("frmCodeMatain", {});
 }
