@@ -967,7 +967,11 @@ bool Book::save(const QString& path)
     sst += kDecl;
     sst += "<sst xmlns=\"";
     sst += kMainNs;
-    sst += "\" uniqueCount=\"" + std::to_string(sst_.size()) + "\">";
+    size_t uses = 0;   // cells that show a shared string
+    for (auto& sh : sheets)
+        for (const Row& r : sh->rows)
+            for (const Cell& c : r.cells) uses += c.kind == Kind::Text;
+    sst += "\" count=\"" + std::to_string(uses) + "\" uniqueCount=\"" + std::to_string(sst_.size()) + "\">";
     for (size_t i = 0; i < sst_.size(); ++i) {
         sst += "<si>";
         if (!sstRaw_[i].empty()) {
@@ -1108,6 +1112,7 @@ Sheet Workbook::cloneSheet(int sourcePosition, const QString& name, int position
     for (const char* n : {"drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture",
                           "oleObjects", "controls", "tableParts", "webPublishItems", "hyperlinks"})
         while (pugi::xml_node c = root.child(n)) root.remove_child(c);
+    if (pugi::xml_node pr = root.child("sheetPr")) pr.remove_attribute("codeName");   // one per sheet
     if (pugi::xml_node ps = root.child("pageSetup"))
         for (pugi::xml_attribute a = ps.first_attribute(); a;) {
             pugi::xml_attribute next = a.next_attribute();
