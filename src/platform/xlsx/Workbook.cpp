@@ -246,6 +246,16 @@ std::string EscapeXml(const std::string& s, bool attribute)
             else
                 out += '_';
             break;
+        case 0xEF:
+            // U+FFFE and U+FFFF may not stand in XML; they take the escape form as control characters do
+            if (i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
+                out += static_cast<unsigned char>(s[i + 2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+                i += 2;
+            } else {
+                out += char(c);
+            }
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -1165,7 +1175,7 @@ QString Workbook::CleanSheetName(const QString& name)
     n.replace('\\', '|').replace('/', '|');
     n.remove(QChar(0x0000));
     for (QChar& c : n)
-        if (c.unicode() < 0x20) c = ' ';
+        if (c.unicode() < 0x20 || c.unicode() >= 0xFFFE) c = ' ';
     while (n.startsWith('\'')) n.remove(0, 1);
     n = n.left(31);
     if (!n.isEmpty() && n.back().isHighSurrogate()) n.chop(1);

@@ -184,7 +184,7 @@ def main(path):
     # shared strings
     sst_count = 0
     ss_part = next((t for (ty, t) in wb_rels.values() if ty == "sharedStrings"), None)
-    if ss_part:
+    if ss_part in xml:
         sst = xml[ss_part]
         sst_count = len(sst.findall(f"{{{MAIN}}}si"))
         uc = sst.get("uniqueCount")
@@ -197,7 +197,7 @@ def main(path):
     st_part = next((t for (ty, t) in wb_rels.values() if ty == "styles"), None)
     nxf = 1
     ndxf = 0
-    if st_part:
+    if st_part in xml:
         st = xml[st_part]
         check_order(st, STYLES_ORDER, st_part, set(STYLES_ORDER))
         def section(name, child):
