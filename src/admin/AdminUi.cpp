@@ -14,6 +14,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -30,8 +33,8 @@ namespace {
 
 class FieldBehaviour : public QObject {
 public:
-    FieldBehaviour(QObject* parent, std::function<void(QWidget*)> onFocus)
-        : QObject(parent), onFocus_(std::move(onFocus))
+    FieldBehaviour(QObject* parent, std::function<void(QWidget*)> onFocus, bool colours = true)
+        : QObject(parent), onFocus_(std::move(onFocus)), colours_(colours)
     {
     }
 
@@ -42,12 +45,15 @@ public:
             return false;
         switch (e->type()) {
         case QEvent::FocusIn:
+            if (!colours_)
+                break;
             setBase(w, QColor(255, 255, 0));
             if (onFocus_)
                 onFocus_(w);
             break;
         case QEvent::FocusOut:
-            setBase(w, QColor(255, 255, 255));
+            if (colours_)
+                setBase(w, QColor(255, 255, 255));
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -72,6 +78,7 @@ private:
         w->setPalette(p);
     }
     std::function<void(QWidget*)> onFocus_;
+    bool colours_;
 };
 
 DocumentOpener& opener()
@@ -94,6 +101,15 @@ void InstallFieldBehaviour(const QList<QWidget*>& boxes, std::function<void(QWid
         return;
     auto* filter = new FieldBehaviour(boxes.first()->window(), std::move(onFocus));
     for (QWidget* w : boxes)
+        w->installEventFilter(filter);
+}
+
+void InstallEnterMovesOn(const QList<QWidget*>& controls)
+{
+    if (controls.isEmpty())
+        return;
+    auto* filter = new FieldBehaviour(controls.first()->window(), {}, false);
+    for (QWidget* w : controls)
         w->installEventFilter(filter);
 }
 
@@ -129,6 +145,40 @@ QToolBar* MakeToolbar(QWidget* parent, const QStringList& keys, const QStringLis
         QObject::connect(a, &QAction::triggered, bar, [onKey, key] { onKey(key); });
     }
     return bar;
+}
+
+Qt::Alignment GridFormatAlignment(const QString& piece)
+{
+    if (piece.startsWith(u'^'))
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    if (piece.startsWith(u'>'))
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void SetGridFormat(QTableWidget* grid, const QString& format)
+{
+    const QStringList pieces = format.split(u'|');
+    grid->setColumnCount(int(pieces.size()));
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < pieces.size(); ++c) {
+        QString head = pieces[c];
+        if (head.startsWith(u'^') || head.startsWith(u'<') || head.startsWith(u'>'))
+            head = head.mid(1);
+        auto* item = new QTableWidgetItem(head);
+        item->setTextAlignment(GridFormatAlignment(pieces[c]));
+        grid->setHorizontalHeaderItem(c, item);
+        grid->setColumnWidth(c, metrics.horizontalAdvance(head) + 12);
+    }
+}
+
+void ShowStatus(QLabel* panel, const QString& text)
+{
+    if (!panel || panel->text() == text)
+        return;
+    panel->setText(text);
+    if (QWidget* w = panel->window())
+        w->repaint();
 }
 
 void OpenHelp(const QString& documentName)

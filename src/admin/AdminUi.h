@@ -9,6 +9,8 @@
 #include <functional>
 
 class QAction;
+class QLabel;
+class QTableWidget;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -24,6 +26,8 @@ inline QColor Bgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) 
 // The boxes' behaviour: yellow background while focused, white afterwards, and Enter dropped
 // and the focus moved on as with Tab. onFocus (when given) runs after the box turned yellow.
 void InstallFieldBehaviour(const QList<QWidget*>& boxes, std::function<void(QWidget*)> onFocus = {});
+// Enter dropped and the focus moved on, without the colours (drop-down lists).
+void InstallEnterMovesOn(const QList<QWidget*>& controls);
 
 // A menu entry or toolbar key with the given object name and caption.
 QAction* AddAction(QWidget* owner, QMenu* menu, const QString& name, const QString& caption);
@@ -31,6 +35,15 @@ QAction* AddAction(QWidget* owner, QMenuBar* bar, const QString& name, const QSt
 // The toolbar tbrList with one button per key; each click calls onKey with its key.
 QToolBar* MakeToolbar(QWidget* parent, const QStringList& keys, const QStringList& captions,
                       std::function<void(const QString&)> onKey);
+
+// Column heads of a list grid from a format text: pieces joined by "|", each an alignment mark
+// ("^" centred, "<" left, ">" right) and the head, whose full-width spaces set the width.
+void SetGridFormat(QTableWidget* grid, const QString& format);
+// The alignment a piece of the format gave (left when none).
+Qt::Alignment GridFormatAlignment(const QString& piece);
+
+// The status text of a window's first status panel: replaced and repainted at once when it differs.
+void ShowStatus(QLabel* panel, const QString& text);
 
 // Opens a help document of the help folder "說明" under the installation root; when it is
 // missing shows "輔助說明檔遺失！" (information icon, title "檢查"). Opening goes through
