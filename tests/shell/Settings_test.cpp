@@ -1,0 +1,57 @@
+#include "InstallFixture.h"
+#include "Settings.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace {
+const QStringList kSettingNames = {
+    QStringLiteral("ServerAddress"),     QStringLiteral("VelmontBankNo"),      QStringLiteral("OvraBankNo"),
+    QStringLiteral("VelmontWebAddress"), QStringLiteral("OvraWebAddress"),     QStringLiteral("VelmontBusinessAddress"),
+    QStringLiteral("PortalWebAddress"),  QStringLiteral("PartnerWebAddress"),  QStringLiteral("VelmontMailAddress"),
+    QStringLiteral("PostalGiroAccount"), QStringLiteral("AdminStartPassword"),
+};
+}
+
+using SettingsStore = InstallFixture;
+
+TEST_F(SettingsStore, SettingsAreReadByNameFromTheProgramFolder)
+{
+    EXPECT_EQ(SettingsFilePath(), root + QStringLiteral("/ExeFile/Dovura.ini"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("VelmontBankNo")), QString());  // no file yet
+    QFile f(SettingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\nVelmontBankNo=123\nVelmontWebAddress=https://bank.example/教育\nPostalGiroAccount=00012345\n");
+    f.close();
+    EXPECT_EQ(ReadSetting(QStringLiteral("VelmontBankNo")), QStringLiteral("123"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("VelmontWebAddress")), QStringLiteral("https://bank.example/教育"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("PostalGiroAccount")), QStringLiteral("00012345"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("OvraBankNo")), QString());
+}
+
+TEST_F(SettingsStore, TheShippedFileHoldsEverySetting)
+{
+    const QString shipped = QStringLiteral(DOVURA_SOURCE_DIR "/install/ExeFile/Dovura.ini");
+    ASSERT_TRUE(QFile::copy(shipped, SettingsFilePath()));
+    for (const QString& name : kSettingNames)
+        EXPECT_FALSE(ReadSetting(name).isEmpty()) << name.toStdString();
+    EXPECT_EQ(ReadSetting(QStringLiteral("VelmontBankNo")).size(), 3);
+    EXPECT_EQ(ReadSetting(QStringLiteral("OvraBankNo")).size(), 3);
+    EXPECT_EQ(ReadSetting(QStringLiteral("PostalGiroAccount")).size(), 8);
+    EXPECT_TRUE(ReadSetting(QStringLiteral("VelmontBusinessAddress")).endsWith(u'/'));
+    // The shipped file server is a folder of the installation itself.
+    EXPECT_TRUE(ReadSetting(QStringLiteral("ServerAddress")).startsWith(QStringLiteral("file:")));
+}
+
+TEST_F(SettingsStore, RememberedChoicesArePerUserAndPerWindow)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path());
+    EXPECT_EQ(GetRemembered(QStringLiteral("frmFeeResult"), QStringLiteral("Month")), QString());
+    EXPECT_EQ(GetRemembered(QStringLiteral("frmFeeResult"), QStringLiteral("Month"), QStringLiteral("d")), QStringLiteral("d"));
+    SaveRemembered(QStringLiteral("frmFeeResult"), QStringLiteral("Month"), QStringLiteral("202405"));
+    SaveRemembered(QStringLiteral("frmPrint"), QStringLiteral("Month"), QStringLiteral("202312"));
+    EXPECT_EQ(GetRemembered(QStringLiteral("frmFeeResult"), QStringLiteral("Month")), QStringLiteral("202405"));
+    EXPECT_EQ(GetRemembered(QStringLiteral("frmPrint"), QStringLiteral("Month")), QStringLiteral("202312"));
+    QSettings raw(tmp.path() + QStringLiteral("/Dovura/Dovura.conf"), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("frmFeeResult/Month")).toString(), QStringLiteral("202405"));
+}

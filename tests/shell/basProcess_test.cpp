@@ -1,0 +1,124 @@
+#include "QtPrint.h"
+#include "SingleInstance.h"
+#include "TempDir.h"
+#include "basProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+QString script(const TempDir& dir, const QByteArray& body)
+{
+    const QString path = dir.file(QStringLiteral("child.sh"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+}  // namespace
+
+TEST(RunAndWait, MissingProgramIsFalseAtOnce)
+{
+    TempDir dir;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(RunAndWait(dir.file(QStringLiteral("NoSuch.EXE"))));
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+TEST(RunAndWait, WaitsForTheChildWhateverItsEnd)
+{
+    TempDir dir;
+    const QString out = dir.file(QStringLiteral("args.txt"));
+    struct Case {
+        QByteArray body;
+        QString args;
+        QString seen;
+    } cases[] = {
+        {"printf '%s|' \"$@\" > \"$OUT\"; sleep 0.3; exit 0\n", QStringLiteral("A B"), QStringLiteral("A|B|")},
+        {"printf '%s|' \"$@\" > \"$OUT\"; sleep 0.3; exit 3\n", QStringLiteral("ADMIN ADMIN 01 \"幼兒 園\""),
+         QStringLiteral("ADMIN|ADMIN|01|幼兒 園|")},
+        {"printf x > \"$OUT\"; sleep 0.3; kill -9 $$\n", QString(), QStringLiteral("x")},
+    };
+    qputenv("OUT", out.toUtf8());
+    for (const Case& c : cases) {
+        QFile::remove(out);
+        const QString path = script(dir, c.body);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(RunAndWait(path, c.args));
+        EXPECT_GE(t.elapsed(), 250);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), c.seen);
+    }
+}
+
+TEST(WindowRoutines, CenterFormAndTheStandardFont)
+{
+    QWidget w;
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    w.resize(s.width() / 2, s.height() / 4);
+    EXPECT_TRUE(CenterForm(&w));
+    EXPECT_EQ(w.x(), s.left() + (s.width() - w.width()) / 2);
+    EXPECT_EQ(w.x(), s.width() / 4);
+    EXPECT_EQ(w.y(), s.top() + (s.height() - w.height()) / 2);
+
+    w.setFont(QFont(QStringLiteral("Sans"), 20, QFont::Bold, true));
+    SetDefaultFont(&w);
+    EXPECT_EQ(w.font().family(), QStringLiteral("新細明體"));
+    EXPECT_EQ(w.font().pointSize(), 11);
+    EXPECT_FALSE(w.font().bold());
+    EXPECT_FALSE(w.font().italic());
+    EXPECT_FALSE(QFont::substitutes(QStringLiteral("新細明體")).isEmpty());
+    // The window really draws with a Traditional Chinese font.
+    EXPECT_TRUE(QFontInfo(w.font()).family().contains(QStringLiteral("CJK TC"))) << QFontInfo(w.font()).family().toStdString();
+
+    QTabWidget tab;
+    SetTabDefaultFont(&tab);
+    EXPECT_EQ(tab.font().family(), QStringLiteral("新細明體"));
+    EXPECT_EQ(tab.font().pointSize(), 11);
+}
+
+TEST(SingleInstanceLock, ASecondCopyIsRefusedUnlessRestarted)
+{
+    TempDir dir;
+    auto first = std::make_unique<SingleInstance>(QStringLiteral("Dovura"), dir.path());
+    EXPECT_TRUE(first->acquire(QString()));
+    SingleInstance second(QStringLiteral("Dovura"), dir.path());
+    second.setRestartWait(200);
+    EXPECT_FALSE(second.acquire(QStringLiteral("AUTO")));
+    EXPECT_FALSE(second.holdsLock());
+    EXPECT_TRUE(second.acquire(QStringLiteral("restart")));  // runs although the first still holds it
+    first.reset();                                           // the first copy ends
+    SingleInstance third(QStringLiteral("Dovura"), dir.path());
+    EXPECT_TRUE(third.acquire(QString()));
+    SingleInstance fourth(QStringLiteral("Dovura"), dir.path());
+    EXPECT_FALSE(fourth.acquire(QString()));
+}
+
+TEST(SingleInstanceLock, TheLockOfAnEndedCopyIsTakenOver)
+{
+    TempDir dir;
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 deadPid = ended.processId() ? ended.processId() : 999999;
+    {
+        QFile lock(dir.file(QStringLiteral("Dovura.lock")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nDovura\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    SingleInstance next(QStringLiteral("Dovura"), dir.path());
+    EXPECT_TRUE(next.acquire(QString()));
+}
