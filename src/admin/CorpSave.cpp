@@ -78,14 +78,17 @@ int CorpMasterRowCount()
 CorpLoadResult LoadCorpEntry(CorpEntry& e)
 {
     CorpLoadResult result;
-    e.nameChi = FetchSingleValue(QStringLiteral("Select Max(CORP_NAME_CHI) From CorpMaster "));
-    const QString caNo = FetchSingleValue(QStringLiteral("Select Max(CA_NO) From CorpMaster "));
-    if (!caNo.isEmpty())
-        e.caNo = caNo;
-    const QString mrchNo = FetchSingleValue(QStringLiteral("Select Max(MRCH_NO) From CorpMaster "));
-    if (!mrchNo.isEmpty())
-        e.mrchNo = mrchNo;
-    e.unifNo = FetchSingleValue(QStringLiteral("Select Max(UNIF_NO) From CorpMaster "));
+    // A value that cannot be read leaves its box as it was.
+    auto largest = [](const char* column, QString* box, bool keepOnEmpty) {
+        bool ok = false;
+        const QString v = FetchSingleValue(QStringLiteral("Select Max(%1) From CorpMaster ").arg(QLatin1String(column)), &ok);
+        if (ok && !(keepOnEmpty && v.isEmpty()))
+            *box = v;
+    };
+    largest("CORP_NAME_CHI", &e.nameChi, false);
+    largest("CA_NO", &e.caNo, true);
+    largest("MRCH_NO", &e.mrchNo, true);
+    largest("UNIF_NO", &e.unifNo, false);
 
     {
         OdbcReader r(QStringLiteral("Select UNIF_NO, CORP_NAME_CHI, CORP_NICK_CHI, CONT_ADDR, CONT_ZIP, "
