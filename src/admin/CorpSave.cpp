@@ -1,7 +1,7 @@
 #include "CorpSave.h"
 
 #include "RunState.h"
-#include "SchoolCollection.h"
+#include "SchoolSeeding.h"
 #include "Settings.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -186,6 +186,6 @@ bool SaveCorpEntry(const CorpEntry& e)
 
     if (!tx.commit())
         return false;
-    EnsureSchoolCollection();
+    schema::EnsureSchoolCollection();
     return true;
 }
