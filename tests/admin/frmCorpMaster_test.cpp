@@ -288,3 +288,17 @@ TEST_F(CorpWindow, HelpOpensTheDocumentOrSaysItIsMissing)
     window->tbrList_ButtonClick(QStringLiteral("Help"));
     EXPECT_EQ(opened, QStringList{root + QStringLiteral("/說明/Pelmora.doc")});
 }
+
+TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
+{
+    start();
+    window->show();
+    window->resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_GE(window->width(), admin::Tw(12000));
+    EXPECT_GE(window->height(), admin::Tw(9000));
+    window->resize(admin::Tw(15000), admin::Tw(10500));
+    QApplication::processEvents();
+    auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
+    EXPECT_EQ(remark->width(), admin::Tw(15000 - 3900));
+}
