@@ -158,6 +158,11 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
         ca2->setAlignment(Qt::AlignRight);
         sa->setAlignment(Qt::AlignRight);
         showCodePrompt(c);
+        // Typed text is black; text still holding the prompt stays grey.
+        connect(c, &QLineEdit::textEdited, this, [c](const QString& text) {
+            if (!text.contains(kCorpCodePrompt))
+                setTextColour(c, Qt::black);
+        });
         plainBoxes << f << ca2 << sa;
         if (code == QLatin1String("txtCORP_CODE_4"))
             plainBoxes << c;
