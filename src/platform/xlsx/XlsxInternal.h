@@ -1,0 +1,150 @@
+#pragma once
+// Inner model of the workbook layer; not for callers outside src/platform/xlsx.
+#include "Workbook.h"
+#include <pugixml.hpp>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xlsx {
+
+enum class Kind : uint8_t { Blank, Number, Text, Boolean, Error, Formula };
+
+struct Cell {
+    int col = 0;
+    uint32_t style = 0;
+    Kind kind = Kind::Blank;
+    double num = 0;
+    int sst = -1;             // Text: index into the shared strings
+    std::string str;          // Error: its text; Formula: the expression
+    std::string cached;       // Formula: cached result as stored in <v>
+    std::string cachedType;   // Formula: the t attribute of the cached result
+    std::string fAttrs;       // Formula: further attributes of <f> (array formulas)
+};
+
+struct Row {
+    int r = 0;
+    std::vector<Cell> cells;  // sorted by col
+    double ht = 0;
+    bool customHeight = false;
+    uint32_t s = 0;
+    bool customFormat = false;
+    bool hidden = false;
+    std::string extra;        // further attributes, serialised
+};
+
+struct ColRange {
+    int min = 1, max = 1;
+    double width = 0;         // 0: not given
+    uint32_t style = 0;
+    bool customWidth = false, bestFit = false, hidden = false;
+    std::string extra;
+};
+
+struct SheetData {
+    QString name;
+    int sheetId = 1;
+    std::string state;                     // "" visible, "hidden", "veryHidden"
+    pugi::xml_document dom;                // the worksheet part without rows, cols, merges
+    std::vector<Row> rows;                 // sorted by r
+    std::vector<ColRange> cols;            // sorted, not overlapping
+    std::vector<CellRange> merges;
+    std::string rels;                      // the part's relationships, as read
+    std::string sourcePart;                // where it came from in the opened file
+};
+
+struct DefinedName {
+    std::string name;
+    SheetData* local = nullptr;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> attrs;   // others than name, localSheetId
+};
+
+// How a structural change moves references in formulas.
+struct RefChange {
+    enum Op { InsertRows, DeleteRows, Offset, Rename } op = Offset;
+    std::string sheet;        // the sheet whose rows change (InsertRows/DeleteRows), old name (Rename)
+    std::string newName;      // Rename
+    int row = 0, count = 0;   // InsertRows/DeleteRows
+    int dr = 0, dc = 0;       // Offset: relative parts move by this much
+};
+// The formula rewritten for the change; formulaSheet is the sheet the formula stands on.
+std::string ChangeFormula(const std::string& formula, const std::string& formulaSheet,
+                          const RefChange& change);
+
+class Styles {
+public:
+    void loadDefault();
+    bool load(const std::string& xml);
+    std::string save();
+    uint32_t derive(uint32_t xf, const CellFormat& f);
+    QString numberFormatOf(uint32_t xf) const;
+    double fontSizeOf(uint32_t xf) const;
+    double defaultFontSize() const;
+    uint32_t count() const { return uint32_t(xfs_.size()); }
+private:
+    void index();
+    int numFmtId(const QString& code);
+    uint32_t deriveFont(uint32_t font, const CellFormat& f);
+    uint32_t addFill(const QColor& c);
+    uint32_t addBorder(bool thin);
+    uint32_t keep(pugi::xml_node parent, std::vector<pugi::xml_node>& nodes, pugi::xml_node n);
+    pugi::xml_document doc_;
+    pugi::xml_node root_, numFmts_, fonts_, fills_, borders_, cellXfs_;
+    std::vector<pugi::xml_node> fontNodes_, fillNodes_, borderNodes_, xfs_;
+    std::map<int, QString> customFmts_;
+    std::unordered_map<std::string, uint32_t> derived_;      // base xf + change -> xf
+    std::unordered_map<std::string, uint32_t> xfBySig_, fontBySig_;
+    bool sigsBuilt_ = false;
+};
+
+class Book {
+public:
+    Book();
+    bool load(const QString& path);
+    bool save(const QString& path);
+    void reset();
+
+    int addString(const std::string& utf8);
+    const std::string& stringAt(int i) const { return sst_[size_t(i)]; }
+
+    // Runs a reference change over every formula and defined name of the workbook.
+    void changeReferences(const RefChange& change, const SheetData* skipRowsFrom = nullptr,
+                          int skipFirst = 0, int skipLast = -1);
+    QString uniqueName(const QString& wanted, const SheetData* self) const;
+    SheetData* newSheet(const QString& name, int position);
+
+    std::vector<std::unique_ptr<SheetData>> sheets;
+    SheetData* active = nullptr;
+    std::vector<DefinedName> names;
+    Styles styles;
+    QString error;
+    int formulaCells = 0;   // formulas seen so far; none means no reference needs moving
+
+private:
+    bool loadParts(const std::map<std::string, std::string>& parts);
+    bool loadSheet(SheetData& s, const std::string& xml);
+    std::string saveSheet(SheetData& s);
+
+    std::vector<std::string> sst_;
+    std::vector<std::string> sstRaw_;     // rich text items kept as read
+    std::unordered_map<std::string, int> sstIndex_;
+
+    pugi::xml_document workbook_, contentTypes_, workbookRels_;
+    std::string rootRels_;
+    std::string workbookPart_ = "xl/workbook.xml";
+    std::string stylesPart_ = "xl/styles.xml";
+    std::string stringsPart_ = "xl/sharedStrings.xml";
+    std::map<std::string, std::string> others_;   // parts kept as they are
+};
+
+// Small shared helpers.
+std::string ToUtf8(const QString& s);
+QString FromUtf8(const std::string& s);
+void AppendCellRef(std::string& out, int row, int col);
+bool ParseCellRef(const char* p, size_t n, int& row, int& col);
+std::string EscapeXml(const std::string& s, bool attribute);
+
+} // namespace xlsx

@@ -1,0 +1,169 @@
+#include "ReadBack.h"
+#include "ShippedTemplates.h"
+#include "TempDir.h"
+#include "Workbook.h"
+#include <QFileInfo>
+
+using namespace xlsx;
+
+namespace {
+QString Str(const QJsonObject& cell) { return cell["v"].toString(); }
+}
+
+TEST(ShippedTemplates, EveryTemplateIsWrittenAndReadable)
+{
+    TempDir dir;
+    QString folder = dir.file("報表格式");
+    QString error;
+    ASSERT_TRUE(MakeShippedTemplates(folder, &error)) << error.toStdString();
+    QStringList ids = ShippedTemplateIds();
+    for (int i = 1; i <= 21; ++i) EXPECT_TRUE(ids.contains(QString("Report_%1").arg(i, 2, 10, QChar('0'))));
+    EXPECT_TRUE(ids.contains("Preview_01"));
+    EXPECT_TRUE(ids.contains("Birthday"));
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + id + ".xlsx"));
+        Workbook wb;
+        EXPECT_TRUE(wb.open(folder + "/" + TemplateFileName(id))) << wb.errorText().toStdString();
+    }
+    EXPECT_FALSE(MakeShippedTemplate("Report_99", folder, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ShippedTemplates, LayoutsTheReportsRelyOn)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeShippedTemplates(dir.path()));
+    auto path = [&](const char* id) { return dir.file(QString(id) + ".xlsx"); };
+
+    ReadBack posting(path("Report_01"));
+    QJsonObject p = posting.first();
+    EXPECT_EQ(posting.sheetNames(), QStringList{"Sheet1"});
+    EXPECT_EQ(Str(ReadBack::cell(p, "A2")), "每日入帳表");
+    EXPECT_EQ(Str(ReadBack::cell(p, "A6")), "序號");
+    EXPECT_EQ(Str(ReadBack::cell(p, "L6")), "備註");
+    EXPECT_TRUE(ReadBack::merges(p).contains("A1:L1"));
+    EXPECT_TRUE(ReadBack::merges(p).contains("A2:L2"));
+    for (QString r : {"7", "8", "9"}) {
+        EXPECT_EQ(ReadBack::cell(p, "A" + r)["border"].toString(), "thin");
+        EXPECT_EQ(ReadBack::cell(p, "G" + r)["fmt"].toString(), "#,##0");
+    }
+
+    ReadBack channels(path("Report_16"));
+    EXPECT_EQ(channels.sheetNames(), (QStringList{"總表", "明細"}));
+    EXPECT_EQ(channels.active(), "總表");
+
+    ReadBack passbook(path("Report_20"));
+    EXPECT_EQ(passbook.sheetNames(), (QStringList{"彙總", "明細"}));
+    EXPECT_EQ(passbook.active(), "彙總");
+
+    ReadBack items(path("Report_21"));
+    EXPECT_EQ(items.sheetNames(), (QStringList{"Sheet1", "Sheet2"}));
+    EXPECT_EQ(Str(ReadBack::cell(items.sheet("Sheet1"), "L6")), "備註");
+    EXPECT_EQ(Str(ReadBack::cell(items.sheet("Sheet2"), "D6")), "備註");
+
+    ReadBack classes(path("Report_18"));
+    EXPECT_EQ(classes.sheetNames(), QStringList{"Sheet1"});
+    EXPECT_EQ(Str(ReadBack::cell(classes.first(), "J5")), "繳費來源");
+
+    ReadBack preview(path("Preview_01"));
+    QJsonObject pv = preview.first();
+    EXPECT_EQ(Str(ReadBack::cell(pv, "A2")), "學費預覽表");
+    EXPECT_EQ(ReadBack::cell(pv, "D8")["fmt"].toString(), "#,##0");
+    EXPECT_TRUE(ReadBack::merges(pv).isEmpty());
+
+    ReadBack birthday(path("Birthday"));
+    EXPECT_EQ(Str(ReadBack::cell(birthday.first(), "F6")), "班級名稱");
+}
+
+// The birthday list as its window fills the template: five rows, header cells, saved as new.
+TEST(ShippedTemplates, BirthdayListFillsTheTemplate)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeShippedTemplate("Birthday", dir.path()));
+    Workbook wb;
+    ASSERT_TRUE(wb.open(dir.file("Birthday.xlsx")));
+    Sheet s = wb.activeSheet();
+    const int n = 5;
+    s.fitSampleRows(7, 3, n);
+    for (int i = 1; i <= n; ++i) {
+        s.setText(6 + i, 1, QString::number(i));
+        s.setText(6 + i, 2, QString("09901000%1").arg(i));
+        s.setText(6 + i, 3, "王小明");
+        s.setText(6 + i, 4, "99/01/05");
+        s.setText(6 + i, 5, "001");
+        s.setText(6 + i, 6, "小班");
+    }
+    s.autoFitColumns();
+    s.setText(1, 1, "快樂幼稚園");
+    s.setText(4, 1, "生日月份：11 月 ～ 02 月");
+    s.setText(5, 1, "班級：全部班級");
+    s.setText(3, 6, "列印日期：114/03/15");
+    s.setText(4, 6, "列印時間：14:05:09");
+    for (int r : {3, 4, 5}) s.setHorizontalAlignment(CellRange(r, 1), HAlign::Left);
+    s.selectCell(1, 1);
+    ASSERT_TRUE(wb.saveAs(dir.file("慶生會壽星資料表_1140315_001.xlsx")));
+
+    ReadBack rb(dir.file("慶生會壽星資料表_1140315_001.xlsx"));
+    QJsonObject sh = rb.first();
+    for (int i = 1; i <= n; ++i) {
+        QString r = QString::number(6 + i);
+        EXPECT_EQ(Str(ReadBack::cell(sh, "B" + r)), QString("09901000%1").arg(i));
+        EXPECT_EQ(ReadBack::cell(sh, "B" + r)["t"].toString(), "s");
+        EXPECT_EQ(ReadBack::cell(sh, "F" + r)["border"].toString(), "thin");
+    }
+    EXPECT_TRUE(ReadBack::cell(sh, "A12")["v"].isNull());
+    EXPECT_EQ(Str(ReadBack::cell(sh, "A1")), "快樂幼稚園");
+    EXPECT_EQ(ReadBack::cell(sh, "A4")["h"].toString(), "left");
+    EXPECT_EQ(sh["selection"].toString(), "A1");
+    // the merged heading does not widen column A
+    EXPECT_LT(sh["widths"].toObject()["A"].toDouble(), 5);
+    EXPECT_GT(sh["widths"].toObject()["C"].toDouble(), 6);
+}
+
+// The fee-item analysis pattern: sheets added before the active one, the template's cells
+// copied onto them, renamed from codes and descriptions the spreadsheet would refuse.
+TEST(ShippedTemplates, FeeItemBookSheetsFromTheTemplateSheet)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeShippedTemplate("Report_21", dir.path()));
+    Workbook wb;
+    ASSERT_TRUE(wb.open(dir.file("Report_21.xlsx")));
+    QStringList items = {"01-學費", "02-雜費/代辦費:上學期[一般]", "03-非常非常非常非常非常非常非常非常非常非常非常非常長的收費項目名稱"};
+    for (int i = 0; i < items.size(); ++i) wb.cloneSheet(wb.sheetPosition("Sheet1"), "x", 2 + i);
+    for (int i = 0; i < items.size(); ++i) {
+        Sheet s = wb.sheet(2 + i);
+        s.fitSampleRows(7, 3, 1);
+        s.setText(7, 1, "1");
+        s.setText(4, 1, "收費項目：" + items[i]);
+        wb.renameSheet(2 + i, items[i]);
+    }
+    wb.renameSheet(1, "總表");
+    wb.renameSheet(wb.sheetCount(), "無資料收費項目");
+    wb.setActiveSheet(1);
+    ASSERT_TRUE(wb.saveAs(dir.file("out.xlsx")));
+    ReadBack rb(dir.file("out.xlsx"));
+    QStringList names = rb.sheetNames();
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_EQ(names[0], "總表");
+    EXPECT_EQ(names[1], "01-學費");
+    EXPECT_EQ(names[2], "02-雜費|代辦費上學期一般");
+    EXPECT_EQ(names[3].size(), 31);
+    EXPECT_EQ(names[4], "無資料收費項目");
+    EXPECT_EQ(rb.active(), "總表");
+    QJsonObject item = rb.sheet("01-學費");
+    EXPECT_EQ(Str(ReadBack::cell(item, "L6")), "備註");
+    EXPECT_EQ(ReadBack::cell(item, "A7")["border"].toString(), "thin");
+    EXPECT_TRUE(ReadBack::cell(item, "A8")["v"].isNull());
+}
+
+TEST(ShippedTemplates, UnwritableFolderIsReported)
+{
+    TempDir dir;
+    QFile block(dir.file("file"));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
+    QString error;
+    EXPECT_FALSE(MakeShippedTemplates(dir.file("file/報表格式"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
