@@ -87,8 +87,9 @@ TEST_F(PasswordWindow, RefusalsWriteNothing)
         window->cmdOK_Click();
         EXPECT_EQ(rec.texts(), QStringList{c.message});
         EXPECT_EQ(rec.shown.value(0).title, QStringLiteral("檢查"));
-        if (!c.focus.isEmpty())
+        if (!c.focus.isEmpty()) {
             EXPECT_TRUE(window->findChild<QLineEdit*>(c.focus)->hasFocus());
+        }
     }
     EXPECT_EQ(stored(), before);
 }
