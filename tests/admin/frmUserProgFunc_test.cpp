@@ -1,8 +1,10 @@
 #include "AdminFixture.h"
+#include "AdminWindows.h"
 #include "RunState.h"
 #include "frmUserProgFunc.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QTableWidget>
 
@@ -141,4 +143,16 @@ TEST_F(RightsWindow, SaveNeedsAnAccountAndARight)
     choose(QStringLiteral("kim"));
     window->mnuSave_Click();
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("無存檔權限！")});
+}
+
+TEST_F(RightsWindow, WindowsRegisterByName)
+{
+    start();
+    QStringList names;
+    RegisterAdminWindows([&names](const QString& name, AdminWindowFactory factory) {
+        std::unique_ptr<QDialog> w(factory(nullptr));
+        names << name + u'=' + w->objectName();
+    });
+    EXPECT_EQ(names, (QStringList{"frmUserMaster=frmUserMaster", "frmUserProgFunc=frmUserProgFunc",
+                                  "frmChangePassword=frmChangePassword"}));
 }
