@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QFontMetrics>
 #include <QMenu>
@@ -111,6 +112,12 @@ void InstallEnterMovesOn(const QList<QWidget*>& controls)
     auto* filter = new FieldBehaviour(controls.first()->window(), {}, false);
     for (QWidget* w : controls)
         w->installEventFilter(filter);
+}
+
+void MaskAsPassword(QLineEdit* box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }
 
 QAction* AddAction(QWidget* owner, QMenu* menu, const QString& name, const QString& caption)

@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QTableWidget;
 class QMenu;
 class QMenuBar;
@@ -28,6 +29,9 @@ inline QColor Bgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) 
 void InstallFieldBehaviour(const QList<QWidget*>& boxes, std::function<void(QWidget*)> onFocus = {});
 // Enter dropped and the focus moved on, without the colours (drop-down lists).
 void InstallEnterMovesOn(const QList<QWidget*>& controls);
+
+// A password box: every character shown as "*".
+void MaskAsPassword(QLineEdit* box);
 
 // A menu entry or toolbar key with the given object name and caption.
 QAction* AddAction(QWidget* owner, QMenu* menu, const QString& name, const QString& caption);

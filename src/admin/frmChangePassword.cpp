@@ -35,7 +35,7 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QDialog(parent)
         auto* e = new QLineEdit(frame);
         e->setObjectName(QString::fromLatin1(name));
         if (masked)
-            e->setEchoMode(QLineEdit::Password);
+            admin::MaskAsPassword(e);
         grid->addWidget(l, r, 0);
         grid->addWidget(e, r, 1);
         return e;

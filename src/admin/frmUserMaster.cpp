@@ -96,7 +96,7 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QDialog(parent)
     txtUSER_NAME_ = edit("txtUSER_NAME", 750, 3000, 20);
     label(QStringLiteral("密碼："), 1200);
     txtUSER_PSWD_ = edit("txtUSER_PSWD", 1200, 1800, 10);
-    txtUSER_PSWD_->setEchoMode(QLineEdit::Password);
+    admin::MaskAsPassword(txtUSER_PSWD_);
     label(QStringLiteral("有效否："), 1650);
     cboACTV_YN_ = new QComboBox(body);
     cboACTV_YN_->setObjectName(QStringLiteral("cboACTV_YN"));

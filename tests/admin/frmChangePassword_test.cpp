@@ -42,6 +42,8 @@ TEST_F(PasswordWindow, ChangeStoresTheNewHash)
 {
     start({kCorpRow, account(HashPassword(QStringLiteral("old")))});
     fill(QStringLiteral(" kim "), QStringLiteral("OLD"), QStringLiteral("NewPw"), QStringLiteral("newpw"));
+    EXPECT_EQ(box("txtPSWD")->displayText(), QStringLiteral("***"));
+    EXPECT_EQ(box("txtPSWD_CONF")->displayText(), QStringLiteral("*****"));
     window->cmdOK_Click();
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("密碼變更成功！")});
     EXPECT_TRUE(IsPasswordHash(stored()));

@@ -54,6 +54,7 @@ TEST_F(UserWindow, SaveStoresTheHashAndReplacesTheAccount)
 {
     start();
     fill(QStringLiteral("  kim "), QStringLiteral("金小姐"), QStringLiteral(" Secret1 "), 0);
+    EXPECT_EQ(edit("txtUSER_PSWD")->displayText(), QStringLiteral("*********"));
     window->mnuSave_Click();
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("存檔完畢！")});
     const QStringList row = values("Select USER_ID || '/' || USER_NAME || '/' || ACTV_YN || '/' || REMK || '/' || "
