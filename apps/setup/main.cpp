@@ -3,9 +3,11 @@
 #include "Folders.h"
 #include "Settings.h"
 #include "ShippedDatabases.h"
+#include "ShippedTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -42,6 +44,22 @@ int main(int argc, char** argv)
     bool ok = true;
     const schema::InstallReport dbs = schema::InstallShippedDatabases(root, options);
     ok = report(out, "database", dbs.made, dbs.failed) && ok;
-    // Further shipped files (workbook templates, ...) are added here, one call each.
+
+    // Workbook templates, each made only when missing.
+    const QString templates = QDir(root).filePath(FolderName::RptTemplate);
+    QDir().mkpath(templates);
+    QStringList made, failed;
+    for (const QString& id : xlsx::ShippedTemplateIds()) {
+        const QString file = QDir(templates).filePath(xlsx::TemplateFileName(id));
+        if (QFileInfo::exists(file))
+            continue;
+        QString error;
+        if (xlsx::MakeShippedTemplate(id, templates, &error))
+            made << file;
+        else
+            failed << file + ": " + error;
+    }
+    ok = report(out, "template", made, failed) && ok;
+    // Further shipped files are added here, one call each.
     return ok ? 0 : 1;
 }

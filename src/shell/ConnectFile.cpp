@@ -28,8 +28,13 @@ QString ReadDatabaseLocation()
     }
     QString line;
     bool found = false;
+    bool first = true;
     while (!file.atEnd()) {
         QByteArray raw = file.readLine();
+        // Windows editors start a UTF-8 file with a byte-order mark; it is no part of the text.
+        if (first && raw.startsWith("\xEF\xBB\xBF"))
+            raw.remove(0, 3);
+        first = false;
         if (raw.endsWith('\n'))
             raw.chop(1);
         if (raw.endsWith('\r'))

@@ -2,18 +2,39 @@
 
 #include "Folders.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSettings>
 
 QString SettingsFilePath() { return ProgramFolder() + u'/' + kSettingsFileName; }
 
 QString ReadSetting(const QString& name)
 {
-    const QString path = SettingsFilePath();
-    if (!QFileInfo(path).isFile())
+    // Read by hand rather than through QSettings, which would cut a value at ";", split it at
+    // "," (and then give "") and take "\" as an escape: values stay exactly as written.
+    QFile file(SettingsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QSettings ini(path, QSettings::IniFormat);
-    return ini.value(QStringLiteral("Settings/") + name).toString();
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    bool inSettings = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            inSettings = line.compare(u"[Settings]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inSettings || eq < 0 || line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringView value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        return value.toString();
+    }
+    return QString();
 }
 
 QString GetRemembered(const QString& window, const QString& key, const QString& defaultValue)

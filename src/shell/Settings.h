@@ -6,7 +6,8 @@
 // Name of the settings file in the program folder.
 inline const QString kSettingsFileName = QStringLiteral("Dovura.ini");
 
-// The setting's text; "" when the file or the setting is missing.
+// The setting's text, as written after "=" in the [Settings] section (trimmed; a pair of
+// double quotes around it is removed); "" when the file or the setting is missing.
 // AdminStartPassword is a secret: callers never show or log it.
 QString ReadSetting(const QString& name);
 // Path of the settings file.

@@ -6,12 +6,41 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <charconv>
 #include <cmath>
 
 namespace {
+// The usual case, fast: the shortest text that reads back as v. When it has at most 15
+// significant digits and 1e-4 <= |v| < 1e15, it is exactly v rounded to 15 significant digits
+// with the trailing zeros dropped (every 15-digit decimal reads back as itself), in plain form.
+bool shortestPlain(double v, QString& out)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15))
+        return false;
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return false;
+    int significant = 0;
+    bool started = false;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p >= '1' && *p <= '9')
+            started = true;
+        if (started && *p >= '0' && *p <= '9')
+            ++significant;
+    }
+    if (significant > 15)
+        return false;
+    out = QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+    return true;
+}
+
 // Plain decimal text of a number: 15 significant digits, never an exponent.
 QString plainNumber(double v)
 {
+    if (QString fast; shortestPlain(v, fast))
+        return fast;
     if (v == 0 || !std::isfinite(v))
         return QStringLiteral("0");
     QString s = QString::number(v, 'g', 15);
@@ -28,9 +57,23 @@ QString plainNumber(double v)
     return s == u"-0" ? QStringLiteral("0") : s;
 }
 
+// The value up to its first NUL, without leading and trailing blanks.
+QStringView trimmedView(const QString& value)
+{
+    qsizetype end = value.indexOf(QChar(u'\0'));
+    if (end < 0)
+        end = value.size();
+    qsizetype start = 0;
+    while (start < end && value[start] == u' ')
+        ++start;
+    while (end > start && value[end - 1] == u' ')
+        --end;
+    return QStringView(value).sliced(start, end - start);
+}
+
 int wholeKind(double kind)
 {
-    if (!std::isfinite(kind))
+    if (!std::isfinite(kind) || std::fabs(kind) > 1e9)
         return -1;
     return int(std::nearbyint(kind));  // default rounding: halves to even
 }
@@ -40,9 +83,19 @@ QString SqlLiteral(const QString& value, double kind)
 {
     switch (wholeKind(kind)) {
     case 0: {
-        QString t = TrimText(value);
-        t.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + t + u'\'';
+        // One allocation: the trimmed text between quotes, every "'" written twice.
+        const QStringView t = trimmedView(value);
+        QString out;
+        out.reserve(t.size() + t.count(u'\'') + 2);
+        out += u'\'';
+        qsizetype from = 0;
+        for (qsizetype at; (at = t.indexOf(u'\'', from)) >= 0; from = at + 1) {
+            out += t.sliced(from, at + 1 - from);
+            out += u'\'';
+        }
+        out += t.sliced(from);
+        out += u'\'';
+        return out;
     }
     case 1:
         return plainNumber(NumberValue(value));
@@ -54,6 +107,9 @@ QString SqlLiteral(const QString& value, double kind)
 
 QString SqlLiteral(double value, double kind)
 {
+    // The shortest text reads back as the value itself, so reading it again changes nothing.
+    if (QString fast; wholeKind(kind) == 1 && shortestPlain(value, fast))
+        return fast;
     return SqlLiteral(plainNumber(value), kind);
 }
 
@@ -81,15 +137,8 @@ double AmountValue(QString&& value)
 
 QString TrimText(const QString& value)
 {
-    qsizetype end = value.indexOf(QChar(u'\0'));
-    if (end < 0)
-        end = value.size();
-    qsizetype start = 0;
-    while (start < end && value[start] == u' ')
-        ++start;
-    while (end > start && value[end - 1] == u' ')
-        --end;
-    return value.mid(start, end - start);
+    const QStringView t = trimmedView(value);
+    return t.size() == value.size() ? value : t.toString();
 }
 
 QString RemoveAll(const QString& text, const QString& part)

@@ -29,6 +29,12 @@ double readNumber(const QString& text)
 // A whole number with at least `width` digits, "-" before the digits of a negative one.
 QString padded(double v, int width)
 {
+    if (!std::isfinite(v))
+        v = 0;
+    if (std::fabs(v) >= 1e18) {  // typed nonsense such as "9e99": no whole number of 64 bits
+        const QString digits = QString::number(std::fabs(v), 'f', 0);
+        return v < 0 ? u'-' + digits : digits;
+    }
     const qint64 n = qint64(std::round(v));
     QString digits = QString::number(n < 0 ? -n : n).rightJustified(width, u'0');
     return n < 0 ? u'-' + digits : digits;

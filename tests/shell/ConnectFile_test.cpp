@@ -44,6 +44,15 @@ TEST_F(ConnectFile, LocationRules)
     EXPECT_EQ(rec.texts(), QStringList{fileMissing});
 }
 
+TEST_F(ConnectFile, AByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    writeConnect("\xEF\xBB\xBF" "APP.PATH=/data/學校.mdb\r\n");
+    EXPECT_EQ(ReadDatabaseLocation(), QStringLiteral("/data/學校.mdb"));
+    writeConnect("\xEF\xBB\xBF\r\n\r\napp.path=(LOCAL)\r\n");
+    EXPECT_EQ(ReadDatabaseLocation(), QStringLiteral("(LOCAL)"));
+    EXPECT_TRUE(rec.shown.isEmpty());
+}
+
 TEST_F(ConnectFile, LocalAndThePathBeforeTheFirstSemicolon)
 {
     EXPECT_EQ(ConnectFilePath(), root + QStringLiteral("/ExeFile/Connect.txt"));

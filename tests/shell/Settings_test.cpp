@@ -29,6 +29,26 @@ TEST_F(SettingsStore, SettingsAreReadByNameFromTheProgramFolder)
     EXPECT_EQ(ReadSetting(QStringLiteral("OvraBankNo")), QString());
 }
 
+TEST_F(SettingsStore, ValuesAreReadExactlyAsWritten)
+{
+    QFile f(SettingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF; comment\r\n[Other]\r\nAdminStartPassword=other\r\n[Settings]\r\n"
+            "# another comment\r\n"
+            "PartnerWebAddress=https://partner.example/?a=1,2\r\n"
+            "AdminStartPassword=ab;c#d\r\n"
+            "ServerAddress = file:D:\\Fendrel\\Server \r\n"
+            "VelmontMailAddress=\"edu@bank.example\"\r\n"
+            "OvraBankNo=\r\n");
+    f.close();
+    EXPECT_EQ(ReadSetting(QStringLiteral("PartnerWebAddress")), QStringLiteral("https://partner.example/?a=1,2"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("AdminStartPassword")), QStringLiteral("ab;c#d"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("ServerAddress")), QStringLiteral("file:D:\\Fendrel\\Server"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("VelmontMailAddress")), QStringLiteral("edu@bank.example"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("OvraBankNo")), QString());
+    EXPECT_EQ(ReadSetting(QStringLiteral("VelmontBankNo")), QString());
+}
+
 TEST_F(SettingsStore, TheShippedFileHoldsEverySetting)
 {
     const QString shipped = QStringLiteral(DOVURA_SOURCE_DIR "/install/ExeFile/Dovura.ini");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,12 +73,52 @@ TEST(SqlLiteral, OtherKindSetsCheckFlag)
     EXPECT_EQ(gChkErr, u"N"_qs);  // never set back or set on success
 }
 
+TEST(SqlLiteral, KindsOutsideEveryWholeNumberAreRefused)
+{
+    for (double kind : {1e300, -1e300, std::nan(""), 4294967297.0}) {
+        gChkErr = u"N"_qs;
+        EXPECT_EQ(SqlLiteral(u"abc"_qs, kind), QString()) << kind;
+        EXPECT_EQ(gChkErr, u"Y"_qs) << kind;
+    }
+}
+
 TEST(SqlLiteral, NumberValues)
 {
     EXPECT_EQ(SqlLiteral(1234.5, 1), u"1234.5"_qs);
     EXPECT_EQ(SqlLiteral(-3, 1), u"-3"_qs);
     EXPECT_EQ(SqlLiteral(0.1 + 0.2, 1), u"0.3"_qs);
     EXPECT_EQ(SqlLiteral(42), u"'42'"_qs);
+}
+
+// Numbers on both sides of the edges of the plain 15-digit form: short forms, numbers that need
+// rounding to 15 digits, and those beyond 1e15 or below 1e-4.
+TEST(SqlLiteral, NumberFormsAroundTheFifteenDigitEdges)
+{
+    const struct {
+        double value;
+        QString expected;
+    } cases[] = {
+        {0.0001, u"0.0001"_qs},
+        {std::nextafter(0.0001, 0.0), u"0.0001"_qs},
+        {-0.00012345, u"-0.00012345"_qs},
+        {0.1 + 0.7, u"0.8"_qs},
+        {2.0 / 3, u"0.666666666666667"_qs},
+        {1500.25, u"1500.25"_qs},
+        {-1234567.891, u"-1234567.891"_qs},
+        {999999999999999.0, u"999999999999999"_qs},
+        {999999999999999.9, u"1000000000000000"_qs},
+        {123456789012345.6, u"123456789012346"_qs},
+        {1e14, u"100000000000000"_qs},
+        {12345678901234.5, u"12345678901234.5"_qs},
+        {1e20, u"100000000000000000000"_qs},
+        {1.5e-7, u"0.00000015"_qs},
+        {-0.0, u"0"_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SqlLiteral(c.value, 1), c.expected) << c.value;
+        EXPECT_EQ(SqlLiteral(c.value), u'\'' + c.expected + u'\'') << c.value;
+        EXPECT_EQ(SqlLiteral(QString::number(c.value, 'g', 17), 1), c.expected) << c.value;
+    }
 }
 
 TEST(NumberValue, ReadsLeadingNumber)

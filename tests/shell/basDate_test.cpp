@@ -67,6 +67,17 @@ TEST(RocCalendar, Conversions)
         EXPECT_EQ(c.fn(c.in), c.out) << c.name << "(" << c.in.toStdString() << ")";
 }
 
+// A year typed as "9e99" is far beyond any whole number of 64 bits: it is written out, never
+// wrapped into a negative year.
+TEST(RocCalendar, AHugeTypedYearIsWrittenOutNotWrapped)
+{
+    for (const QString& out : {RocToAdDate(u"9e99/01/01"_qs), AdToRocDate(u"9e990101"_qs)}) {
+        EXPECT_TRUE(out.startsWith(u'8') || out.startsWith(u'9')) << out.toStdString();
+        EXPECT_GT(out.size(), 90) << out.toStdString();
+        EXPECT_TRUE(out.endsWith(u"0101"_qs)) << out.toStdString();
+    }
+}
+
 TEST(RocCalendar, RoundTripOfEveryDayAcrossYear100)
 {
     for (QDate d(2010, 1, 1); d <= QDate(2012, 12, 31); d = d.addDays(1)) {

@@ -1,0 +1,17 @@
+#pragma once
+// The report layouts, found by the name of the report file that the windows print.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class PrintedReport;
+
+// The layout's name in a report file path: no folder ("/" or "\"), no ending
+// ("…\WorkFeeResultVirtual3.rpt" gives "WorkFeeResultVirtual3").
+QString ReportNameOf(const QString& reportFile);
+
+// The layout for a report file path or name, letter case aside; nullptr when there is none.
+std::unique_ptr<PrintedReport> CreateReport(const QString& reportFile);
+
+// Every layout's name.
+QStringList ReportNames();

@@ -1,0 +1,68 @@
+#pragma once
+// Painting one report page in millimetres at the device's own resolution: text in the report
+// font, frames, cut lines and Code 39 barcodes.
+#include <QColor>
+#include <QPointF>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+#include <Qt>
+#include <map>
+
+class QPainter;
+
+namespace ReportFonts {
+// The family the reports ask for. A font substitution maps it (and its usual aliases) to the
+// Traditional Chinese font that the installation provides ("Noto Serif CJK TC", then
+// "Noto Sans CJK TC").
+QString family();
+// Installs the substitution once; every report calls it before painting.
+void install();
+// The installed family that `family()` resolves to ("" when none is installed).
+QString resolvedFamily();
+}  // namespace ReportFonts
+
+class ReportPage {
+public:
+    ReportPage(QPainter& painter, qreal dotsPerInch);
+
+    QPainter& painter() { return p_; }
+    qreal dotsPerMm() const { return dpmm_; }
+    QPointF point(qreal xMm, qreal yMm) const { return {xMm * dpmm_, yMm * dpmm_}; }
+    QRectF rect(const QRectF& mm) const;
+
+    // Text in a box, `sizeMm` the height of the em square. A text too long for the box is set
+    // smaller, wrapped over up to `maxLines` lines that fit the box, and finally squeezed
+    // sideways; no character is ever dropped. "\r" and "\n" break lines when maxLines > 1.
+    void text(const QRectF& boxMm, const QString& text, qreal sizeMm,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false,
+              int maxLines = 1);
+
+    void frame(const QRectF& boxMm, qreal penMm = 0.2);
+    void line(const QPointF& fromMm, const QPointF& toMm, qreal penMm = 0.2);
+    void cutLine(const QPointF& fromMm, const QPointF& toMm);  // dashed, for cutting the parts apart
+    void fill(const QRectF& boxMm, const QColor& colour);
+
+    // A Code 39 barcode centred at the top of `areaMm`: bars `barHeightMm` high in whole device
+    // dots, a narrow bar of about `moduleMm` (less when the area is too narrow, never under one
+    // dot), ten modules of quiet zone on each side, and the text under the bars. A text that
+    // Code 39 cannot carry is printed with a note instead of bars; the result is then false.
+    bool barcode(const QRectF& areaMm, const QString& text, qreal barHeightMm, qreal textSizeMm,
+                 qreal moduleMm = 0.3);
+
+private:
+    struct Line {
+        int from = 0;
+        int to = 0;  // code points [from, to)
+        qreal width = 0;
+    };
+    QRawFont& rawFont(qreal pixelSize, bool bold);
+    bool shape(const QString& text, const QRawFont& font, QList<quint32>* glyphs,
+               QList<qreal>* advances);
+    void drawRun(const QRawFont& font, const QList<quint32>& glyphs, const QList<qreal>& advances,
+                 int from, int to, qreal x, qreal baseline, qreal squeeze);
+
+    QPainter& p_;
+    qreal dpmm_;
+    std::map<qint64, QRawFont> fonts_;  // node-based: references stay valid
+};

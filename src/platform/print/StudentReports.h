@@ -1,0 +1,30 @@
+#pragma once
+// Student data cards and mailing labels, from the student-report work database.
+#include "PrintedReport.h"
+
+// Student data cards: one card per page, in order of SORT_NO.
+class QS11010_2 final : public PrintedReport {
+public:
+    QString reportName() const override { return QStringLiteral("QS11010_2"); }
+    QString workTableName() const override { return QStringLiteral("WK_QS11010_2"); }
+    WorkDatabase workDatabase() const override { return WorkDatabase::StudentReports; }
+
+protected:
+    QString orderColumn() const override { return QStringLiteral("SORT_NO"); }
+    void paintRecord(ReportPage& page, const WorkRow& record) const override;
+};
+
+// Mailing labels: one A4 sheet of 24 labels (3 across, 8 down) per record, slots 1 to 24 in
+// reading order.
+class QS11010_4 final : public PrintedReport {
+public:
+    QString reportName() const override { return QStringLiteral("QS11010_4"); }
+    QString workTableName() const override { return QStringLiteral("WK_QS11010_3"); }
+    WorkDatabase workDatabase() const override { return WorkDatabase::StudentReports; }
+
+    static constexpr int kLabels = 24;
+
+protected:
+    QString orderColumn() const override { return QStringLiteral("SORT_NO"); }
+    void paintRecord(ReportPage& page, const WorkRow& record) const override;
+};

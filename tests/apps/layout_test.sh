@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Lays out an installation twice: the shipped files appear the first time, and the second
+# run leaves a changed database and Connect.txt as they are.
+set -euo pipefail
+src="$1"; build="$2"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+"$src/scripts/layout" "$build" "$root/inst" >/dev/null
+for f in ExeFile/Connect.txt ExeFile/Dovura.ini Database/Dovura.mdb Database/Add_New_Table.mdb \
+         Database/Data.mdb 報表格式/Report_01.xlsx 報表格式/Birthday.xlsx; do
+  [ -s "$root/inst/$f" ] || { echo "missing: $f"; exit 1; }
+done
+for d in Report 分析報表 說明 上傳 下載 更新/伺服器 更新/本機 更新/本次更新 銷帳資料/已銷帳資料; do
+  [ -d "$root/inst/$d" ] || { echo "missing folder: $d"; exit 1; }
+done
+echo "APP.PATH=elsewhere" > "$root/inst/ExeFile/Connect.txt"
+sqlite3 "$root/inst/Database/Dovura.mdb" "CREATE TABLE KeepMe(x TEXT);"
+"$src/scripts/layout" "$build" "$root/inst" >/dev/null
+grep -q elsewhere "$root/inst/ExeFile/Connect.txt" || { echo "Connect.txt replaced"; exit 1; }
+sqlite3 "$root/inst/Database/Dovura.mdb" "SELECT count(*) FROM KeepMe;" >/dev/null || { echo "database replaced"; exit 1; }
+echo "layout ok"

@@ -1,0 +1,192 @@
+#include "PrintFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace PrintFixture {
+
+namespace {
+
+QStringList numbered(const QString& stem, int from, int to, const QString& suffix = QString(),
+                     int width = 2)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << stem + QString::number(i).rightJustified(width, '0') + suffix;
+    return out;
+}
+
+QStringList commonBlock(const QString& s = QString(), bool withKeys = true)
+{
+    QStringList c{"CORP_TITLE" + s, "CLASS_TERM_TITLE" + s, "LIST_TITLE" + s, "DATA_SEQ" + s,
+                  "STUD_NAME" + s, "STUD_NO" + s};
+    if (withKeys)
+        c << "CLASS_NO";
+    c << "CLASS_NAME" + s;
+    if (withKeys)
+        c << "LIST_SEQ";
+    c << "CORP_TEL" + s << "RECE_DUE_DATE" + s;
+    c << numbered("FEE_CODE_", 1, 12, s) << numbered("FEE_AMT_", 1, 12, s);
+    c << "TTL_AMT" + s << "TTL_AMT_C" + s << "PRN_MARK" + s << "SIGN_CAPT" + s;
+    c << numbered("SIGN_TITLE_", 1, 3, s) << numbered("SIGN_NAME_", 1, 3, s);
+    c << numbered("LIST_MARK_", 1, 4, s);
+    c << numbered("BAR_CODE_1", 1, 3, s, 1) << numbered("BAR_CODE_2", 1, 3, s, 1);
+    return c;
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql.toStdString();
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+QStringList bankSlipColumns()
+{
+    return commonBlock() << numbered("FEE_AMT_DESC_", 1, 7)
+                         << QStringList{"BAR_CODE_DESC", "BAR_CODE_YN", "STUD_AMT", "STUD_AMT_01",
+                                        "STUD_AMT_02"};
+}
+
+QStringList schoolSlipColumns() { return commonBlock() << commonBlock("_A", false); }
+
+QStringList feeSlipColumns()
+{
+    QStringList c{"CORP_TITLE", "CLASS_TERM_TITLE", "LIST_TITLE", "DATA_SEQ", "STUD_NAME",
+                  "STUD_NO", "CLASS_NAME", "CORP_TEL", "RECE_DUE_DATE"};
+    c << numbered("FEE_CODE_", 1, 12) << numbered("FEE_AMT_", 1, 12);
+    c << "TTL_AMT" << "PRN_MARK" << "SIGN_CAPT" << numbered("SIGN_TITLE_", 1, 3)
+      << numbered("SIGN_NAME_", 1, 3) << numbered("LIST_MARK_", 1, 3);
+    return c;
+}
+
+QStringList cardColumns()
+{
+    return {"SORT_NO", "BRANCH_DESC", "STUD_NO", "ID_NO", "NAME_CHI", "NAME_ENG", "BIRTH_DATE",
+            "ARRI_DATE", "OFF_DATE", "SEX_TYPE_DESC", "BLOOD_TYPE_DESC", "STATUS_CODE",
+            "INTR_DATE", "ENTER_COND", "INTR_NAME", "REMK_1", "REMK", "STUD_CARD_NO", "NATI_CODE",
+            "BROTHER_NUM", "BROTHER_DESC", "ADDR_DOMI", "ADDR_CONT", "CONT_APPL_CODE_1",
+            "CONT_NAME_1", "CONT_TEL_H_1", "CONT_CORP_NAME_1", "CONT_CELL_1", "CONT_TEL_O_1",
+            "CONT_EMAIL_1", "CONT_APPL_CODE_2", "CONT_NAME_2", "CONT_TEL_H_2", "CONT_CORP_NAME_2",
+            "CONT_CELL_2", "CONT_TEL_O_2", "CONT_EMAIL_2", "REMK_2", "PIC_OLE"};
+}
+
+QStringList labelColumns()
+{
+    QStringList c{"SORT_NO"};
+    for (const char* stem : {"BRANCH_DESC_", "ADDR_DOMI_", "CONT_NAME_", "DESC_"})
+        for (int n = 1; n <= 24; ++n)
+            c << QString::fromLatin1(stem) + QString::number(n);
+    return c;
+}
+
+void writeTable(const QString& dbPath, const QString& table, const QStringList& columns,
+                const QList<Record>& records)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), SQLITE_OK);
+    QStringList defs;
+    for (const QString& c : columns) {
+        const bool number = c == "LIST_SEQ" || c == "SORT_NO";
+        defs << '"' + c + "\" " + (c == "PIC_OLE" ? "BLOB" : number ? "NUMERIC" : "TEXT COLLATE NOCASE");
+    }
+    exec(db, "DROP TABLE IF EXISTS \"" + table + '"');
+    exec(db, "CREATE TABLE \"" + table + "\" (" + defs.join(", ") + ")");
+    exec(db, "BEGIN");
+    for (const Record& r : records) {
+        QStringList names, values;
+        for (auto it = r.begin(); it != r.end(); ++it) {
+            EXPECT_TRUE(columns.contains(it.key())) << it.key().toStdString() << " not in " << table.toStdString();
+            names << '"' + it.key() + '"';
+            QString v = it.value();
+            v.replace('\'', "''");
+            values << ((it.key() == "LIST_SEQ" || it.key() == "SORT_NO") ? v : '\'' + v + '\'');
+        }
+        exec(db, "INSERT INTO \"" + table + "\" (" + names.join(',') + ") VALUES (" + values.join(',') + ")");
+    }
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+QString squash(const QString& text)
+{
+    const QString s = text.normalized(QString::NormalizationForm_KC);
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+QString pdfText(const QString& pdf) { return run("pdftotext", {"-enc", "UTF-8", pdf, "-"}); }
+
+QStringList pdfPages(const QString& pdf)
+{
+    const QString text = pdfText(pdf);
+    QStringList pages = text.split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& p : pages)
+        p = squash(p);
+    return pages;
+}
+
+QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm, int dpi)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath("page");
+    QStringList args{"-r", QString::number(dpi), "-f", QString::number(page), "-l",
+                     QString::number(page), "-gray", "-png", "-singlefile"};
+    if (!cropMm.isEmpty()) {
+        auto px = [&](qreal mm) { return QString::number(qRound(mm * dpi / 25.4)); };
+        args << "-x" << px(cropMm.x()) << "-y" << px(cropMm.y()) << "-W" << px(cropMm.width())
+             << "-H" << px(cropMm.height());
+    }
+    run("pdftoppm", args << pdf << stem);
+    if (!QFileInfo::exists(stem + ".png")) {
+        ADD_FAILURE() << "pdftoppm made no image";
+        return {};
+    }
+    const QString out = run("zbarimg", {"--quiet", "--raw", "-Sdisable", "-Scode39.enable", stem + ".png"});
+    QStringList codes = out.split('\n', Qt::SkipEmptyParts);
+    for (QString& c : codes)
+        c = c.trimmed();
+    codes.sort();
+    return codes;
+}
+
+void keepForLooking(const QString& pdf, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("DOVURA_PRINT_KEEP");
+    if (folder.isEmpty())
+        return;
+    const QString target = QDir(folder).filePath(name + ".pdf");
+    QFile::remove(target);
+    QFile::copy(pdf, target);
+}
+
+QStringList pdfFonts(const QString& pdf)
+{
+    return run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+}
+
+}  // namespace PrintFixture

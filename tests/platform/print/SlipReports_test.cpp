@@ -1,0 +1,392 @@
+// Slips written to PDF and read back: every printed field on its own record's page, the
+// barcodes scanned back exactly.
+#include "PrintFixture.h"
+#include "ReportCatalog.h"
+#include "SlipReports.h"
+#include "TempDir.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace PrintFixture;
+
+namespace {
+
+// A bank slip of the Velmont print, with every field it fills.
+Record velmontSlip(int i)
+{
+    const QString n = QString::number(i);
+    Record r{
+        {"CORP_TITLE", "快樂幼兒園"},
+        {"CLASS_TERM_TITLE", "99　年　3　月"},
+        {"LIST_TITLE", "三月份學費繳費單" + n},
+        {"DATA_SEQ", n},
+        {"STUD_NAME", i == 1 ? "王小明" : "陳美麗"},
+        {"STUD_NO", "S0000" + n},
+        {"CLASS_NO", "C01"},
+        {"CLASS_NAME", i == 1 ? "大象班" : "長頸鹿班"},
+        {"LIST_SEQ", "1"},
+        {"CORP_TEL", "02-2345678" + n},
+        {"RECE_DUE_DATE", "99/05/3" + n},
+        {"FEE_CODE_01", "學費"},
+        {"FEE_AMT_01", "2,500"},
+        {"FEE_CODE_02", "餐點費"},
+        {"FEE_AMT_02", "500"},
+        {"TTL_AMT", i == 1 ? "合計新台幣：參仟零佰零拾零元整" : "合計新台幣：參仟壹佰零拾零元整"},
+        {"TTL_AMT_C", i == 1 ? "3,000" : "3,100"},
+        {"PRN_MARK", "請於期限內繳費" + n},
+        {"SIGN_CAPT", "收款銀行及經辦人"},
+        {"SIGN_TITLE_01", "園長"},
+        {"SIGN_NAME_01", "林園長" + n},
+        {"SIGN_TITLE_02", "會計"},
+        {"SIGN_NAME_02", "張會計"},
+        {"LIST_MARK_01", "第一聯：收執聯"},
+        {"LIST_MARK_02", "第二聯：學校收執聯"},
+        {"LIST_MARK_03", "第三聯：代收單位留存聯"},
+        {"BAR_CODE_11", i == 1 ? "0009156C0" : "0009156A1"},
+        {"BAR_CODE_12", i == 1 ? "9876543050001235" : "9876543050001242"},
+        {"BAR_CODE_13", i == 1 ? "00091X000003015" : "000923000003100"},
+        {"BAR_CODE_21", "50012345"},
+        {"BAR_CODE_22", i == 1 ? "9876543050001235" : "9876543050001242"},
+        {"BAR_CODE_23", i == 1 ? "00000003010" : "00000003110"},
+        {"BAR_CODE_YN", "Y"},
+        {"STUD_AMT", "15"},
+        {"STUD_AMT_01", "15"},
+        {"STUD_AMT_02", "25"},
+    };
+    return r;
+}
+
+QStringList codesOf(const Record& r, bool store, bool postal)
+{
+    QStringList c;
+    if (store)
+        c << r["BAR_CODE_11"] << r["BAR_CODE_12"] << r["BAR_CODE_13"];
+    if (postal)
+        c << r["BAR_CODE_21"] << r["BAR_CODE_22"] << r["BAR_CODE_23"];
+    c.sort();
+    return c;
+}
+
+// The barcodes of a slip page scan back exactly from its last part: the store column on the
+// left half, the postal column on the right half. Without barcodes the whole page is scanned.
+void expectCodes(const QString& pdf, int page, const Record& r, bool store, bool postal,
+                 int parts = 3)
+{
+    auto join = [](const QStringList& l) { return l.join(' ').toStdString(); };
+    const qreal top = 297.0 * (parts - 1) / parts;
+    const qreal h = 297.0 - top;
+    if (store && postal) {
+        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 105, h))), join(codesOf(r, true, false)));
+        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(105, top, 105, h))), join(codesOf(r, false, true)));
+    } else if (store || postal) {
+        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 210, h))), join(codesOf(r, store, postal)));
+    } else {
+        EXPECT_EQ(join(scanCode39(pdf, page)), "");
+    }
+}
+
+class SlipPdf : public ::testing::Test {
+protected:
+    TempDir dir;
+    QString db() const { return dir.file("WorkData.Mdb"); }
+    QString pdf() const { return dir.file("out.pdf"); }
+
+    QStringList print(const QString& report, const QString& table, const QStringList& columns,
+                      const QList<Record>& records)
+    {
+        writeTable(db(), table, columns, records);
+        auto r = CreateReport(report);
+        EXPECT_TRUE(r) << report.toStdString();
+        if (!r)
+            return {};
+        QString error;
+        EXPECT_TRUE(r->load(db(), &error)) << error.toStdString();
+        EXPECT_TRUE(r->writePdf(pdf(), &error)) << error.toStdString();
+        keepForLooking(pdf(), r->reportName());
+        return pdfPages(pdf());
+    }
+};
+
+void expectOnPage(const QString& page, const Record& r, const QStringList& fields)
+{
+    for (const QString& f : fields)
+        EXPECT_TRUE(page.contains(squash(r.value(f)))) << f.toStdString() << " = "
+                                                        << r.value(f).toStdString();
+}
+
+}  // namespace
+
+TEST_F(SlipPdf, VelmontSlipPrintsEveryFieldOnItsOwnPageAndItsBarcodesScanBack)
+{
+    const QList<Record> slips{velmontSlip(1), velmontSlip(2)};
+    const QStringList pages =
+        print("WorkFeeResultVirtual3.rpt", "WorkFeeResultVirtual", bankSlipColumns(), slips);
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList printed{"CORP_TITLE", "CLASS_TERM_TITLE", "LIST_TITLE", "STUD_NAME",
+                              "STUD_NO", "CLASS_NAME", "CORP_TEL", "FEE_CODE_01", "FEE_AMT_01",
+                              "FEE_CODE_02", "FEE_AMT_02", "TTL_AMT", "TTL_AMT_C", "PRN_MARK",
+                              "SIGN_CAPT", "SIGN_TITLE_01", "SIGN_NAME_01", "SIGN_TITLE_02",
+                              "SIGN_NAME_02", "LIST_MARK_01", "LIST_MARK_02", "LIST_MARK_03",
+                              "BAR_CODE_11", "BAR_CODE_12", "BAR_CODE_13", "BAR_CODE_21",
+                              "BAR_CODE_22", "BAR_CODE_23"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        expectOnPage(pages[i], slips[i], printed);
+        EXPECT_TRUE(pages[i].contains(squash("序號：" + slips[i]["DATA_SEQ"])));
+        // The handling fees of the slip and of both tiers.
+        EXPECT_TRUE(pages[i].contains(squash("本單 15 元"))) << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(squash("四萬元 25 元")));
+        // Nothing of the other slip, and no due date on this layout.
+        const Record& other = slips[1 - i];
+        for (const char* f : {"STUD_NAME", "STUD_NO", "PRN_MARK", "BAR_CODE_12", "LIST_TITLE"})
+            EXPECT_FALSE(pages[i].contains(squash(other[f]))) << f;
+        EXPECT_FALSE(pages[i].contains(squash(slips[i]["RECE_DUE_DATE"])));
+        EXPECT_FALSE(pages[i].contains(squash("繳費期限")));
+        expectCodes(pdf(), i + 1, slips[i], true, true);
+    }
+}
+
+TEST_F(SlipPdf, EachLayoutShowsItsPartsDueDateAndBarcodes)
+{
+    struct Case {
+        const char* report;
+        int parts;
+        bool dueDate;
+        bool store;
+        bool postal;
+    };
+    const Case cases[] = {
+        {"WorkFeeResultVirtual3", 3, false, true, true},
+        {"WorkFeeResultVirtual3_1", 3, true, true, true},
+        {"WorkFeeResultVirtual4", 4, false, true, true},
+        {"WorkFeeResultVirtual4_1", 4, true, true, true},
+        {"WorkFeeResultVirtualOVRAktOnly3", 3, false, true, true},
+        {"WorkFeeResultVirtualOVRAktOnly3_1", 3, true, true, true},
+        {"WorkFeeResultVirtualOVRAktOnly4", 4, false, true, true},
+        {"WorkFeeResultVirtualOVRAktOnly4_1", 4, true, true, true},
+        {"WorkFeeResultVirtualSMktOnly3", 3, false, true, false},
+        {"WorkFeeResultVirtualSMktOnly4", 4, false, true, false},
+        {"WorkFeeResultVirtualSCH3", 3, false, false, false},
+        {"WorkFeeResultVirtualSCH3_1", 3, true, false, false},
+    };
+    Record slip = velmontSlip(1);
+    slip["LIST_MARK_04"] = "第四聯：代收單位留存聯";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QStringList pages =
+            print(c.report, "WorkFeeResultVirtual", bankSlipColumns(), {slip});
+        ASSERT_EQ(pages.size(), 1);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(pages[0].contains(squash(slip["LIST_MARK_0" + QString::number(k)])), k <= c.parts)
+                << "part " << k;
+        EXPECT_EQ(pages[0].contains(squash(slip["RECE_DUE_DATE"])), c.dueDate);
+        expectCodes(pdf(), 1, slip, c.store, c.postal, c.parts);
+    }
+}
+
+TEST_F(SlipPdf, OvraSlipShowsTheTotalDigitByDigitAndThePaymentNote)
+{
+    Record slip = velmontSlip(1);
+    slip.remove("STUD_AMT_01");
+    slip.remove("STUD_AMT_02");
+    slip["TTL_AMT"] = "合計新台幣：壹萬貳仟參佰肆拾伍元整";
+    slip["TTL_AMT_C"] = "12,345";
+    const char* digits[] = {"伍", "肆", "參", "貳", "壹", "零", "零"};  // units first
+    for (int k = 1; k <= 7; ++k)
+        slip["FEE_AMT_DESC_0" + QString::number(k)] = QString::fromUtf8(digits[k - 1]);
+    slip["BAR_CODE_DESC"] = "應繳金額： 12,345元  (透過超商另收10元)";
+    slip["BAR_CODE_11"] = "150315AI3";
+    const QStringList pages = print("WorkFeeResultVirtualOVRAktOnly3_1", "WorkFeeResultVirtual",
+                                    bankSlipColumns(), {slip});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(squash(slip["BAR_CODE_DESC"])));
+    // The place names from millions down, each with its digit.
+    for (const char* unit : {"佰萬", "拾萬", "萬", "仟", "佰", "拾", "元"})
+        EXPECT_TRUE(pages[0].contains(squash(unit))) << unit;
+    EXPECT_TRUE(pages[0].contains(squash("應繳金額：")));
+    EXPECT_FALSE(pages[0].contains(squash("超商代收手續費")));
+    expectCodes(pdf(), 1, slip, true, true);
+}
+
+TEST_F(SlipPdf, SlipWithoutBarcodeMarkPrintsNoBarcodes)
+{
+    Record slip = velmontSlip(1);
+    slip["BAR_CODE_YN"] = "N";
+    const QStringList pages =
+        print("WorkFeeResultVirtual3", "WorkFeeResultVirtual", bankSlipColumns(), {slip});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(squash("本繳款單不列印代收條碼")));
+    EXPECT_TRUE(scanCode39(pdf(), 1).isEmpty());
+}
+
+TEST_F(SlipPdf, CodeThatCode39CannotCarryIsPrintedAsTextWithANote)
+{
+    Record slip = velmontSlip(1);
+    slip["BAR_CODE_13"] = "00091x000003015";  // lower case would scan back as another text
+    const QStringList pages =
+        print("WorkFeeResultVirtualSMktOnly3", "WorkFeeResultVirtual", bankSlipColumns(), {slip});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(squash("條碼無法產生")));
+    EXPECT_TRUE(pages[0].contains(squash("00091x000003015")));
+    QStringList expected{slip["BAR_CODE_11"], slip["BAR_CODE_12"]};
+    expected.sort();
+    EXPECT_EQ(scanCode39(pdf(), 1).join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+TEST_F(SlipPdf, LongRemarkKeepsEveryCharacter)
+{
+    Record slip = velmontSlip(1);
+    QString remark;
+    for (int i = 0; i < 12; ++i)
+        remark += QString("第%1項：請家長於繳費期限前完成繳費。").arg(i);
+    slip["PRN_MARK"] = remark;
+    const QStringList pages =
+        print("WorkFeeResultVirtualSCH3", "WorkFeeResultVirtual", bankSlipColumns(), {slip});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(squash(remark))) << pages[0].toStdString();
+}
+
+TEST_F(SlipPdf, SchoolSlipsTwoPerPageTakeTheSecondSlipFromTheAFields)
+{
+    auto half = [](const QString& s, int i) {
+        const QString n = QString::number(i);
+        return Record{{"CORP_TITLE" + s, "快樂幼兒園"},
+                      {"CLASS_TERM_TITLE" + s, "113　年　9　月"},
+                      {"LIST_TITLE" + s, "九月學費" + n},
+                      {"DATA_SEQ" + s, n},
+                      {"STUD_NAME" + s, "學生" + n + "號"},
+                      {"STUD_NO" + s, "ST" + n},
+                      {"CLASS_NAME" + s, "班級" + n},
+                      {"CORP_TEL" + s, "03-555000" + n},
+                      {"RECE_DUE_DATE" + s, "113/09/1" + n},
+                      {"FEE_CODE_01" + s, "學費" + n},
+                      {"FEE_AMT_01" + s, "1,50" + n},
+                      {"FEE_CODE_12" + s, "雜費" + n},
+                      {"FEE_AMT_12" + s, "-10" + n},
+                      {"TTL_AMT" + s, "合計新台幣：壹仟伍佰零拾零元整"},
+                      {"TTL_AMT_C" + s, "1,40" + n},
+                      {"PRN_MARK" + s, "備註內容" + n},
+                      {"SIGN_CAPT" + s, "收款銀行及經辦人"},
+                      {"SIGN_TITLE_01" + s, "園長"},
+                      {"SIGN_NAME_01" + s, "園長姓名" + n},
+                      {"LIST_MARK_01" + s, "第一聯：收執聯"},
+                      {"LIST_MARK_02" + s, "第二聯：學校收執聯"},
+                      {"LIST_MARK_03" + s, "第三聯：代收單位留存聯"},
+                      {"LIST_MARK_04" + s, ""}};
+    };
+    Record page1 = half("", 1);
+    page1.insert(half("_A", 2));
+    page1["CLASS_NO"] = "C1";
+    page1["LIST_SEQ"] = "1";
+    const Record page2 = half("", 3);
+    const QStringList fields{"LIST_TITLE", "STUD_NAME", "STUD_NO", "CLASS_NAME", "CORP_TEL",
+                             "RECE_DUE_DATE", "FEE_CODE_01", "FEE_AMT_01", "FEE_CODE_12",
+                             "FEE_AMT_12", "TTL_AMT_C", "PRN_MARK", "SIGN_NAME_01"};
+    auto fieldsOf = [&](const QString& s) {
+        QStringList out;
+        for (const QString& f : fields)
+            out << f + s;
+        return out;
+    };
+    const QStringList pages = print("WorkFeeResultVirtualSCH4_1", "WorkFeeResultVirtual",
+                                    schoolSlipColumns(), {page1, page2});
+    ASSERT_EQ(pages.size(), 2);
+    expectOnPage(pages[0], page1, fieldsOf(""));
+    expectOnPage(pages[0], page1, fieldsOf("_A"));
+    expectOnPage(pages[1], page2, fieldsOf(""));
+    EXPECT_FALSE(pages[1].contains(squash("學生2號")));
+    // Two parts to a slip: the third caption is not printed.
+    EXPECT_EQ(pages[0].count(squash("第一聯：收執聯")), 2);
+    EXPECT_EQ(pages[0].count(squash("第二聯：學校收執聯")), 2);
+    EXPECT_FALSE(pages[0].contains(squash("第三聯")));
+    EXPECT_EQ(pages[1].count(squash("第一聯：收執聯")), 1);
+    EXPECT_TRUE(scanCode39(pdf(), 1).isEmpty());
+
+    // Without "_1" the due date stays off the slip.
+    const QStringList plain = print("WorkFeeResultVirtualSCH4", "WorkFeeResultVirtual",
+                                    schoolSlipColumns(), {page1});
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_FALSE(plain[0].contains(squash(page1["RECE_DUE_DATE"])));
+    EXPECT_FALSE(plain[0].contains(squash("繳費期限")));
+}
+
+TEST_F(SlipPdf, FeeSlipHeadsItsLinesWithTheListTitleAndShowsTheDueDate)
+{
+    Record r{{"CORP_TITLE", "名稱：快樂幼兒園"},
+             {"CLASS_TERM_TITLE", "113　學年度　9　月"},
+             {"LIST_TITLE", "學習項目"},
+             {"DATA_SEQ", "4"},
+             {"STUD_NAME", "李大同"},
+             {"STUD_NO", "113090001"},
+             {"CLASS_NAME", "小班"},
+             {"CORP_TEL", "04-1234567"},
+             {"RECE_DUE_DATE", "2024/10/15"},
+             {"FEE_CODE_01", "學費"},
+             {"FEE_AMT_01", "12,000"},
+             {"FEE_CODE_02", "前期溢繳"},
+             {"FEE_AMT_02", "500"},
+             {"TTL_AMT", "合計新台幣：壹萬壹仟伍佰零拾零元整"},
+             {"PRN_MARK", "  請準時繳費  "},
+             {"SIGN_CAPT", "收款銀行及經辦人"},
+             {"SIGN_TITLE_03", "經辦"},
+             {"SIGN_NAME_03", "吳經辦"},
+             {"LIST_MARK_01", "第一聯：收執聯"},
+             {"LIST_MARK_02", "第二聯：收執聯"},
+             {"LIST_MARK_03", "第三聯：代收單位留存聯"}};
+    const QStringList pages = print("\\WorkFeeResult.Rpt", "WorkFeeResult", feeSlipColumns(), {r});
+    ASSERT_EQ(pages.size(), 1);
+    expectOnPage(pages[0], r, {"CORP_TITLE", "CLASS_TERM_TITLE", "STUD_NAME", "STUD_NO",
+                               "CLASS_NAME", "CORP_TEL", "RECE_DUE_DATE", "FEE_CODE_01",
+                               "FEE_AMT_01", "FEE_CODE_02", "FEE_AMT_02", "TTL_AMT", "PRN_MARK",
+                               "SIGN_TITLE_03", "SIGN_NAME_03", "LIST_MARK_01", "LIST_MARK_03"});
+    EXPECT_EQ(pages[0].count(squash("學習項目")), 3 * 2);  // over both columns of lines in each part
+    EXPECT_EQ(pages[0].count(squash("第二聯：收執聯")), 1);
+}
+
+TEST_F(SlipPdf, PrinterAtItsOwnResolutionGetsTheSamePagesAndScannableBarcodes)
+{
+    const QList<Record> slips{velmontSlip(1), velmontSlip(2)};
+    writeTable(db(), "WorkFeeResultVirtual", bankSlipColumns(), slips);
+    WorkFeeResultVirtual4_1 report;
+    ASSERT_TRUE(report.load(db()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf());
+    QString error;
+    ASSERT_TRUE(report.print(&printer, &error)) << error.toStdString();
+    const QStringList pages = pdfPages(pdf());
+    ASSERT_EQ(pages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        expectOnPage(pages[i], slips[i], {"STUD_NO", "FEE_AMT_01", "TTL_AMT_C", "RECE_DUE_DATE",
+                                          "BAR_CODE_11", "BAR_CODE_23"});
+        expectCodes(pdf(), i + 1, slips[i], true, true, 4);
+    }
+}
+
+TEST(SlipCatalog, EveryReportFileTheSlipPrintsNameHasALayout)
+{
+    for (const char* name :
+         {"WorkFeeResult.Rpt", "WorkFeeResultVirtual3.rpt", "WorkFeeResultVirtual3_1.rpt",
+          "WorkFeeResultVirtual4.rpt", "WorkFeeResultVirtual4_1.rpt",
+          "WorkFeeResultVirtualOVRAktOnly3.rpt", "WorkFeeResultVirtualOVRAktOnly3_1.rpt",
+          "WorkFeeResultVirtualOVRAktOnly4.rpt", "WorkFeeResultVirtualOVRAktOnly4_1.rpt",
+          "WorkFeeResultVirtualSMktOnly3.rpt", "WorkFeeResultVirtualSMktOnly4.rpt",
+          "WorkFeeResultVirtualSCH3.rpt", "WorkFeeResultVirtualSCH3_1.rpt",
+          "WorkFeeResultVirtualSCH4.rpt", "WorkFeeResultVirtualSCH4_1.rpt", "QS11010_2.Rpt",
+          "QS11010_4.Rpt"}) {
+        auto r = CreateReport(QString("C:\\Dovura\\Report\\") + name);
+        ASSERT_TRUE(r) << name;
+        EXPECT_EQ(r->reportName().toLower(), ReportNameOf(name).toLower());
+        const QString table = r->workTableName();
+        const QString expected = r->reportName() == "WorkFeeResult" ? "WorkFeeResult"
+                                 : r->reportName() == "QS11010_2"   ? "WK_QS11010_2"
+                                 : r->reportName() == "QS11010_4"   ? "WK_QS11010_3"
+                                                                    : "WorkFeeResultVirtual";
+        EXPECT_EQ(table, expected);
+    }
+    EXPECT_EQ(CreateReport("/opt/x/workfeeresultvirtual3_1.RPT")->reportName(),
+              "WorkFeeResultVirtual3_1");
+    EXPECT_EQ(CreateReport("WorkFeeResultVirtual5.rpt"), nullptr);
+    EXPECT_EQ(CreateReport(""), nullptr);
+}
