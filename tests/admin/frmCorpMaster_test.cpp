@@ -302,3 +302,16 @@ TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
     auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
     EXPECT_EQ(remark->width(), admin::Tw(15000 - 3900));
 }
+
+TEST_F(CorpWindow, UnreachableDatabaseEndsAfterTheConnectionMessage)
+{
+    openSchool();
+    CloseDatabase();
+    writeConnect(QStringLiteral("APP.PATH=%1/nowhere/Dovura.mdb;UID=;PWD=;\r\n").arg(root).toUtf8());
+    frmCorpMaster w;
+    EXPECT_FALSE(w.Form_Load());
+    ASSERT_EQ(rec.shown.size(), 1) << rec.texts().join(u'|').toStdString();
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("連線失敗"));
+    EXPECT_EQ(rec.shown[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(gDbc1, nullptr);
+}
