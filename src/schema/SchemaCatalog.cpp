@@ -86,7 +86,7 @@ QList<TableDef> buildSchoolTables()
     t << table("ClassFeeDetail", S,
                {T("CLASS_NO", 20), T("FEE_CODE", 5), T("FEE_YM", 10), C("FEE_AMT"), T("REMK", 250)}, true);
     t << table("StudentMaster", S,
-               {T("STUD_NO", 10), T("NAME_CHI", 50), T("ID_NO", 20), T("SEX_TYPE", 2), T("BIRTH_DATE", 10),
+               {T("STUD_NO", 9), T("NAME_CHI", 50), T("ID_NO", 20), T("SEX_TYPE", 2), T("BIRTH_DATE", 10),
                 T("CONT_ZIP", 10), T("CONT_ADDR", 200), T("CONT_TEL", 50), T("FIRST_DATE", 10),
                 T("END_YN", 1), T("CARD_NO", 30), L("VRTL_ACCT_NO"), T("REMK", 250)},
                true,

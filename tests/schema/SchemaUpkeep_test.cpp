@@ -80,6 +80,53 @@ TEST_F(UpkeepTest, NewDatabaseHoldsEveryTableAndColumnInOrder)
     }
 }
 
+// Fields of the tables the system makes, as "NAME Tsize" or "NAME C" (Currency), in order; the
+// audit fields close every first-made list.
+TEST_F(UpkeepTest, SystemTablesHaveTheirFieldsTypesAndSizes)
+{
+    const QString audit = " ENTRY_ID T20 ENTRY_DATE T10 ENTRY_TIME T10 MODIFY_ID T20 MODIFY_DATE T10 MODIFY_TIME T10";
+    const struct {
+        const char* table;
+        QString fields;
+    } cases[] = {
+        {"ClassUpgrade", "CLASS_NO_ORI T20 CLASS_NO_UPG T20" + audit},
+        {"FeeReceiveHistory", "STUD_NO T10 CLASS_NO T20 FEE_YM T10 RECE_DATE T10 RECE_TIME T10 RECE_CODE T50 "
+                              "ORI_RECE_AMT C RECE_AMT C RECE_NO T20 REMK T250" + audit +
+                              " CORP_CODE T20 BANK_CODE T50 STUD_AMT C CORP_AMT C ATM_AMT C TRAN_DATE T10 SAVE_DATE T10"},
+        {"FeeReceiveUpdate", "STUD_NO T10 CLASS_NO T20 FEE_YM T10 RECE_DATE T10 RECE_CODE T50 RECE_AMT_ORI C "
+                             "RECE_AMT C VERIFY_NAME T20 REMK T250" + audit},
+        {"FeeResultPrint", "STUD_NO T10 CLASS_NO T20 FEE_YM T10 RECE_NO T20 DUE_DATE T10 FEE_AMT C" + audit +
+                           " CORP_CODE T20 BANK_CODE T50 STUD_AMT C CORP_AMT C"},
+        {"FeeResultPrintDetail", "STUD_NO T10 CLASS_NO T20 FEE_YM T10 RECE_NO T20 DUE_DATE T10 FEE_AMT C "
+                                 "DATA_SEQ T4 FEE_AMT_D C" + audit},
+        {"FixRecord", "FIX_CODE T50 FIX_YN T1 UNIF_NO T10 BANK_NO T10 CORP_CODE T20 BANK_CODE T10 STUD_AMT C "
+                      "CORP_AMT C REMK T250" + audit},
+        {"RemarkSave", "USER_ID T20 PROG_ID T20 DATA_SEQ C REMK T250" + audit},
+        {"VersionUpdate", "VERUP_ID T20 MAIN_PROG T20 VERUP_DATE T10 VERUP_YN T1 REMK T200" + audit},
+        // Columns the upkeep adds to shipped tables (the last ones of each).
+        {"CorpMaster", "CA_NO T2"},
+        {"FeeReceive", "RECE_NO T20 ORI_RECE_AMT C"},
+        {"FeeResult", "RECE_NO T20 LAST_YM T10"},
+        {"FeeResultVirtualAcct", "DATA_SOUR T50"},
+        {"StudentMaster", "EMER_NAME T20 EMER_TEL T50"},
+    };
+    makeOld();
+    RunSchemaUpkeep(path, folder);
+    auto db = open();
+    for (const auto& c : cases) {
+        const QStringList expected = c.fields.split(' ');
+        QStringList got;
+        for (const dbe::Field& f : db->fields(c.table))
+            got << f.name
+                << (f.type == dbe::FieldType::Currency ? QString("C")
+                    : f.type == dbe::FieldType::Text   ? "T" + QString::number(f.size)
+                                                       : QString("?"));
+        EXPECT_EQ(got.mid(got.size() - expected.size()).join(' '), expected.join(' ')) << c.table;
+        if (FindSchoolTable(c.table)->origin == TableOrigin::System)
+            EXPECT_EQ(got.size(), expected.size()) << c.table;
+    }
+}
+
 TEST_F(UpkeepTest, CreatedTablesTakeEmptyTextNullAndNumbers)
 {
     ASSERT_TRUE(CreateSchoolDatabase(path, true));

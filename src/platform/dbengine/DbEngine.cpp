@@ -200,6 +200,88 @@ bool syncFile(const QString& path)
     return ok;
 }
 
+// Position of the "(" that opens the column list of a stored CREATE TABLE text, or -1. The
+// table's name may itself hold brackets or quotes, so the name is stepped over as a token.
+int columnListStart(const QString& sql)
+{
+    int i = 0;
+    const int n = int(sql.size());
+    auto skipSpace = [&] {
+        while (i < n && sql[i].isSpace())
+            ++i;
+    };
+    auto word = [&](const char* w) {
+        skipSpace();
+        const QString k = QString::fromLatin1(w);
+        if (sql.mid(i, k.size()).compare(k, Qt::CaseInsensitive) != 0)
+            return false;
+        i += int(k.size());
+        return true;
+    };
+    // One name, bare or quoted in any of the forms SQLite accepts; false when malformed.
+    auto name = [&] {
+        skipSpace();
+        if (i >= n)
+            return false;
+        const QChar open = sql[i];
+        if (open == '"' || open == '`' || open == '\'' || open == '[') {
+            const QChar close = open == '[' ? QChar(']') : open;
+            for (++i; i < n; ++i) {
+                if (sql[i] != close)
+                    continue;
+                if (close != ']' && i + 1 < n && sql[i + 1] == close) {
+                    ++i;  // a doubled quote stands for itself
+                    continue;
+                }
+                ++i;
+                return true;
+            }
+            return false;
+        }
+        const int start = i;
+        while (i < n && (sql[i].isLetterOrNumber() || sql[i] == '_' || sql[i] == '$'))
+            ++i;
+        return i > start;
+    };
+    if (!word("CREATE"))
+        return -1;
+    word("TEMPORARY") || word("TEMP");
+    if (!word("TABLE"))
+        return -1;
+    const int afterTable = i;
+    if (!(word("IF") && word("NOT") && word("EXISTS")))
+        i = afterTable;
+    if (!name())
+        return -1;
+    skipSpace();
+    if (i < n && sql[i] == '.' && (++i, !name()))
+        return -1;
+    skipSpace();
+    return i < n && sql[i] == '(' ? i : -1;
+}
+
+// Runs exactly one statement; text after it (a second statement) is refused, not run.
+bool execSingle(sqlite3* db, const QString& sql, QString* error)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, &tail) != SQLITE_OK) {
+        if (error) *error = sqliteMessage(db);
+        return false;
+    }
+    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(st);
+        if (error) *error = QStringLiteral("more than one statement");
+        return false;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW && error)
+        *error = sqliteMessage(db);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
 void removeWithCompanions(const QString& path)
 {
     QFile::remove(path);
@@ -614,7 +696,7 @@ bool Database::copyTableTo(const QString& table, const QString& targetPath)
         return fail(QStringLiteral("file not found: ") + targetPath);
     const QString sql = scalar("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {stored})
                             .toString();
-    const int paren = sql.indexOf('(');
+    const int paren = columnListStart(sql);
     if (paren < 0)
         return fail(QStringLiteral("cannot read the definition of ") + stored);
     if (!exec("ATTACH DATABASE ? AS copy_target", {targetPath}))
@@ -628,7 +710,10 @@ bool Database::copyTableTo(const QString& table, const QString& targetPath)
     if (ok)
         ok = execPlain("BEGIN");
     if (ok) {
-        ok = execPlain("CREATE TABLE copy_target." + quoteName(stored) + " " + sql.mid(paren)) &&
+        QString createError;
+        ok = (execSingle(db_, "CREATE TABLE copy_target." + quoteName(stored) + " " + sql.mid(paren),
+                         &createError) ||
+              fail(createError)) &&
              execPlain("INSERT INTO copy_target." + quoteName(stored) + " SELECT * FROM main." +
                        quoteName(stored));
         if (ok && hasPropertyTable()) {

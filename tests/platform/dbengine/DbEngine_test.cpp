@@ -154,6 +154,40 @@ TEST_F(DbEngineTest, CopyTableIntoAnotherFile)
     EXPECT_TRUE(db->exec("DELETE FROM StudentMaster"));
 }
 
+// Table names come from a file; whatever they hold, the copy makes exactly that table and runs
+// nothing else.
+TEST_F(DbEngineTest, CopyTableWithOddNames)
+{
+    const QString target = dir.file("Target.mdb");
+    {
+        auto t = Database::create(target);
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->createTable("Keep", {{"K", FieldType::Text, 5}}));
+    }
+    auto db = Database::create(dir.file("Odd.mdb"));
+    ASSERT_TRUE(db);
+    QStringList names{"Odd (x)", "q\"u(o)te", "x (a); DROP TABLE Keep; --", "[br]"};
+    for (const QString& name : names) {
+        ASSERT_TRUE(db->createTable(name, {{"NAME_CHI", FieldType::Text, 20}})) << name.toStdString();
+        ASSERT_TRUE(db->exec("INSERT INTO " + quoteName(name) + " VALUES ('Abc')"));
+    }
+    // Tables made by other tools: a bare name, a bracketed name, no space before the list.
+    ASSERT_TRUE(db->exec("CREATE TABLE bare(NAME_CHI TEXT COLLATE NOCASE)"));
+    ASSERT_TRUE(db->exec("CREATE TABLE [sq (br)](NAME_CHI TEXT COLLATE NOCASE)"));
+    for (const char* name : {"bare", "sq (br)"})
+        ASSERT_TRUE(db->exec("INSERT INTO " + quoteName(name) + " VALUES ('Abc')"));
+    names << "bare" << "sq (br)";
+    for (const QString& name : names)
+        EXPECT_TRUE(db->copyTableTo(name, target)) << name.toStdString() << db->lastError().toStdString();
+
+    auto t = Database::open(target);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->tableNames(), QStringList({"Keep"}) + names);
+    for (const QString& name : names)  // rows and the case-blind text column came along
+        EXPECT_EQ(t->scalar("SELECT count(*) FROM " + quoteName(name) + " WHERE NAME_CHI = 'ABC'").toInt(), 1)
+            << name.toStdString();
+}
+
 class CompactTest : public DbEngineTest {
 protected:
     QString temp = dir.file("School_20260101.mdb");

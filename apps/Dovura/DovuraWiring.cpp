@@ -1,0 +1,50 @@
+#include "DovuraWiring.h"
+
+#include "CustomerPatches.h"
+#include "Folders.h"
+#include "LoginServices.h"
+#include "ProgramCatalogue.h"
+#include "RepairRegister.h"
+
+#if DOVURA_HAVE_SCHEMA
+#include "NewFeatureImport.h"
+#include "SchemaUpkeep.h"
+#include "SchoolSeeding.h"
+#include "WorkDatabases.h"
+#endif
+
+#include <QDebug>
+
+void WireDovuraServices()
+{
+    LoginServices& s = Services();
+#if DOVURA_HAVE_SCHEMA
+    s.schemaUpkeep = [](const QString& dbPath) { schema::RunSchemaUpkeep(dbPath, InstallPath(FolderName::Database)); };
+    s.isProgramRegistered = [](const QString& progId) { return schema::IsProgramRegistered(progId); };
+    s.importNewFeatures = [] {
+        // Without a restart of its own the import starts this program again with "RESTART".
+        const auto& restart = Services().restartProgram;
+        return schema::ImportNewFeatures(QString(), QString(), restart ? restart : std::function<void()>()) ==
+               schema::ImportOutcome::Restart;
+    };
+    s.registerProgramForAdmin = [](const QString& progId) { schema::RegisterProgramForAdmin(progId); };
+    s.ensureSchoolCollection = [] { schema::EnsureSchoolCollection(); };
+    s.ensureWorkDatabase = [] { schema::EnsureWorkDatabase(); };
+#endif
+    s.rebuildProgramCatalogue = [] { RebuildProgramCatalogue(); };
+    s.applyFixRecordPatch = [] {
+        // The repairs an installation supplies for its own data; none without the file.
+        RepairSet set;
+        QString error;
+        if (!LoadRepairSet(InstallPath(FolderName::ExeFile + QStringLiteral("/DataRepairs.json")), &set, &error))
+            qWarning().noquote() << "DataRepairs.json:" << error;
+        SetRepairSet(set);
+        ApplyFixRecordPatch();
+    };
+    s.registerDataUpdates = [] {
+        RegisterDataUpdate();
+        RegisterDataUpdatePart2();
+        RegisterDataUpdatePart3();
+    };
+    s.applyCustomerPatches = [] { ApplyCustomerPatches(); };
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Connects the start and the login of Dovura to the subsystems they call.
+void WireDovuraServices();

@@ -1,0 +1,343 @@
+#include "RemoteChannel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace Remote {
+
+namespace {
+
+Options gOptions;
+FailureStop gStop;
+TryFilter gTryFilter;
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t WriteToBuffer(char* ptr, size_t size, size_t nmemb, void* userdata)
+{
+    auto* buffer = static_cast<QByteArray*>(userdata);
+    buffer->append(ptr, qsizetype(size * nmemb));
+    return size * nmemb;
+}
+
+// sftp: only a host key that matches known_hosts is accepted.
+int CheckHostKey(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void*)
+{
+    return match == CURLKHMATCH_OK ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
+}
+
+QString SchemeOf(const QString& url)
+{
+    return QUrl(url).scheme().toLower();
+}
+
+bool KnownScheme(const QString& scheme)
+{
+    static const QStringList schemes = {"sftp", "ftps", "ftp", "https", "file"};
+    return schemes.contains(scheme);
+}
+
+// One transfer of a URL into body. customRequest/dirListOnly for FTP listings.
+bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nullptr,
+           bool dirListOnly = false)
+{
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return false;
+    body->clear();
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray caFile = gOptions.caFile.toLocal8Bit();
+    QString knownHostsPath = gOptions.knownHosts;
+    if (knownHostsPath.isEmpty())
+        knownHostsPath = QDir::homePath() + QStringLiteral("/.ssh/known_hosts");
+    const QByteArray knownHosts = knownHostsPath.toLocal8Bit();
+
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,ftp,ftps,sftp,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, gOptions.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
+    curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+    if (customRequest)
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, customRequest);
+    if (dirListOnly)
+        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return rc == CURLE_OK;
+}
+
+bool HasDotDotPart(const QString& path)
+{
+    const QStringList parts = path.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+    for (const QString& part : parts)
+        if (part == QLatin1String(".."))
+            return true;
+    return false;
+}
+
+// One listing try. file:// reads the folder itself (libcurl does not list local folders).
+bool ListOnce(const QString& address, const QString& url, QStringList* names)
+{
+    const QString scheme = SchemeOf(url);
+    if (scheme == QLatin1String("file")) {
+        const QString local = QUrl(url).toLocalFile();
+        QDir dir(local);
+        if (!dir.exists()) {
+            // The server is there but the folder is not (yet): an empty folder.
+            if (QDir(QUrl(address).toLocalFile()).exists()) {
+                names->clear();
+                return true;
+            }
+            return false;
+        }
+        *names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return true;
+    }
+    QByteArray body;
+    if (scheme == QLatin1String("ftp") || scheme == QLatin1String("ftps")) {
+        if (Fetch(url, &body, "MLSD")) {
+            *names = ParseMlsd(body);
+            return true;
+        }
+        if (!Fetch(url, &body, nullptr, true))
+            return false;
+        *names = ParseNameList(body);
+        return true;
+    }
+    if (scheme == QLatin1String("sftp")) {
+        if (!Fetch(url, &body))
+            return false;
+        *names = ParseLongList(body);
+        return true;
+    }
+    // https: the folder address answers with its file names, one a line.
+    if (!Fetch(url, &body))
+        return false;
+    *names = ParseNameList(body);
+    return true;
+}
+
+bool TryAllowed(int attempt)
+{
+    return !gTryFilter || gTryFilter(attempt);
+}
+
+void Stop(const QString& address)
+{
+    if (gStop)
+        gStop(AddressForDisplay(address));
+}
+
+}  // namespace
+
+void setOptions(const Options& options) { gOptions = options; }
+Options options() { return gOptions; }
+
+FailureStop setFailureStop(FailureStop stop)
+{
+    FailureStop previous = std::move(gStop);
+    gStop = std::move(stop);
+    return previous;
+}
+
+void setTryFilter(TryFilter filter) { gTryFilter = std::move(filter); }
+
+QString NormaliseAddress(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return a;
+    if (QDir::isAbsolutePath(a) && !a.contains(QStringLiteral("://")))
+        return QUrl::fromLocalFile(a).toString();
+    return a;
+}
+
+QString AddressForDisplay(const QString& address)
+{
+    QUrl url(address.trimmed());
+    if (!url.isValid() || url.password().isEmpty())
+        return address.trimmed();
+    url.setPassword(QString());
+    return url.toString();
+}
+
+QString ServerPathUrl(const QString& address, const QString& serverPath)
+{
+    QString base = NormaliseAddress(address);
+    if (base.isEmpty())
+        return {};
+    QString path = serverPath.trimmed();
+    // A drive ("D:") names nothing under the address.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    path.remove(drive);
+    const bool folder = path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'));
+    const QStringList parts =
+        path.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+    QStringList encoded;
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return {};
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(part));
+    }
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    QString url = base + encoded.join(QLatin1Char('/'));
+    if (folder && !encoded.isEmpty())
+        url += QLatin1Char('/');
+    return url;
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.trimmed() != name)
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString LocalFileIn(const QString& folder, const QString& name)
+{
+    if (!IsPlainFileName(name))
+        return {};
+    return QDir(folder).filePath(name);
+}
+
+QStringList FilterNames(const QStringList& names, const QString& extension)
+{
+    QStringList out;
+    const QString suffix = QLatin1Char('.') + extension.trimmed();
+    for (const QString& name : names) {
+        if (!IsPlainFileName(name))
+            continue;
+        if (!extension.trimmed().isEmpty() && !name.endsWith(suffix, Qt::CaseInsensitive))
+            continue;
+        out << name;
+    }
+    return out;
+}
+
+QStringList ParseNameList(const QByteArray& body)
+{
+    QStringList out;
+    for (const QByteArray& line : body.split('\n')) {
+        QString name = QString::fromUtf8(line);
+        if (name.endsWith(QLatin1Char('\r')))
+            name.chop(1);
+        if (!name.isEmpty())
+            out << name;
+    }
+    return out;
+}
+
+QStringList ParseMlsd(const QByteArray& body)
+{
+    QStringList out;
+    for (const QString& line : ParseNameList(body)) {
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        if (space < 0)
+            continue;
+        const QStringList facts = line.left(space).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (facts.contains(QStringLiteral("type=file"), Qt::CaseInsensitive))
+            out << line.mid(space + 1);
+    }
+    return out;
+}
+
+QStringList ParseLongList(const QByteArray& body)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\S+)\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.*)$"));
+    QStringList out;
+    for (const QString& line : ParseNameList(body)) {
+        const auto m = re.match(line);
+        if (m.hasMatch() && m.captured(1).startsWith(QLatin1Char('-')))
+            out << m.captured(2);
+    }
+    return out;
+}
+
+bool ListServerFolder(const QString& address, const QString& folder, const QString& extension,
+                      QStringList& files, QString& status)
+{
+    files.clear();
+    status.clear();
+    const QString base = NormaliseAddress(address);
+    QString url = ServerPathUrl(base, folder);
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    const bool usable = !url.isEmpty() && KnownScheme(SchemeOf(url));
+    for (int attempt = 1; usable && attempt <= kTries; ++attempt) {
+        if (!TryAllowed(attempt))
+            continue;
+        QStringList names;
+        if (ListOnce(base, url, &names)) {
+            files = FilterNames(names, extension);
+            status = QStringLiteral("OK");
+            return true;
+        }
+    }
+    Stop(address);
+    return false;
+}
+
+bool DownloadServerFile(const QString& address, const QString& remotePath, const QString& localPath,
+                        QString* status)
+{
+    if (status)
+        status->clear();
+    // A listing name never reaches outside the local folder or the server folder.
+    if (HasDotDotPart(localPath) || HasDotDotPart(remotePath) ||
+        !IsPlainFileName(QFileInfo(localPath).fileName()))
+        return false;
+    const QString url = ServerPathUrl(address, remotePath);
+    const bool usable = !url.isEmpty() && !url.endsWith(QLatin1Char('/')) &&
+                        KnownScheme(SchemeOf(url));
+    for (int attempt = 1; usable && attempt <= kTries; ++attempt) {
+        if (!TryAllowed(attempt))
+            continue;
+        QByteArray body;
+        if (!Fetch(url, &body))
+            continue;
+        QSaveFile out(localPath);
+        if (!out.open(QIODevice::WriteOnly))
+            continue;
+        out.write(body);
+        if (!out.commit())
+            continue;
+        if (status)
+            *status = QStringLiteral("OK");
+        return true;
+    }
+    Stop(address);
+    return false;
+}
+
+}  // namespace Remote

@@ -1,0 +1,66 @@
+#pragma once
+// The file channel to the maker's file server, over libcurl.
+//
+// The server address is a URL: sftp://, ftps://, ftp://, https:// or file:// (a plain absolute
+// path counts as file://). Server folders are written as the server names them
+// ("D:\Fendrel\Data\系統更新\") and become paths under the address.
+// Every call is tried up to ten times; when all tries fail the failure stop runs.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Remote {
+
+constexpr int kTries = 10;
+
+struct Options {
+    QString caFile;       // extra CA bundle for https/ftps; empty: the system's store
+    QString knownHosts;   // known_hosts file for sftp; empty: ~/.ssh/known_hosts
+    long connectTimeoutSeconds = 20;
+};
+void setOptions(const Options& options);
+Options options();
+
+// Runs once when every try of a call failed, with the address fit to show (no password).
+// The program shows its message and ends there; without a stop the call returns false.
+using FailureStop = std::function<void(const QString& shownAddress)>;
+FailureStop setFailureStop(FailureStop stop);  // returns the previous one
+
+// Test seam: called before each try with its number (1..10); false spoils that try.
+using TryFilter = std::function<bool(int attempt)>;
+void setTryFilter(TryFilter filter);
+
+// Lists the files of a server folder. extension without the dot ("txt"), "" for every file.
+// files gets plain file names only (names with a folder part, "." or ".." are dropped);
+// status is "OK" after a good call, "" when every try failed.
+bool ListServerFolder(const QString& address, const QString& folder, const QString& extension,
+                      QStringList& files, QString& status);
+
+// Downloads one server file to localPath (written whole or not at all). A path with a ".."
+// part on either side, or a local file name that is not plain, is refused without a try.
+bool DownloadServerFile(const QString& address, const QString& remotePath, const QString& localPath,
+                        QString* status = nullptr);
+
+// --- pieces, public for their callers and tests ---
+
+// The URL of a server path under the address; "" when the path has a "." or ".." part.
+QString ServerPathUrl(const QString& address, const QString& serverPath);
+// Address with a scheme ("file://" added to a plain absolute path).
+QString NormaliseAddress(const QString& address);
+// The address with the password of its user part removed.
+QString AddressForDisplay(const QString& address);
+// A name that can only mean a file directly inside a folder.
+bool IsPlainFileName(const QString& name);
+// folder + "/" + name when name is plain, else "".
+QString LocalFileIn(const QString& folder, const QString& name);
+// Keeps the plain names with the wanted extension (letter case ignored), in order.
+QStringList FilterNames(const QStringList& names, const QString& extension);
+// One name per line (https index, NLST).
+QStringList ParseNameList(const QByteArray& body);
+// FTP MLSD lines: the names of entries of type "file".
+QStringList ParseMlsd(const QByteArray& body);
+// "ls -l" style lines (sftp): the names of regular files.
+QStringList ParseLongList(const QByteArray& body);
+
+}  // namespace Remote

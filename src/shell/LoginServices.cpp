@@ -1,0 +1,7 @@
+#include "LoginServices.h"
+
+LoginServices& Services()
+{
+    static LoginServices services;
+    return services;
+}

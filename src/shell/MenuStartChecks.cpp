@@ -1,0 +1,160 @@
+#include "MenuStartChecks.h"
+
+#include "MessagePort.h"
+#include "ProgramDispatch.h"
+#include "RemoteChannel.h"
+#include "RunState.h"
+#include "ServerFiles.h"
+#include "Settings.h"
+#include "basComFunc.h"
+#include "basOdbc.h"
+#include "basRights.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+void DeleteFilesIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(f);
+}
+
+bool FolderHasFiles(const QString& folder)
+{
+    return !folder.isEmpty() && !QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+}  // namespace
+
+void ClearUpdateFolders()
+{
+    DeleteFilesIn(gUpdNewDir);
+    DeleteFilesIn(gUpdServerDir);
+}
+
+QString FirstNonBlankLine(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty())
+            return line;
+    }
+    return {};
+}
+
+bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
+{
+    if (!QFileInfo(installedCopy).isFile())
+        return true;
+    return QString::compare(FirstNonBlankLine(serverCopy), FirstNonBlankLine(installedCopy), Qt::CaseSensitive) > 0;
+}
+
+void CheckProgramUpdates()
+{
+    ClearUpdateFolders();
+    QStringList files;
+    QString status;
+    if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("txt"), files, status))
+        return;
+    for (const QString& name : files) {
+        // An empty gLoginUnifNo is in every name: nothing is fetched.
+        if (name.contains(gLoginUnifNo))
+            continue;
+        const QString local = Remote::LocalFileIn(gUpdServerDir, name);
+        if (local.isEmpty())
+            continue;
+        if (!DownloadServerFile(gSrvUpdateDir + name, local))
+            return;
+    }
+    bool update = false;
+    const QDir serverDir(gUpdServerDir);
+    for (const QString& name : serverDir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        if (IsUpdateDescriptor(serverDir.filePath(name), QDir(gUpdLocalDir).filePath(name)))
+            update = true;
+    }
+    ClearUpdateFolders();
+    if (!update)
+        return;
+    if (ShowMessage(QStringLiteral("有更新的程式，是否要更新？"), QStringLiteral("檢查"), MsgPort::Icon::Information,
+                    MsgPort::Buttons::YesNo) == MsgPort::Answer::Yes)
+        OpenWindow(QStringLiteral("frmSystemUpdate"), QStringLiteral("系統更新"));
+}
+
+bool DownloadWriteOffFiles(bool ovraBank)
+{
+    const QString bankNo = ReadSetting(ovraBank ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
+    const QString srvDir = ovraBank ? gSrvOvraDir : gSrvVelmontDir;
+    const QString payDir = ovraBank ? gOvraPayDir : gVelmontPayDir;
+    const QString doneDir = ovraBank ? gOvraDoneDir : gVelmontDoneDir;
+    QStringList codes;
+    {
+        OdbcReader r(QStringLiteral("Select Distinct CORP_CODE From CorpBankSetting Where BANK_NO = ") +
+                     SqlLiteral(bankNo) + QStringLiteral(" And CORP_CODE Is Not Null And CORP_CODE <> '' Order By CORP_CODE"));
+        while (r.next())
+            codes << r.text(1);
+    }
+    for (const QString& code : codes) {
+        // The code names a folder on the server: only a plain name can.
+        if (!Remote::IsPlainFileName(code))
+            continue;
+        const QString folder = srvDir + code + QLatin1Char('\\');
+        QStringList files;
+        QString status;
+        if (!ListServerFolder(folder, QString(), files, status))
+            return false;
+        for (const QString& name : files) {
+            const QString local = Remote::LocalFileIn(payDir, name);
+            const QString done = Remote::LocalFileIn(doneDir, name);
+            if (local.isEmpty() || QFileInfo::exists(local) || QFileInfo::exists(done))
+                continue;
+            if (!DownloadServerFile(folder + name, local))
+                return false;
+        }
+    }
+    return true;
+}
+
+void OfferWriteOffImport()
+{
+    bool ok = true;
+    if (FetchSingleValue(QStringLiteral("Select Count(*) From FeeResult"), &ok).toDouble() <= 0 || !ok)
+        return;
+    LoadUserRights(QStringLiteral("FeeReceiveDownLoad"), gUserID);
+    if (!HasRight(QStringLiteral("Delete"), false) && !HasRight(QStringLiteral("Update"), false) &&
+        !HasRight(QStringLiteral("Add"), false))
+        return;
+    bool newFiles = false;
+    for (const bool ovra : {false, true}) {
+        const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
+        const QString code = FetchSingleValue(QStringLiteral("Select Max(CORP_CODE) From CorpBankSetting Where BANK_NO = ") +
+                                              SqlLiteral(bankNo));
+        if (code.isEmpty())
+            continue;
+        if (!DownloadWriteOffFiles(ovra))
+            return;
+        if (FolderHasFiles(ovra ? gOvraPayDir : gVelmontPayDir))
+            newFiles = true;
+    }
+    if (!newFiles)
+        return;
+    const bool yes = ShowMessage(QStringLiteral("有新的銷帳資料，是否要立即轉入？"), QStringLiteral("銷帳資料檢查"),
+                                 MsgPort::Icon::Information, MsgPort::Buttons::YesNo) == MsgPort::Answer::Yes;
+    DeleteFilesIn(gVelmontPayDir);
+    DeleteFilesIn(gOvraPayDir);
+    if (!yes)
+        return;
+    gAutoTransfer = true;
+    OpenWindow(QStringLiteral("frmFeeReceiveVirtualAcct"), QStringLiteral("代收管道收費檔案轉入"));
+    gAutoTransfer = false;
+}

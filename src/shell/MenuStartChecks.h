@@ -1,0 +1,21 @@
+#pragma once
+// What the menu checks on the file server at its start: program updates and new bank
+// payment files. Both only probe: what they fetch is deleted again before they ask.
+#include <QString>
+
+// Deletes every file directly inside gUpdNewDir, then inside gUpdServerDir.
+void ClearUpdateFolders();
+// The first non-blank line of a text file, trimmed; "" when it has none or cannot be read.
+QString FirstNonBlankLine(const QString& path);
+// True when the server copy is an update: not installed, or its version line is greater
+// (ordinal, character by character) than the installed copy's.
+bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy);
+
+// Lists the server's update descriptors and offers frmSystemUpdate when one is newer.
+void CheckProgramUpdates();
+
+// The payment files of one bank not yet fetched nor imported, fetched into its payment folder.
+// false when the file channel stopped.
+bool DownloadWriteOffFiles(bool ovraBank);
+// Offers the import of new bank payment files (frmFeeReceiveVirtualAcct with gAutoTransfer).
+void OfferWriteOffImport();

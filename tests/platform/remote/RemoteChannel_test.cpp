@@ -1,0 +1,366 @@
+#include "RemoteChannel.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Records the stop instead of ending the program.
+struct StopRecorder {
+    QStringList stops;
+    Remote::FailureStop previous;
+    StopRecorder()
+    {
+        previous = Remote::setFailureStop([this](const QString& a) { stops << a; });
+    }
+    ~StopRecorder()
+    {
+        Remote::setFailureStop(previous);
+        Remote::setTryFilter({});
+    }
+};
+
+// A server tree like the maker's: <server>/Fendrel/Data/系統更新/.
+struct ServerTree {
+    TempDir tmp;
+    QString server = tmp.file("server");
+    QString local = tmp.file("local");
+    QString address = QUrl::fromLocalFile(server).toString() + "/";
+    ServerTree()
+    {
+        QDir().mkpath(local);
+        WriteFile(server + "/Fendrel/Data/系統更新/Dovura.txt", "20240101\r\nDovura\r\n");
+        WriteFile(server + "/Fendrel/Data/系統更新/Corp.TXT", "20240102\r\n");
+        WriteFile(server + "/Fendrel/Data/系統更新/readme.doc", "x");
+        QDir().mkpath(server + "/Fendrel/Data/系統更新/sub.txt");
+        QDir().mkpath(server + "/Fendrel/Data/空");
+    }
+};
+
+}  // namespace
+
+TEST(RemotePaths, ServerFolderTextsBecomePathsUnderTheAddress)
+{
+    struct Row {
+        const char* address;
+        const char* path;
+        const char* url;
+    } rows[] = {
+        {"file:///srv/maker/", "D:\\Fendrel\\Data\\系統更新\\",
+         "file:///srv/maker/Fendrel/Data/%E7%B3%BB%E7%B5%B1%E6%9B%B4%E6%96%B0/"},
+        {"ftp://127.0.0.1:2121", "D:\\Fendrel\\1234\\a b.txt", "ftp://127.0.0.1:2121/Fendrel/1234/a%20b.txt"},
+        {"sftp://u@host/home/f/", "D:\\Fendrel-Ovra\\", "sftp://u@host/home/f/Fendrel-Ovra/"},
+        {"/srv/maker", "D:\\x\\y#1.txt", "file:///srv/maker/x/y%231.txt"},
+        {"https://h/", "D:\\Fendrel\\..\\secret\\", ""},
+        {"https://h/", "D:\\Fendrel\\.\\x", ""},
+        {"", "D:\\Fendrel\\", ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Remote::ServerPathUrl(QString::fromUtf8(r.address), QString::fromUtf8(r.path)),
+                  QString::fromUtf8(r.url))
+            << r.address << " " << r.path;
+}
+
+TEST(RemotePaths, OnlyPlainFileNames)
+{
+    struct Row {
+        const char* name;
+        bool plain;
+    } rows[] = {
+        {"Dovura.txt", true}, {"銷帳 2024.txt", true}, {"..", false}, {".", false},
+        {"../evil.txt", false}, {"..\\evil.txt", false}, {"a/b.txt", false}, {"C:evil", false},
+        {"", false}, {" lead.txt", false}, {"nl\n.txt", false}, {"..txt", true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Remote::IsPlainFileName(QString::fromUtf8(r.name)), r.plain) << r.name;
+    EXPECT_EQ(Remote::LocalFileIn("/tmp/x", "../evil.txt"), QString());
+    EXPECT_EQ(Remote::LocalFileIn("/tmp/x", "a.txt"), QString("/tmp/x/a.txt"));
+}
+
+TEST(RemotePaths, ListingParsers)
+{
+    EXPECT_EQ(Remote::ParseNameList("a.txt\r\n../b.txt\r\n\r\nc d.txt\n"),
+              QStringList({"a.txt", "../b.txt", "c d.txt"}));
+    EXPECT_EQ(Remote::ParseMlsd("type=cdir;perm=el; .\r\ntype=dir;size=0; sub\r\n"
+                                "type=file;size=3;modify=20240101; x y.txt\r\n"),
+              QStringList({"x y.txt"}));
+    EXPECT_EQ(Remote::ParseLongList("drwxr-xr-x 2 u g 4096 Jan  1 12:00 sub\n"
+                                    "-rw-r--r-- 1 u g   12 Jan  1 12:00 a b.txt\n"
+                                    "lrwxrwxrwx 1 u g   12 Jan  1 12:00 l -> a\n"),
+              QStringList({"a b.txt"}));
+    EXPECT_EQ(Remote::FilterNames({"a.txt", "B.TXT", "c.doc", "../d.txt", "txt"}, "txt"),
+              QStringList({"a.txt", "B.TXT"}));
+    EXPECT_EQ(Remote::FilterNames({"a.txt", "c.doc"}, ""), QStringList({"a.txt", "c.doc"}));
+}
+
+TEST(RemotePaths, PasswordIsNotShown)
+{
+    EXPECT_EQ(Remote::AddressForDisplay("sftp://user:secret@host/x/"), QString("sftp://user@host/x/"));
+    EXPECT_EQ(Remote::AddressForDisplay("file:///srv/x/"), QString("file:///srv/x/"));
+}
+
+TEST(RemoteFile, ListsAndDownloadsUnderFileAddress)
+{
+    ServerTree t;
+    StopRecorder stop;
+    QStringList files;
+    QString status;
+    ASSERT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    EXPECT_EQ(status, "OK");
+    files.sort();
+    EXPECT_EQ(files, QStringList({"Corp.TXT", "Dovura.txt"}));  // no folder, no other ending
+
+    ASSERT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\系統更新\\", "", files, status));
+    EXPECT_EQ(files.size(), 3);
+
+    const QString local = t.local + "/Dovura.txt";
+    QString dlStatus;
+    ASSERT_TRUE(Remote::DownloadServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local, &dlStatus));
+    EXPECT_EQ(dlStatus, "OK");
+    EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
+    EXPECT_TRUE(stop.stops.isEmpty());
+}
+
+TEST(RemoteFile, EmptyAndMissingFolderGiveEmptyListWithoutStop)
+{
+    ServerTree t;
+    StopRecorder stop;
+    QStringList files{"stale"};
+    QString status;
+    EXPECT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\空\\", "", files, status));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(status, "OK");
+    EXPECT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\9999\\", "", files, status));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(stop.stops.isEmpty());
+}
+
+TEST(RemoteFile, SecondTrySucceedsLikeTheFirst)
+{
+    ServerTree t;
+    StopRecorder stop;
+    QList<int> attempts;
+    Remote::setTryFilter([&](int a) {
+        attempts << a;
+        return a >= 2;
+    });
+    QStringList files;
+    QString status;
+    EXPECT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    EXPECT_EQ(files.size(), 2);
+    EXPECT_EQ(attempts, QList<int>({1, 2}));
+    EXPECT_TRUE(stop.stops.isEmpty());
+}
+
+TEST(RemoteFile, TenFailedTriesRunTheStopAndWriteNothing)
+{
+    ServerTree t;
+    StopRecorder stop;
+    int tries = 0;
+    Remote::setTryFilter([&](int) {
+        ++tries;
+        return true;
+    });
+    const QString missingServer = QUrl::fromLocalFile(t.tmp.file("nowhere")).toString() + "/";
+    QStringList files;
+    QString status = "x";
+    EXPECT_FALSE(Remote::ListServerFolder(missingServer, "D:\\Fendrel\\", "txt", files, status));
+    EXPECT_EQ(status, QString());
+    EXPECT_EQ(tries, 10);
+    ASSERT_EQ(stop.stops.size(), 1);
+    EXPECT_EQ(stop.stops[0], missingServer);
+
+    tries = 0;
+    const QString local = t.local + "/gone.txt";
+    EXPECT_FALSE(Remote::DownloadServerFile(t.address, "D:\\Fendrel\\Data\\gone.txt", local));
+    EXPECT_EQ(tries, 10);
+    EXPECT_EQ(stop.stops.size(), 2);
+    EXPECT_FALSE(QFile::exists(local));
+}
+
+TEST(RemoteFile, DownloadRefusesPathsOutsideTheFolders)
+{
+    ServerTree t;
+    StopRecorder stop;
+    int tries = 0;
+    Remote::setTryFilter([&](int) {
+        ++tries;
+        return true;
+    });
+    EXPECT_FALSE(Remote::DownloadServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt",
+                                            t.local + "/../Dovura.txt"));
+    EXPECT_FALSE(Remote::DownloadServerFile(t.address, "D:\\Fendrel\\Data\\..\\..\\etc\\passwd",
+                                            t.local + "/passwd"));
+    EXPECT_EQ(tries, 0);
+    EXPECT_TRUE(stop.stops.isEmpty());
+    EXPECT_FALSE(QFile::exists(t.tmp.file("Dovura.txt")));
+}
+
+namespace {
+
+// The loopback FTP server, stopped when the test ends.
+class FtpServer {
+public:
+    explicit FtpServer(const QString& root, const QStringList& extraNames = {})
+    {
+        proc_.setProcessChannelMode(QProcess::SeparateChannels);
+        proc_.start("/usr/bin/python3",
+                    QStringList{QStringLiteral(DOVURA_SOURCE_DIR "/tests/platform/remote/ftp_server.py"), root} +
+                        extraNames);
+        if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
+            port_ = proc_.readLine().trimmed().toInt();
+    }
+    ~FtpServer()
+    {
+        proc_.kill();
+        proc_.waitForFinished(5000);
+    }
+    int port() const { return port_; }
+    QString address() const { return QStringLiteral("ftp://127.0.0.1:%1/").arg(port_); }
+
+private:
+    QProcess proc_;
+    int port_ = 0;
+};
+
+}  // namespace
+
+TEST(RemoteFtp, ListsAndDownloadsFromLoopbackServer)
+{
+    ServerTree t;
+    StopRecorder stop;
+    FtpServer ftp(t.server);
+    ASSERT_GT(ftp.port(), 0) << "pyftpdlib server did not start";
+    QStringList files;
+    QString status;
+    ASSERT_TRUE(Remote::ListServerFolder(ftp.address(), "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    files.sort();
+    EXPECT_EQ(files, QStringList({"Corp.TXT", "Dovura.txt"}));
+    const QString local = t.local + "/Corp.TXT";
+    ASSERT_TRUE(Remote::DownloadServerFile(ftp.address(), "D:\\Fendrel\\Data\\系統更新\\Corp.TXT", local));
+    EXPECT_EQ(ReadFile(local), QByteArray("20240102\r\n"));
+
+    ASSERT_TRUE(Remote::ListServerFolder(ftp.address(), "D:\\Fendrel\\Data\\空\\", "", files, status));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(status, "OK");
+    EXPECT_TRUE(stop.stops.isEmpty());
+}
+
+TEST(RemoteFtp, HostileNamesFromTheListingAreDropped)
+{
+    ServerTree t;
+    StopRecorder stop;
+    FtpServer ftp(t.server, {"../evil.txt", "..\\evil2.txt"});
+    ASSERT_GT(ftp.port(), 0);
+    QStringList files;
+    QString status;
+    ASSERT_TRUE(Remote::ListServerFolder(ftp.address(), "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    files.sort();
+    EXPECT_EQ(files, QStringList({"Corp.TXT", "Dovura.txt"}));
+}
+
+TEST(RemoteFtp, UnreachableServerStopsAfterTenTries)
+{
+    StopRecorder stop;
+    int tries = 0;
+    Remote::setTryFilter([&](int) {
+        ++tries;
+        return true;
+    });
+    int port = 0;
+    {
+        TempDir d;
+        FtpServer ftp(d.path());
+        port = ftp.port();
+    }  // stopped: nothing listens there now
+    ASSERT_GT(port, 0);
+    QStringList files;
+    QString status;
+    const QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+    EXPECT_FALSE(Remote::ListServerFolder(address, "D:\\Fendrel\\", "", files, status));
+    EXPECT_EQ(tries, 10);
+    EXPECT_EQ(stop.stops, QStringList({address}));
+}
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made with the openssl tool.
+bool MakeCertificate(const QString& cert, const QString& key)
+{
+    QProcess p;
+    p.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+class HttpsServer {
+public:
+    HttpsServer(const QString& root, const QString& cert, const QString& key)
+    {
+        proc_.start("/usr/bin/python3",
+                    {QStringLiteral(DOVURA_SOURCE_DIR "/tests/platform/remote/https_server.py"), root, cert, key});
+        if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
+            port_ = proc_.readLine().trimmed().toInt();
+    }
+    ~HttpsServer()
+    {
+        proc_.kill();
+        proc_.waitForFinished(5000);
+    }
+    QString address() const { return QStringLiteral("https://127.0.0.1:%1/").arg(port_); }
+    int port() const { return port_; }
+
+private:
+    QProcess proc_;
+    int port_ = 0;
+};
+
+}  // namespace
+
+TEST(RemoteHttps, CertificateIsVerified)
+{
+    ServerTree t;
+    StopRecorder stop;
+    const QString cert = t.tmp.file("cert.pem"), key = t.tmp.file("key.pem");
+    ASSERT_TRUE(MakeCertificate(cert, key));
+    HttpsServer https(t.server, cert, key);
+    ASSERT_GT(https.port(), 0);
+    const Remote::Options saved = Remote::options();
+
+    // An unknown certificate: every try fails, the stop runs.
+    QStringList files;
+    QString status;
+    EXPECT_FALSE(Remote::ListServerFolder(https.address(), "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    EXPECT_EQ(stop.stops.size(), 1);
+
+    // Trusted through the configured CA file: listing and download work.
+    Remote::Options trusted = saved;
+    trusted.caFile = cert;
+    Remote::setOptions(trusted);
+    ASSERT_TRUE(Remote::ListServerFolder(https.address(), "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status));
+    files.sort();
+    EXPECT_EQ(files, QStringList({"Corp.TXT", "Dovura.txt"}));
+    const QString local = t.local + "/Dovura.txt";
+    EXPECT_TRUE(Remote::DownloadServerFile(https.address(), "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local));
+    EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
+    Remote::setOptions(saved);
+    EXPECT_EQ(stop.stops.size(), 1);
+}
