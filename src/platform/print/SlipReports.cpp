@@ -152,7 +152,8 @@ private:
     {
         return style_.dueDate ? QStringLiteral("繳費期限：") + f_("RECE_DUE_DATE") : QString();
     }
-    QString totalFigures() const { return QStringLiteral("合計：") + f_("TTL_AMT_C"); }
+    // The fee slips' table has no total in figures: no empty label then.
+    QString totalFigures() const { return labelled(QStringLiteral("合計："), f_("TTL_AMT_C")); }
     QString lineCaption() const
     {
         const QString t = f_("LIST_TITLE");
