@@ -124,7 +124,9 @@ void writeTable(const QString& dbPath, const QString& table, const QStringList& 
             v.replace('\'', "''");
             values << ((it.key() == "LIST_SEQ" || it.key() == "SORT_NO") ? v : '\'' + v + '\'');
         }
-        exec(db, "INSERT INTO \"" + table + "\" (" + names.join(',') + ") VALUES (" + values.join(',') + ")");
+        exec(db, "INSERT INTO \"" + table + "\" "
+                     + (names.isEmpty() ? QString("DEFAULT VALUES")
+                                        : "(" + names.join(',') + ") VALUES (" + values.join(',') + ")"));
     }
     exec(db, "COMMIT");
     sqlite3_close(db);

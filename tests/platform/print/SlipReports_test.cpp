@@ -397,3 +397,20 @@ TEST(SlipCatalog, EveryReportFileTheSlipPrintsNameHasALayout)
     EXPECT_EQ(CreateReport("WorkFeeResultVirtual5.rpt"), nullptr);
     EXPECT_EQ(CreateReport(""), nullptr);
 }
+
+TEST(SlipCatalog, EveryLayoutPrintsRecordsOfNullsAndTablesWithoutItsColumns)
+{
+    TempDir dir;
+    for (const QString& name : ReportNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto r = CreateReport(name);
+        ASSERT_TRUE(r);
+        // A table of some other layout: none of the report's fields, one record all NULL.
+        writeTable(dir.file("w.db"), r->workTableName(), {"OTHER_FIELD", "SORT_NO"},
+                   {Record{}, Record{{"OTHER_FIELD", "x"}, {"SORT_NO", "2"}}});
+        QString error;
+        ASSERT_TRUE(r->load(dir.file("w.db"), &error)) << error.toStdString();
+        ASSERT_TRUE(r->writePdf(dir.file(name + ".pdf"), &error)) << error.toStdString();
+        EXPECT_EQ(pdfPages(dir.file(name + ".pdf")).size(), 2);
+    }
+}
