@@ -138,7 +138,8 @@ TEST_F(SlipPdf, VelmontSlipPrintsEveryFieldOnItsOwnPageAndItsBarcodesScanBack)
         EXPECT_TRUE(pages[i].contains(squash("序號：" + slips[i]["DATA_SEQ"])));
         // The handling fees of the slip and of both tiers.
         EXPECT_TRUE(pages[i].contains(squash("本單 15 元"))) << pages[i].toStdString();
-        EXPECT_TRUE(pages[i].contains(squash("四萬元 25 元")));
+        // An amount of exactly 20000 is in the first tier: the second begins above it.
+        EXPECT_TRUE(pages[i].contains(squash("兩萬元以下 15 元，逾兩萬元至四萬元 25 元")));
         // Nothing of the other slip, and no due date on this layout.
         const Record& other = slips[1 - i];
         for (const char* f : {"STUD_NAME", "STUD_NO", "PRN_MARK", "BAR_CODE_12", "LIST_TITLE"})
