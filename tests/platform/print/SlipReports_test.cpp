@@ -159,6 +159,9 @@ struct LayoutCase {
     bool postal;
 };
 
+// Names the case by its report in test output.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.report; }
+
 class SlipLayout : public SlipPdf, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(SlipLayout, ShowsItsPartsDueDateAndBarcodes)
