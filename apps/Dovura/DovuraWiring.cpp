@@ -1,8 +1,10 @@
 #include "DovuraWiring.h"
 
+#include "AdminWindows.h"
 #include "CustomerPatches.h"
 #include "Folders.h"
 #include "LoginServices.h"
+#include "ProgramDispatch.h"
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
 #include "MessagePort.h"
@@ -62,4 +64,5 @@ void WireDovuraServices()
         RegisterDataUpdatePart3();
     };
     s.applyCustomerPatches = [] { ApplyCustomerPatches(); };
+    RegisterAdminWindows(RegisterWindow);
 }

@@ -152,7 +152,8 @@ private:
     {
         return style_.dueDate ? QStringLiteral("繳費期限：") + f_("RECE_DUE_DATE") : QString();
     }
-    QString totalFigures() const { return QStringLiteral("合計：") + f_("TTL_AMT_C"); }
+    // The fee slips' table has no total in figures: no empty label then.
+    QString totalFigures() const { return labelled(QStringLiteral("合計："), f_("TTL_AMT_C")); }
     QString lineCaption() const
     {
         const QString t = f_("LIST_TITLE");
@@ -378,7 +379,7 @@ private:
         QString note;
         if (style_.handlingFees && (!f_("STUD_AMT").isEmpty() || !f_("STUD_AMT_01").isEmpty()
                                     || !f_("STUD_AMT_02").isEmpty()))
-            note = QStringLiteral("超商代收手續費：本單 %1 元（應繳金額兩萬元以下 %2 元，兩萬元以上至四萬元 %3 元）")
+            note = QStringLiteral("超商代收手續費：本單 %1 元（應繳金額兩萬元以下 %2 元，逾兩萬元至四萬元 %3 元）")
                        .arg(f_("STUD_AMT"), f_("STUD_AMT_01"), f_("STUD_AMT_02"));
         if (style_.paymentNote)
             note = joinNonEmpty({note, f_("BAR_CODE_DESC")}, QStringLiteral("　"));

@@ -14,7 +14,7 @@ struct SheetLayout {
     QString name = "Sheet1";
     QString title;             // row 2, merged over the layout; empty: no heading row
     QStringList headings;      // from column A
-    QList<int> amountCols;     // "#,##0" in the sample rows
+    QList<int> amountCols;     // "#,##0" in the sample rows, or the whole column without them
     int lastCol = 12;          // width of the layout (L)
     int headingRow = 6;
     int sampleRows = 3;        // from the row under the headings
@@ -28,7 +28,8 @@ void LayOut(Sheet s, const SheetLayout& l)
     int last = std::max<int>(l.lastCol, int(l.headings.size()));
     CellFormat titleLook;
     titleLook.bold = true;
-    titleLook.hAlign = HAlign::Center;
+    // a title not merged over the layout would be cut off at the sheet's left edge when centred
+    titleLook.hAlign = l.mergeTitleRows ? HAlign::Center : HAlign::Left;
     titleLook.vAlign = VAlign::Center;
     titleLook.fontSize = 16;
     s.format(CellRange(1, 1), titleLook);
@@ -59,6 +60,8 @@ void LayOut(Sheet s, const SheetLayout& l)
         amount.numberFormat = "#,##0";
         amount.hAlign = HAlign::Right;
         for (int c : l.amountCols) s.format(CellRange(first, c, lastSample, c), amount);
+    } else {
+        for (int c : l.amountCols) s.setColumnNumberFormat(c, "#,##0");
     }
 }
 
@@ -140,6 +143,7 @@ const std::vector<Entry>& Entries()
              SheetLayout l;
              l.headings = {"序號", "學號", "姓名", "學費年月", "收費項目", "應繳金額", "已繳金額", "餘額",
                            "繳款日期", "繳費來源"};
+             l.amountCols = {6, 7, 8};
              l.lastCol = 10;
              l.headingRow = 5;
              l.sampleRows = 0;

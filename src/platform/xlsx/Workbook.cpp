@@ -246,6 +246,16 @@ std::string EscapeXml(const std::string& s, bool attribute)
             else
                 out += '_';
             break;
+        case 0xEF:
+            // U+FFFE and U+FFFF may not stand in XML; they take the escape form as control characters do
+            if (i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE) {
+                out += static_cast<unsigned char>(s[i + 2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+                i += 2;
+            } else {
+                out += char(c);
+            }
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -967,7 +977,11 @@ bool Book::save(const QString& path)
     sst += kDecl;
     sst += "<sst xmlns=\"";
     sst += kMainNs;
-    sst += "\" uniqueCount=\"" + std::to_string(sst_.size()) + "\">";
+    size_t uses = 0;   // cells that show a shared string
+    for (auto& sh : sheets)
+        for (const Row& r : sh->rows)
+            for (const Cell& c : r.cells) uses += c.kind == Kind::Text;
+    sst += "\" count=\"" + std::to_string(uses) + "\" uniqueCount=\"" + std::to_string(sst_.size()) + "\">";
     for (size_t i = 0; i < sst_.size(); ++i) {
         sst += "<si>";
         if (!sstRaw_[i].empty()) {
@@ -1108,6 +1122,7 @@ Sheet Workbook::cloneSheet(int sourcePosition, const QString& name, int position
     for (const char* n : {"drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture",
                           "oleObjects", "controls", "tableParts", "webPublishItems", "hyperlinks"})
         while (pugi::xml_node c = root.child(n)) root.remove_child(c);
+    if (pugi::xml_node pr = root.child("sheetPr")) pr.remove_attribute("codeName");   // one per sheet
     if (pugi::xml_node ps = root.child("pageSetup"))
         for (pugi::xml_attribute a = ps.first_attribute(); a;) {
             pugi::xml_attribute next = a.next_attribute();
@@ -1160,7 +1175,7 @@ QString Workbook::CleanSheetName(const QString& name)
     n.replace('\\', '|').replace('/', '|');
     n.remove(QChar(0x0000));
     for (QChar& c : n)
-        if (c.unicode() < 0x20) c = ' ';
+        if (c.unicode() < 0x20 || c.unicode() >= 0xFFFE) c = ' ';
     while (n.startsWith('\'')) n.remove(0, 1);
     n = n.left(31);
     if (!n.isEmpty() && n.back().isHighSurrogate()) n.chop(1);

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -120,7 +124,9 @@ void writeTable(const QString& dbPath, const QString& table, const QStringList& 
             v.replace('\'', "''");
             values << ((it.key() == "LIST_SEQ" || it.key() == "SORT_NO") ? v : '\'' + v + '\'');
         }
-        exec(db, "INSERT INTO \"" + table + "\" (" + names.join(',') + ") VALUES (" + values.join(',') + ")");
+        exec(db, "INSERT INTO \"" + table + "\" "
+                     + (names.isEmpty() ? QString("DEFAULT VALUES")
+                                        : "(" + names.join(',') + ") VALUES (" + values.join(',') + ")"));
     }
     exec(db, "COMMIT");
     sqlite3_close(db);
@@ -150,28 +156,89 @@ QStringList pdfPages(const QString& pdf)
     return pages;
 }
 
+QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, int dpi)
+{
+    QList<QStringList> found(areas.size());
+    if (areas.isEmpty())
+        return found;
+    QTemporaryDir dir;
+    auto px = [&](qreal mm) { return qRound(mm * dpi / 25.4); };
+    auto pixels = [&](const QRectF& mm) {
+        return QRect(px(mm.x()), px(mm.y()), px(mm.width()), px(mm.height()));
+    };
+
+    // Each page once, over the smallest rectangle that holds its areas (the whole page when
+    // one of them is the whole page).
+    QMap<int, QRect> bounds;
+    QSet<int> wholePages;
+    for (const ScanArea& a : areas) {
+        if (a.cropMm.isEmpty())
+            wholePages.insert(a.page);
+        else
+            bounds[a.page] = bounds.value(a.page).united(pixels(a.cropMm));
+    }
+    QSet<int> pages = wholePages;
+    for (auto it = bounds.cbegin(); it != bounds.cend(); ++it)
+        pages.insert(it.key());
+    QMap<int, QImage> images;
+    QMap<int, QPoint> origins;
+    for (int page : pages) {
+        const QString stem = dir.filePath(QString("page%1").arg(page));
+        QStringList args{"-r", QString::number(dpi), "-f", QString::number(page), "-l",
+                         QString::number(page), "-gray", "-singlefile"};
+        QPoint origin;
+        if (!wholePages.contains(page)) {
+            const QRect r = bounds[page];
+            origin = r.topLeft();
+            args << "-x" << QString::number(r.x()) << "-y" << QString::number(r.y()) << "-W"
+                 << QString::number(r.width()) << "-H" << QString::number(r.height());
+        }
+        run("pdftoppm", args << pdf << stem);
+        QImage image(stem + ".pgm");
+        if (image.isNull()) {
+            ADD_FAILURE() << "pdftoppm made no image of page " << page;
+            return found;
+        }
+        images[page] = image;
+        origins[page] = origin;
+    }
+
+    // The areas cut out, all read by one zbarimg run.
+    QStringList files;
+    for (int i = 0; i < areas.size(); ++i) {
+        const QImage& image = images[areas[i].page];
+        const QImage cut = areas[i].cropMm.isEmpty()
+            ? image
+            : image.copy(pixels(areas[i].cropMm).translated(-origins[areas[i].page]));
+        const QString file = dir.filePath(QString("area%1.pgm").arg(i));
+        if (!cut.save(file, "PGM")) {
+            ADD_FAILURE() << "cannot write " << file.toStdString();
+            return found;
+        }
+        files << file;
+    }
+    const QString xml =
+        run("zbarimg", QStringList{"--quiet", "--xml", "-Sdisable", "-Scode39.enable"} << files);
+    QXmlStreamReader reader(xml);
+    int current = -1;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("source"))
+            current = files.indexOf(reader.attributes().value("href").toString());
+        else if (reader.name() == QLatin1String("data") && current >= 0)
+            found[current] << reader.readElementText().trimmed();
+    }
+    if (reader.hasError())
+        ADD_FAILURE() << "zbarimg output: " << reader.errorString().toStdString();
+    for (QStringList& codes : found)
+        codes.sort();
+    return found;
+}
+
 QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm, int dpi)
 {
-    QTemporaryDir dir;
-    const QString stem = dir.filePath("page");
-    QStringList args{"-r", QString::number(dpi), "-f", QString::number(page), "-l",
-                     QString::number(page), "-gray", "-png", "-singlefile"};
-    if (!cropMm.isEmpty()) {
-        auto px = [&](qreal mm) { return QString::number(qRound(mm * dpi / 25.4)); };
-        args << "-x" << px(cropMm.x()) << "-y" << px(cropMm.y()) << "-W" << px(cropMm.width())
-             << "-H" << px(cropMm.height());
-    }
-    run("pdftoppm", args << pdf << stem);
-    if (!QFileInfo::exists(stem + ".png")) {
-        ADD_FAILURE() << "pdftoppm made no image";
-        return {};
-    }
-    const QString out = run("zbarimg", {"--quiet", "--raw", "-Sdisable", "-Scode39.enable", stem + ".png"});
-    QStringList codes = out.split('\n', Qt::SkipEmptyParts);
-    for (QString& c : codes)
-        c = c.trimmed();
-    codes.sort();
-    return codes;
+    return scanCode39(pdf, QList<ScanArea>{{page, cropMm}}, dpi).value(0);
 }
 
 void keepForLooking(const QString& pdf, const QString& name)

@@ -27,10 +27,23 @@ QStringList pdfPages(const QString& pdf);
 QString pdfText(const QString& pdf);  // the raw text of the whole file
 QString squash(const QString& text);  // the same normalisation for the expected texts
 
-// The Code 39 symbols zbarimg finds on one page (1-based) rendered at `dpi`, sorted; only in
-// the part of the page `cropMm` gives, when it is not empty. zbarimg names a symbol once however
-// often it is on the image.
-QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm = QRectF(), int dpi = 400);
+// Resolution the barcodes are rendered at to be read back: a narrow bar of 0.3 mm is about
+// 2.4 pixels, which zbarimg reads reliably (below 150 dpi it stops reading them).
+constexpr int kScanDpi = 200;
+
+// A part of one page (1-based) to read barcodes from; the whole page when `cropMm` is empty.
+struct ScanArea {
+    int page = 1;
+    QRectF cropMm;
+};
+
+// The Code 39 symbols zbarimg finds in each area, each list sorted. Every page is rendered once
+// (pdftoppm) and all areas are read by one zbarimg run. zbarimg names a symbol once however
+// often it is in one area.
+QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, int dpi = kScanDpi);
+// The same for one area.
+QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm = QRectF(),
+                       int dpi = kScanDpi);
 
 // With DOVURA_PRINT_KEEP naming a folder, a copy of the PDF goes there to be looked at.
 void keepForLooking(const QString& pdf, const QString& name);

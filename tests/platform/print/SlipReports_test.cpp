@@ -77,8 +77,10 @@ void expectCodes(const QString& pdf, int page, const Record& r, bool store, bool
     const qreal top = 297.0 * (parts - 1) / parts;
     const qreal h = 297.0 - top;
     if (store && postal) {
-        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 105, h))), join(codesOf(r, true, false)));
-        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(105, top, 105, h))), join(codesOf(r, false, true)));
+        const QList<QStringList> found =
+            scanCode39(pdf, {{page, QRectF(0, top, 105, h)}, {page, QRectF(105, top, 105, h)}});
+        EXPECT_EQ(join(found.value(0)), join(codesOf(r, true, false)));
+        EXPECT_EQ(join(found.value(1)), join(codesOf(r, false, true)));
     } else if (store || postal) {
         EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 210, h))), join(codesOf(r, store, postal)));
     } else {
@@ -136,7 +138,8 @@ TEST_F(SlipPdf, VelmontSlipPrintsEveryFieldOnItsOwnPageAndItsBarcodesScanBack)
         EXPECT_TRUE(pages[i].contains(squash("序號：" + slips[i]["DATA_SEQ"])));
         // The handling fees of the slip and of both tiers.
         EXPECT_TRUE(pages[i].contains(squash("本單 15 元"))) << pages[i].toStdString();
-        EXPECT_TRUE(pages[i].contains(squash("四萬元 25 元")));
+        // An amount of exactly 20000 is in the first tier: the second begins above it.
+        EXPECT_TRUE(pages[i].contains(squash("兩萬元以下 15 元，逾兩萬元至四萬元 25 元")));
         // Nothing of the other slip, and no due date on this layout.
         const Record& other = slips[1 - i];
         for (const char* f : {"STUD_NAME", "STUD_NO", "PRN_MARK", "BAR_CODE_12", "LIST_TITLE"})
@@ -147,43 +150,49 @@ TEST_F(SlipPdf, VelmontSlipPrintsEveryFieldOnItsOwnPageAndItsBarcodesScanBack)
     }
 }
 
-TEST_F(SlipPdf, EachLayoutShowsItsPartsDueDateAndBarcodes)
+// The twelve bank and school layouts, each a test of its own so that they run side by side.
+struct LayoutCase {
+    const char* report;
+    int parts;
+    bool dueDate;
+    bool store;
+    bool postal;
+};
+
+// Names the case by its report in test output.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.report; }
+
+class SlipLayout : public SlipPdf, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(SlipLayout, ShowsItsPartsDueDateAndBarcodes)
 {
-    struct Case {
-        const char* report;
-        int parts;
-        bool dueDate;
-        bool store;
-        bool postal;
-    };
-    const Case cases[] = {
-        {"WorkFeeResultVirtual3", 3, false, true, true},
-        {"WorkFeeResultVirtual3_1", 3, true, true, true},
-        {"WorkFeeResultVirtual4", 4, false, true, true},
-        {"WorkFeeResultVirtual4_1", 4, true, true, true},
-        {"WorkFeeResultVirtualOVRAktOnly3", 3, false, true, true},
-        {"WorkFeeResultVirtualOVRAktOnly3_1", 3, true, true, true},
-        {"WorkFeeResultVirtualOVRAktOnly4", 4, false, true, true},
-        {"WorkFeeResultVirtualOVRAktOnly4_1", 4, true, true, true},
-        {"WorkFeeResultVirtualSMktOnly3", 3, false, true, false},
-        {"WorkFeeResultVirtualSMktOnly4", 4, false, true, false},
-        {"WorkFeeResultVirtualSCH3", 3, false, false, false},
-        {"WorkFeeResultVirtualSCH3_1", 3, true, false, false},
-    };
+    const LayoutCase& c = GetParam();
     Record slip = velmontSlip(1);
     slip["LIST_MARK_04"] = "第四聯：代收單位留存聯";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.report);
-        const QStringList pages =
-            print(c.report, "WorkFeeResultVirtual", bankSlipColumns(), {slip});
-        ASSERT_EQ(pages.size(), 1);
-        for (int k = 1; k <= 4; ++k)
-            EXPECT_EQ(pages[0].contains(squash(slip["LIST_MARK_0" + QString::number(k)])), k <= c.parts)
-                << "part " << k;
-        EXPECT_EQ(pages[0].contains(squash(slip["RECE_DUE_DATE"])), c.dueDate);
-        expectCodes(pdf(), 1, slip, c.store, c.postal, c.parts);
-    }
+    const QStringList pages = print(c.report, "WorkFeeResultVirtual", bankSlipColumns(), {slip});
+    ASSERT_EQ(pages.size(), 1);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(pages[0].contains(squash(slip["LIST_MARK_0" + QString::number(k)])), k <= c.parts)
+            << "part " << k;
+    EXPECT_EQ(pages[0].contains(squash(slip["RECE_DUE_DATE"])), c.dueDate);
+    expectCodes(pdf(), 1, slip, c.store, c.postal, c.parts);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachLayout, SlipLayout,
+    ::testing::Values(LayoutCase{"WorkFeeResultVirtual3", 3, false, true, true},
+                      LayoutCase{"WorkFeeResultVirtual3_1", 3, true, true, true},
+                      LayoutCase{"WorkFeeResultVirtual4", 4, false, true, true},
+                      LayoutCase{"WorkFeeResultVirtual4_1", 4, true, true, true},
+                      LayoutCase{"WorkFeeResultVirtualOVRAktOnly3", 3, false, true, true},
+                      LayoutCase{"WorkFeeResultVirtualOVRAktOnly3_1", 3, true, true, true},
+                      LayoutCase{"WorkFeeResultVirtualOVRAktOnly4", 4, false, true, true},
+                      LayoutCase{"WorkFeeResultVirtualOVRAktOnly4_1", 4, true, true, true},
+                      LayoutCase{"WorkFeeResultVirtualSMktOnly3", 3, false, true, false},
+                      LayoutCase{"WorkFeeResultVirtualSMktOnly4", 4, false, true, false},
+                      LayoutCase{"WorkFeeResultVirtualSCH3", 3, false, false, false},
+                      LayoutCase{"WorkFeeResultVirtualSCH3_1", 3, true, false, false}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.report); });
 
 TEST_F(SlipPdf, OvraSlipShowsTheTotalDigitByDigitAndThePaymentNote)
 {
@@ -342,6 +351,8 @@ TEST_F(SlipPdf, FeeSlipHeadsItsLinesWithTheListTitleAndShowsTheDueDate)
                                "SIGN_TITLE_03", "SIGN_NAME_03", "LIST_MARK_01", "LIST_MARK_03"});
     EXPECT_EQ(pages[0].count(squash("學習項目")), 3 * 2);  // over both columns of lines in each part
     EXPECT_EQ(pages[0].count(squash("第二聯：收執聯")), 1);
+    // The table has no total in figures, so no label stands empty beside the total in words.
+    EXPECT_FALSE(pages[0].contains(squash("合計："))) << pages[0].toStdString();
 }
 
 TEST_F(SlipPdf, PrinterAtItsOwnResolutionGetsTheSamePagesAndScannableBarcodes)
@@ -389,4 +400,21 @@ TEST(SlipCatalog, EveryReportFileTheSlipPrintsNameHasALayout)
               "WorkFeeResultVirtual3_1");
     EXPECT_EQ(CreateReport("WorkFeeResultVirtual5.rpt"), nullptr);
     EXPECT_EQ(CreateReport(""), nullptr);
+}
+
+TEST(SlipCatalog, EveryLayoutPrintsRecordsOfNullsAndTablesWithoutItsColumns)
+{
+    TempDir dir;
+    for (const QString& name : ReportNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto r = CreateReport(name);
+        ASSERT_TRUE(r);
+        // A table of some other layout: none of the report's fields, one record all NULL.
+        writeTable(dir.file("w.db"), r->workTableName(), {"OTHER_FIELD", "SORT_NO"},
+                   {Record{}, Record{{"OTHER_FIELD", "x"}, {"SORT_NO", "2"}}});
+        QString error;
+        ASSERT_TRUE(r->load(dir.file("w.db"), &error)) << error.toStdString();
+        ASSERT_TRUE(r->writePdf(dir.file(name + ".pdf"), &error)) << error.toStdString();
+        EXPECT_EQ(pdfPages(dir.file(name + ".pdf")).size(), 2);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Reads a saved workbook back through openpyxl (Debian's python3-openpyxl), independent of our code.
+// Reads a saved workbook back through openpyxl (Debian's python3-openpyxl), independent of our code,
+// after checking the package as a strict reader would (check_package.py).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,12 +13,23 @@ struct ReadBack {
 
     explicit ReadBack(const QString& path)
     {
+        EXPECT_EQ(PackageFaults(path), QString());
         QProcess p;
         p.start("/usr/bin/python3",
                 {QString(DOVURA_SOURCE_DIR) + "/tests/platform/xlsx/dump_workbook.py", path});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+    // What a strict reader finds wrong with the package; empty when nothing.
+    static QString PackageFaults(const QString& path)
+    {
+        QProcess p;
+        p.start("/usr/bin/python3",
+                {QString(DOVURA_SOURCE_DIR) + "/tests/platform/xlsx/check_package.py", path});
+        if (!p.waitForFinished(60000)) return "check_package.py did not finish";
+        QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode() == 0 ? QString() : out;
     }
     QJsonArray sheets() const { return root["sheets"].toArray(); }
     QStringList sheetNames() const

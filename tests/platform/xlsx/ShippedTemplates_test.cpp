@@ -25,6 +25,7 @@ TEST(ShippedTemplates, EveryTemplateIsWrittenAndReadable)
         EXPECT_TRUE(QFileInfo::exists(folder + "/" + id + ".xlsx"));
         Workbook wb;
         EXPECT_TRUE(wb.open(folder + "/" + TemplateFileName(id))) << wb.errorText().toStdString();
+        EXPECT_EQ(ReadBack::PackageFaults(folder + "/" + TemplateFileName(id)), QString());
     }
     EXPECT_FALSE(MakeShippedTemplate("Report_99", folder, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -65,6 +66,9 @@ TEST(ShippedTemplates, LayoutsTheReportsRelyOn)
     ReadBack classes(path("Report_18"));
     EXPECT_EQ(classes.sheetNames(), QStringList{"Sheet1"});
     EXPECT_EQ(Str(ReadBack::cell(classes.first(), "J5")), "繳費來源");
+    // A1 and A2 are not merged: centred they would be cut off at the sheet's left edge
+    EXPECT_EQ(ReadBack::cell(classes.first(), "A1")["h"].toString(), "left");
+    EXPECT_EQ(ReadBack::cell(classes.first(), "A2")["h"].toString(), "left");
 
     ReadBack preview(path("Preview_01"));
     QJsonObject pv = preview.first();
@@ -166,4 +170,53 @@ TEST(ShippedTemplates, UnwritableFolderIsReported)
     QString error;
     EXPECT_FALSE(MakeShippedTemplates(dir.file("file/報表格式"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The class paid/unpaid pattern: the template sheet copied to two sheets per class, rows from
+// row 6 with each student's cells merged over his rows, the outstanding mark in red.
+TEST(ShippedTemplates, ClassStatusBookSheetsFromTheTemplateSheet)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeShippedTemplate("Report_18", dir.path()));
+    Workbook wb;
+    ASSERT_TRUE(wb.open(dir.file("Report_18.xlsx")));
+    for (int i = 0; i < 3; ++i) wb.cloneSheet(wb.sheetPosition("Sheet1"), "x", 1);
+    ASSERT_EQ(wb.sheetCount(), 4);
+    for (int p = 1; p <= 4; ++p) {
+        Sheet s = wb.sheet(p);
+        s.setText(6, 1, "1");
+        s.setText(6, 2, "099010001");
+        s.setNumber(6, 8, -500);
+        for (int r = 6; r <= 8; ++r) s.setNumber(r, 6, 1500);
+        for (int c : {1, 2, 3, 8}) {
+            CellRange range(6, c, 8, c);
+            s.setHorizontalAlignment(range, c == 1 ? HAlign::Center : c == 8 ? HAlign::Right : HAlign::Left);
+            s.merge(range);
+        }
+        s.autoFitColumns();
+        s.setText(1, 1, "快樂幼稚園");
+        s.setText(2, 1, "班級：小/中[班]");
+        s.setText(3, 1, p % 2 ? "繳費狀況：已銷帳" : "繳費狀況：未銷帳");
+        if (p % 2 == 0) s.setFontColor(CellRange(3, 1), QColor(255, 0, 0));
+        wb.renameSheet(p, QString("%1-小/中[班](%2)").arg(p).arg(p % 2 ? "已銷" : "未銷"));
+        s.setText(3, 10, "列印日期：114/03/15");
+        s.selectCell(1, 1);
+    }
+    wb.setActiveSheet(1);
+    ASSERT_TRUE(wb.saveAs(dir.file("out.xlsx")));
+
+    ReadBack rb(dir.file("out.xlsx"));
+    EXPECT_EQ(rb.sheetNames(), (QStringList{"1-小|中班(已銷)", "2-小|中班(未銷)", "3-小|中班(已銷)", "4-小|中班(未銷)"}));
+    EXPECT_EQ(rb.active(), "1-小|中班(已銷)");
+    QJsonObject owed = rb.sheet("2-小|中班(未銷)");
+    EXPECT_EQ(ReadBack::merges(owed), (QStringList{"A6:A8", "B6:B8", "C6:C8", "H6:H8"}));
+    EXPECT_EQ(Str(ReadBack::cell(owed, "B6")), "099010001");
+    EXPECT_EQ(Str(ReadBack::cell(owed, "A2")), "班級：小/中[班]");
+    EXPECT_EQ(ReadBack::cell(owed, "A3")["color"].toString(), "FFFF0000");
+    EXPECT_EQ(Str(ReadBack::cell(owed, "E5")), "收費項目");
+    // amounts written under the headings take the template's number format
+    EXPECT_EQ(ReadBack::cell(owed, "F7")["fmt"].toString(), "#,##0");
+    EXPECT_EQ(ReadBack::cell(owed, "H6")["fmt"].toString(), "#,##0");
+    EXPECT_EQ(ReadBack::cell(owed, "H6")["h"].toString(), "right");
+    EXPECT_TRUE(ReadBack::cell(rb.sheet("1-小|中班(已銷)"), "A3")["color"].isNull());
 }

@@ -57,6 +57,8 @@ TEST(Workbook, NewWorkbookKeepsTextAsTextAndAmountsAsNumbers)
     s.setText(3, 1, "  兩邊空白  ");
     s.setText(4, 1, "a&b<c>\"d\" _x0041_");
     s.setText(5, 1, "第一行\n第二行");
+    const QString odd = QString("a") + QChar(0xFFFE) + "b\x01" "c";   // not allowed in XML as they are
+    s.setText(6, 1, odd);
     s.setNumber(1, 2, 1500);
     s.setNumber(2, 2, -12.75);
     s.setText(3, 2, "1,500");
@@ -73,6 +75,10 @@ TEST(Workbook, NewWorkbookKeepsTextAsTextAndAmountsAsNumbers)
     EXPECT_EQ(Str(ReadBack::cell(sh, "A3")), "  兩邊空白  ");
     EXPECT_EQ(Str(ReadBack::cell(sh, "A4")), "a&b<c>\"d\" _x0041_");
     EXPECT_EQ(Str(ReadBack::cell(sh, "A5")), "第一行\n第二行");
+    EXPECT_TRUE(Str(ReadBack::cell(sh, "A6")).startsWith("a"));   // readable; openpyxl keeps escapes
+    Workbook reread;
+    ASSERT_TRUE(reread.open(dir.file("new.xlsx")));
+    EXPECT_EQ(reread.sheet(1).text(6, 1), odd);
     auto b1 = ReadBack::cell(sh, "B1");
     EXPECT_EQ(b1["t"].toString(), "n");
     EXPECT_EQ(b1["v"].toDouble(), 1500);
@@ -345,6 +351,7 @@ TEST(Workbook, SheetsAddCloneRenameAndActive)
     EXPECT_EQ(wb.renameSheet(2, longName), longName.left(27) + " (2)");
     EXPECT_EQ(wb.renameSheet(2, "'引號'"), "引號");
     EXPECT_EQ(wb.renameSheet(2, "::"), "Sheet");
+    EXPECT_EQ(Workbook::CleanSheetName(QString("甲") + QChar(0xFFFF) + "乙\t"), "甲 乙 ");
     EXPECT_EQ(wb.sheetPosition("a1甲|乙|丙丁"), 3);
     EXPECT_EQ(wb.sheetPosition("none"), 0);
     EXPECT_FALSE(wb.sheet(4).isValid());

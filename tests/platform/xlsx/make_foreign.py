@@ -10,6 +10,7 @@ from openpyxl.workbook.defined_name import DefinedName
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = "Data"
+ws.sheet_properties.codeName = "DataSheet"
 ws["A1"] = "標題"
 ws.merge_cells("A1:E1")
 for c, h in enumerate(["序號", "學號", "姓名", "班級", "金額"], start=1):

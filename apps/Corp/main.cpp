@@ -1,0 +1,23 @@
+// Corp: the institution's data, entered once at installation; leaving it starts Dovura.
+#include "basOdbc.h"
+#include "basProcess.h"
+#include "frmCorpMaster.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Corp"));
+    InstallFontSubstitution();
+    int rc = 0;
+    {
+        frmCorpMaster window;
+        if (window.Form_Load()) {
+            window.show();
+            rc = app.exec();
+        }
+    }
+    CloseDatabase();
+    return rc;
+}

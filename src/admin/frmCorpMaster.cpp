@@ -1,0 +1,404 @@
+#include "frmCorpMaster.h"
+
+#include "AdminUi.h"
+#include "CorpSave.h"
+#include "MessagePort.h"
+#include "RunState.h"
+#include "SchemaUpkeep.h"
+#include "basComFunc.h"
+#include "basOdbc.h"
+#include "basProcess.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using admin::Bgr;
+using admin::Tw;
+
+namespace {
+const QString kTitle = QStringLiteral("Pelmora");
+constexpr int kBoxHeight = 330;
+constexpr int kTelLeft[3] = {3345, 4200, 7200};
+constexpr int kTelWidth[3] = {795, 2250, 1260};
+
+struct TierBoxes {
+    const char* code;
+    const char* fee;
+    const char* corpAmt;
+    const char* studAmt;
+    const char* label;
+    int top;
+};
+const TierBoxes kTierBoxes[4] = {
+    {"txtCORP_CODE_1", "txtBANK_CODE_1", "txt_CORP_AMT_1", "txt_STUD_AMT_1", "Velmont幼稚園代碼(20,000以下)：", 6015},
+    {"txtCORP_CODE_2", "txtBANK_CODE_2", "txt_CORP_AMT_2", "txt_STUD_AMT_2", "Velmont幼稚園代碼(20,000以上)：", 6465},
+    {"txtCORP_CODE_OVRA", "txtBANK_CODE_OVRA", "txt_CORP_AMT_OVRA", "txt_STUD_AMT_OVRA", "Ovra幼稚園代碼(20,000以下)：", 6915},
+    {"txtCORP_CODE_4", "txtBANK_CODE_4", "txt_CORP_AMT_4", "txt_STUD_AMT_4", "Ovra幼稚園代碼(20,000以上)：", 7350},
+};
+
+QFont boxFont()
+{
+    QFont f(QStringLiteral("新細明體"));
+    f.setPointSizeF(11.25);
+    return f;
+}
+
+void setTextColour(QLineEdit* box, const QColor& c)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, c);
+    box->setPalette(p);
+}
+}  // namespace
+
+frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCorpMaster"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setMinimumSize(Tw(12000), Tw(9000));
+    resize(Tw(11880), Tw(9270));
+    setFont(boxFont());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("mnuBar"));
+    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(admin::AddAction(this, file, QStringLiteral("mnuEnd"), QStringLiteral("離開")), &QAction::triggered,
+            this, &frmCorpMaster::mnuEnd_Click);
+    QMenu* data = bar->addMenu(QStringLiteral("資料"));
+    data->setObjectName(QStringLiteral("mnuData"));
+    connect(admin::AddAction(this, data, QStringLiteral("mnuSave"), QStringLiteral("存檔")), &QAction::triggered,
+            this, &frmCorpMaster::mnuSave_Click);
+    connect(admin::AddAction(this, bar, QStringLiteral("mnuHelp"), QStringLiteral("輔助說明")), &QAction::triggered,
+            this, &frmCorpMaster::mnuHelp_Click);
+    layout->setMenuBar(bar);
+
+    canvas_ = new QWidget(this);
+    canvas_->setObjectName(QStringLiteral("picBack"));
+    layout->addWidget(canvas_, 1);
+    toolbar_ = admin::MakeToolbar(canvas_, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Help")},
+                                  {QStringLiteral("離開"), QStringLiteral("存檔"), QStringLiteral("輔助說明")},
+                                  [this](const QString& key) { tbrList_ButtonClick(key); });
+    toolbar_->setGeometry(0, 0, Tw(11880), Tw(600));
+
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("stbStatus"));
+    status_->addPermanentWidget(new QLabel(QStringLiteral("CAPS"), status_));
+    status_->addPermanentWidget(new QLabel(QStringLiteral("NUM"), status_));
+    layout->addWidget(status_);
+
+    // Institution fields, top to bottom.
+    addLabel(QStringLiteral("lblUNIF_NO"), QStringLiteral("統一編號："), 3345, 690, true);
+    addBox(QStringLiteral("txtUNIF_NO"), 3345, 690, 1890);
+    QLabel* caLabel = addLabel(QStringLiteral("lblCA_NO"), QStringLiteral("銷帳字軌："), 7005, 690, false);
+    QLineEdit* ca = addBox(QStringLiteral("txtCA_NO"), 7005, 690, 450);
+    ca->setMaxLength(2);
+    ca->setEnabled(false);
+    {
+        QPalette p = ca->palette();
+        p.setColor(QPalette::Base, Bgr(0x00E0E0E0));
+        ca->setPalette(p);
+    }
+    ca->hide();
+    caLabel->hide();
+    QLabel* mrchLabel = addLabel(QStringLiteral("lblMRCH_NO"), QStringLiteral("Velmont銀行園所編號："), 9915, 690, false);
+    QLineEdit* mrch = addBox(QStringLiteral("txtMRCH_NO"), 9915, 690, 1890);
+    mrch->hide();
+    mrchLabel->hide();
+
+    addLabel(QStringLiteral("lblCORP_NAME_CHI"), QStringLiteral("園所全名："), 3345, 1110, true);
+    addBox(QStringLiteral("txtCORP_NAME_CHI"), 3345, 1110, 5670);
+    addLabel(QStringLiteral("lblCORP_NICK_CHI"), QStringLiteral("園所簡稱："), 3345, 1515, false);
+    addBox(QStringLiteral("txtCORP_NICK_CHI"), 3345, 1515, 3360);
+    addLabel(QStringLiteral("lblCONT_ZIP"), QStringLiteral("園所郵遞區號："), 3345, 1935, true);
+    addBox(QStringLiteral("txtCONT_ZIP"), 3345, 1935, 1305);
+    addLabel(QStringLiteral("lblCONT_ADDR"), QStringLiteral("園所地址："), 3345, 2340, true);
+    addBox(QStringLiteral("txtCONT_ADDR"), 3345, 2340, 7590);
+    addTelephoneRow(QStringLiteral("txtCONT_TEL_1_"), QStringLiteral("園所連絡電話（一）："), 2745, true);
+    addTelephoneRow(QStringLiteral("txtCONT_TEL_2_"), QStringLiteral("園所連絡電話（二）："), 3150, false);
+    addTelephoneRow(QStringLiteral("txtCONT_FAX_"), QStringLiteral("園所傳真號碼："), 3555, false);
+    box(QStringLiteral("txtCONT_FAX_3"))->hide();
+    canvas_->findChild<QLabel*>(QStringLiteral("lblCONT_FAX_EXT"))->hide();
+    addLabel(QStringLiteral("lblCHRG_PRSN"), QStringLiteral("負責人："), 3345, 3960, true);
+    addBox(QStringLiteral("txtCHRG_PRSN"), 3345, 3960, 2400);
+    addTelephoneRow(QStringLiteral("txtCHRG_TEL_1_"), QStringLiteral("負責人連絡電話（一）："), 4365, true);
+    addTelephoneRow(QStringLiteral("txtCHRG_TEL_2_"), QStringLiteral("負責人連絡電話（二）："), 4770, false);
+    addLabel(QStringLiteral("lblCHRG_MOB_1"), QStringLiteral("負責人行動電話（一）："), 3345, 5175, true);
+    addBox(QStringLiteral("txtCHRG_MOB_1"), 3345, 5175, 3105);
+    addLabel(QStringLiteral("lblCHRG_MOB_2"), QStringLiteral("負責人行動電話（二）："), 3345, 5580, false);
+    addBox(QStringLiteral("txtCHRG_MOB_2"), 3345, 5580, 3105);
+
+    // Bank tiers.
+    QList<QWidget*> plainBoxes;
+    for (const TierBoxes& t : kTierBoxes) {
+        const QString code = QString::fromLatin1(t.code);
+        addLabel(QStringLiteral("lbl") + code.mid(3), QString::fromUtf8(t.label), 3345, t.top, true);
+        QLineEdit* c = addBox(code, 3345, t.top, 2325);
+        addLabel(QStringLiteral("lbl") + QString::fromLatin1(t.fee).mid(3), QStringLiteral("費用代號："), 6915, t.top, true);
+        QLineEdit* f = addBox(QString::fromLatin1(t.fee), 6915, t.top, 780);
+        addLabel(QStringLiteral("lbl") + QString::fromLatin1(t.corpAmt).mid(3), QStringLiteral("園所負擔："), 9015,
+                 t.top, true);
+        QLineEdit* ca2 = addBox(QString::fromLatin1(t.corpAmt), 9015, t.top, 660);
+        addLabel(QStringLiteral("lbl") + QString::fromLatin1(t.studAmt).mid(3), QStringLiteral("家長負擔："), 10950,
+                 t.top, true);
+        QLineEdit* sa = addBox(QString::fromLatin1(t.studAmt), 10950, t.top, 660);
+        ca2->setAlignment(Qt::AlignRight);
+        sa->setAlignment(Qt::AlignRight);
+        showCodePrompt(c);
+        // Typed text is black; text still holding the prompt stays grey.
+        connect(c, &QLineEdit::textEdited, this, [c](const QString& text) {
+            if (!text.contains(kCorpCodePrompt))
+                setTextColour(c, Qt::black);
+        });
+        plainBoxes << f << ca2 << sa;
+        if (code == QLatin1String("txtCORP_CODE_4"))
+            plainBoxes << c;
+    }
+
+    addLabel(QStringLiteral("lblREMK"), QStringLiteral("備註："), 3345, 7785, false);
+    remark_ = new QPlainTextEdit(canvas_);
+    remark_->setObjectName(QStringLiteral("txtREMK"));
+    remark_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    remark_->setGeometry(Tw(3345), Tw(7785), Tw(8280), Tw(1110));
+    remark_->setTabChangesFocus(true);
+
+    // Field behaviour: every box but the hidden ones, the last Ovra code and the fee and share boxes.
+    QList<QWidget*> fields;
+    for (QWidget* w : std::as_const(order_))
+        if (!plainBoxes.contains(w) && w != ca && w != mrch)
+            fields << w;
+    fields << remark_;
+    admin::InstallFieldBehaviour(fields, [this](QWidget* w) {
+        static const QStringList promptBoxes{QStringLiteral("txtCORP_CODE_1"), QStringLiteral("txtCORP_CODE_2"),
+                                             QStringLiteral("txtCORP_CODE_OVRA")};
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (e && promptBoxes.contains(e->objectName()) && e->text().contains(kCorpCodePrompt))
+            setCodeText(e, QString());
+    });
+}
+
+QLineEdit* frmCorpMaster::addBox(const QString& name, int left, int top, int width)
+{
+    auto* e = new QLineEdit(canvas_);
+    e->setObjectName(name);
+    e->setGeometry(Tw(left), Tw(top), Tw(width), Tw(kBoxHeight));
+    boxes_.insert(name, e);
+    order_ << e;
+    return e;
+}
+
+QLabel* frmCorpMaster::addLabel(const QString& name, const QString& text, int right, int top, bool required)
+{
+    auto* l = new QLabel(text, canvas_);
+    l->setObjectName(name);
+    const int width = l->sizeHint().width();
+    l->setGeometry(Tw(right - 45) - width, Tw(top), width, Tw(kBoxHeight));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, required ? Bgr(0x000000FF) : QColor(Qt::black));
+    l->setPalette(p);
+    return l;
+}
+
+void frmCorpMaster::addTelephoneRow(const QString& prefix, const QString& label, int top, bool required)
+{
+    addLabel(QStringLiteral("lbl") + prefix.mid(3, prefix.size() - 4), label, kTelLeft[0], top, required);
+    for (int i = 0; i < 3; ++i)
+        addBox(prefix + QString::number(i + 1), kTelLeft[i], top, kTelWidth[i]);
+    const QString ext = prefix == QLatin1String("txtCONT_FAX_") ? QStringLiteral("lblCONT_FAX_EXT")
+                                                                  : QStringLiteral("lbl") + prefix.mid(3) + QStringLiteral("EXT");
+    addLabel(ext, QStringLiteral("分機"), kTelLeft[2], top, false);
+}
+
+void frmCorpMaster::setCodeText(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    setTextColour(box, Qt::black);
+}
+
+void frmCorpMaster::showCodePrompt(QLineEdit* box)
+{
+    box->setText(kCorpCodePrompt);
+    setTextColour(box, Bgr(0x00C8C8C8));  // the light grey of inactive borders
+}
+
+void frmCorpMaster::clearCodePrompts()
+{
+    for (const TierBoxes& t : kTierBoxes) {
+        QLineEdit* c = box(QString::fromLatin1(t.code));
+        if (c->text().contains(kCorpCodePrompt))
+            setCodeText(c, QString());
+    }
+}
+
+CorpEntry frmCorpMaster::entry() const
+{
+    auto t = [this](const char* name) { return box(QString::fromLatin1(name))->text(); };
+    auto tel = [this](const QString& prefix) {
+        return TelephoneParts{box(prefix + u'1')->text(), box(prefix + u'2')->text(), box(prefix + u'3')->text()};
+    };
+    CorpEntry e;
+    e.unifNo = t("txtUNIF_NO");
+    e.caNo = t("txtCA_NO");
+    e.mrchNo = t("txtMRCH_NO");
+    e.nameChi = t("txtCORP_NAME_CHI");
+    e.nickChi = t("txtCORP_NICK_CHI");
+    e.contZip = t("txtCONT_ZIP");
+    e.contAddr = t("txtCONT_ADDR");
+    e.contTel1 = tel(QStringLiteral("txtCONT_TEL_1_"));
+    e.contTel2 = tel(QStringLiteral("txtCONT_TEL_2_"));
+    e.contFax = tel(QStringLiteral("txtCONT_FAX_"));
+    e.chrgPrsn = t("txtCHRG_PRSN");
+    e.chrgTel1 = tel(QStringLiteral("txtCHRG_TEL_1_"));
+    e.chrgTel2 = tel(QStringLiteral("txtCHRG_TEL_2_"));
+    e.chrgMob1 = t("txtCHRG_MOB_1");
+    e.chrgMob2 = t("txtCHRG_MOB_2");
+    e.remk = remark_->toPlainText();
+    for (int i = 0; i < 4; ++i)
+        e.tiers[i] = {t(kTierBoxes[i].code), t(kTierBoxes[i].fee), t(kTierBoxes[i].corpAmt), t(kTierBoxes[i].studAmt)};
+    return e;
+}
+
+void frmCorpMaster::setEntry(const CorpEntry& e)
+{
+    auto set = [this](const char* name, const QString& v) { box(QString::fromLatin1(name))->setText(v); };
+    auto tel = [this](const QString& prefix, const TelephoneParts& p) {
+        box(prefix + u'1')->setText(p.area);
+        box(prefix + u'2')->setText(p.number);
+        box(prefix + u'3')->setText(p.extension);
+    };
+    set("txtUNIF_NO", e.unifNo);
+    set("txtCA_NO", e.caNo);
+    set("txtMRCH_NO", e.mrchNo);
+    set("txtCORP_NAME_CHI", e.nameChi);
+    set("txtCORP_NICK_CHI", e.nickChi);
+    set("txtCONT_ZIP", e.contZip);
+    set("txtCONT_ADDR", e.contAddr);
+    tel(QStringLiteral("txtCONT_TEL_1_"), e.contTel1);
+    tel(QStringLiteral("txtCONT_TEL_2_"), e.contTel2);
+    tel(QStringLiteral("txtCONT_FAX_"), e.contFax);
+    set("txtCHRG_PRSN", e.chrgPrsn);
+    tel(QStringLiteral("txtCHRG_TEL_1_"), e.chrgTel1);
+    tel(QStringLiteral("txtCHRG_TEL_2_"), e.chrgTel2);
+    set("txtCHRG_MOB_1", e.chrgMob1);
+    set("txtCHRG_MOB_2", e.chrgMob2);
+    remark_->setPlainText(e.remk);
+    for (int i = 0; i < 4; ++i) {
+        set(kTierBoxes[i].fee, e.tiers[i].bankCode);
+        set(kTierBoxes[i].corpAmt, e.tiers[i].corpAmt);
+        set(kTierBoxes[i].studAmt, e.tiers[i].studAmt);
+        QLineEdit* c = box(QString::fromLatin1(kTierBoxes[i].code));
+        if (e.tiers[i].corpCode.contains(kCorpCodePrompt))
+            showCodePrompt(c);
+        else
+            setCodeText(c, e.tiers[i].corpCode);
+    }
+}
+
+bool frmCorpMaster::Form_Load()
+{
+    MsgPort::setProgramTitle(kTitle);
+    if (!OpenDatabaseLocation())
+        return false;
+    schema::EnsureCorpCaNoField(gDbPath);
+    CenterForm(this);
+    if (!OpenConnectionPairs())
+        return false;
+    gRegionCode = QStringLiteral("TWN");
+    gCorpNo = QStringLiteral("00");
+    LoadInstitution();
+    return true;
+}
+
+void frmCorpMaster::LoadInstitution()
+{
+    CorpEntry e = entry();
+    LoadCorpEntry(e);
+    setEntry(e);
+}
+
+bool frmCorpMaster::ConfirmLeaveUnsaved()
+{
+    if (CorpMasterRowCount() >= 1)
+        return true;
+    return AskQuestion(QStringLiteral("您尚未存檔就離開，將無法執行本系統！請問是否確定要離開？"),
+                       QStringLiteral("檢查"));
+}
+
+void frmCorpMaster::startDovura() { admin::StartProgram(admin::ProgramFile(QStringLiteral("Dovura"))); }
+
+void frmCorpMaster::mnuEnd_Click()
+{
+    if (!ConfirmLeaveUnsaved())
+        return;
+    DisconnectOdbc(gDbc1, gStmt1);
+    DisconnectOdbc(gDbc2, gStmt2);
+    startDovura();
+    ended_ = true;
+    EndProgram();
+}
+
+void frmCorpMaster::closeEvent(QCloseEvent* event)
+{
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    if (!ConfirmLeaveUnsaved()) {
+        event->ignore();
+        return;
+    }
+    startDovura();
+    event->accept();
+}
+
+void frmCorpMaster::mnuSave_Click()
+{
+    clearCodePrompts();
+    QString focus;
+    if (!CheckCorpEntry(entry(), &focus)) {
+        if (QLineEdit* b = box(focus))
+            b->setFocus();
+        return;
+    }
+    SetHourglass();
+    const bool saved = SaveCorpEntry(entry());
+    SetNormalPointer();
+    if (saved)
+        ShowMessage(QStringLiteral("存檔完畢"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+}
+
+void frmCorpMaster::mnuHelp_Click() { admin::OpenHelp(QStringLiteral("Pelmora.doc")); }
+
+void frmCorpMaster::tbrList_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("End"))
+        mnuEnd_Click();
+    else if (key == QLatin1String("Save"))
+        mnuSave_Click();
+    else if (key == QLatin1String("Help"))
+        mnuHelp_Click();
+}
+
+void frmCorpMaster::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!remark_)
+        return;
+    const int widthTw = width() * 15;
+    const int heightTw = height() * 15;
+    remark_->resize(Tw(std::max(0, widthTw - 3900)), Tw(std::max(0, heightTw - (7785 + 1200))));
+}
