@@ -8,6 +8,7 @@
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
 #include "MessagePort.h"
+#include "frmCodeMatain.h"
 #include "ReportAutomation.h"
 
 #if DOVURA_HAVE_SCHEMA
@@ -65,4 +66,5 @@ void WireDovuraServices()
     };
     s.applyCustomerPatches = [] { ApplyCustomerPatches(); };
     RegisterAdminWindows(RegisterWindow);
+    RegisterCodeTableWindow();
 }
