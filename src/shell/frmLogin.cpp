@@ -225,7 +225,7 @@ void frmLogin::lblLOGIN_Click()
         s.registerDataUpdates();
     if (s.applyCustomerPatches)
         s.applyCustomerPatches();
-    gLoginUnifNo = FetchSingleValue(QStringLiteral("Select UNIF_NO From CorpMaster"));
+    gLoginUnifNo = FetchSingleValue(QStringLiteral("Select UNIF_NO From CorpMaster")).trimmed();
     SetNormalPointer();
     hide();
     menu_ = new frmMenu();

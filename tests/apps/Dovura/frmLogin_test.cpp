@@ -7,6 +7,7 @@
 #include "ListLoaders.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -153,6 +154,7 @@ TEST_F(Login, FullSequenceOnAFreshDatabaseReachesTheMenu)
     exec("Insert Into ClassMaster (CLASS_NO, END_DATE, END_YN, MODIFY_DATE) Values ('C1', '20000101', 'N', 'old'), "
          "('C2', '29991231', 'N', 'old'), ('C3', NULL, 'N', 'old')");
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, CORP_CODE, CORP_AMT) Values ('700', 1, '', 10), ('951', 0, 'OV1', 0)");
+    exec("Update CorpMaster Set UNIF_NO = ' 12345678 '");  // the number is kept trimmed
     handOver();
     frmLogin w("AUTO");
     ASSERT_TRUE(w.loaded());
@@ -182,6 +184,11 @@ TEST_F(Login, FullSequenceOnAFreshDatabaseReachesTheMenu)
     auto* grid = menu->findChild<QTableWidget*>("grdPROG");
     menu->CategoryClick("Fee");
     ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->item(0, 0)->text(), "1");
+    EXPECT_EQ(grid->item(5, 0)->text(), "6");
+    // The running numbers are in sight: the visible columns fit the grid, nothing is scrolled away.
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
     EXPECT_EQ(grid->item(0, 1)->text(), "學費計算資料");
     EXPECT_EQ(grid->item(2, 3)->text(), "frmCodeMatain");
     EXPECT_EQ(grid->item(2, 4)->text(), "CodeFee");
