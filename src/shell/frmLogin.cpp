@@ -177,13 +177,15 @@ bool frmLogin::CheckLogin()
     const QString actv = match->actv.trimmed().toUpper();
     if (actv == QLatin1String("Y")) {
         // A row that still holds the password itself is rewritten as a hash. The statement names
-        // the rows by "not yet a hash", so the password never stands in a statement.
+        // the rows by "not yet a hash" and takes the hash as a bound value, so neither the password
+        // nor its hash ever stands in a statement (or in its failure box).
         if (!IsPasswordHash(match->pswd)) {
             const QString hash = HashPassword(typed);
             if (!hash.isEmpty())
-                ExecWrite(QStringLiteral("Update UserMaster Set USER_PSWD = ") + SqlLiteral(hash) +
-                          QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
-                          QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"));
+                ExecWriteWithSecret(QStringLiteral("Update UserMaster Set USER_PSWD = ? Where USER_ID = ") +
+                                        SqlLiteral(gUserID) +
+                                        QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"),
+                                    hash);
         }
         return true;
     }
@@ -225,7 +227,7 @@ void frmLogin::lblLOGIN_Click()
         s.registerDataUpdates();
     if (s.applyCustomerPatches)
         s.applyCustomerPatches();
-    gLoginUnifNo = FetchSingleValue(QStringLiteral("Select UNIF_NO From CorpMaster")).trimmed();
+    gLoginUnifNo = FetchSingleValue(QStringLiteral("Select UNIF_NO From CorpMaster"));
     SetNormalPointer();
     hide();
     menu_ = new frmMenu();

@@ -103,6 +103,25 @@ TEST_F(Login, ClearPasswordIsAcceptedOnceAndRewrittenAsHash)
     EXPECT_TRUE(rec.texts().join("").indexOf("ecret") < 0);
 }
 
+TEST_F(Login, FailedHashRewriteShowsNeitherPasswordNorHash)
+{
+    seedSchool("Secret");
+    exec("Create Trigger NoRewrite Before Update On UserMaster Begin Select Raise(Abort, 'locked'); End");
+    handOver();
+    frmLogin w;
+    // The login goes on with the clear row; the failure box names the statement without the value.
+    EXPECT_TRUE(tryLogin(w, "admin", "Secret"));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.shown[0].text.contains("Update UserMaster Set USER_PSWD = ?")) << rec.shown[0].text.toStdString();
+    EXPECT_FALSE(rec.shown[0].text.contains("$y$j"));  // a hash, not the statement's own pattern
+    EXPECT_FALSE(rec.shown[0].text.contains("ecret", Qt::CaseInsensitive));
+    EXPECT_EQ(fetch("Select USER_PSWD From UserMaster Where USER_ID='Admin'"), "Secret");
+    // Pair 2 is usable again afterwards.
+    exec("Drop Trigger NoRewrite");
+    EXPECT_TRUE(tryLogin(w, "admin", "Secret"));
+    EXPECT_TRUE(IsPasswordHash(fetch("Select USER_PSWD From UserMaster Where USER_ID='Admin'")));
+}
+
 TEST_F(Login, AutoFillsTheAdministrator)
 {
     seedSchool();
