@@ -122,6 +122,24 @@ TEST_F(Login, FailedHashRewriteShowsNeitherPasswordNorHash)
     EXPECT_TRUE(IsPasswordHash(fetch("Select USER_PSWD From UserMaster Where USER_ID='Admin'")));
 }
 
+TEST_F(Login, DuplicateIdKeepsItsOtherClearPassword)
+{
+    seedSchool();
+    exec("Insert Into UserMaster (USER_ID, USER_PSWD, ACTV_YN) Values ('DUP', 'first', 'Y'), ('DUP', 'second', 'N'), "
+         "('TWO', 'same', 'Y'), ('TWO', 'SAME', 'Y')");
+    handOver();
+    frmLogin w;
+    EXPECT_TRUE(tryLogin(w, "dup", "first"));
+    // Rewriting would give the second row the first row's password.
+    EXPECT_EQ(fetch("Select group_concat(USER_PSWD, ',') From UserMaster Where USER_ID='DUP'"), "first,second");
+    EXPECT_EQ(rec.texts(), QStringList());
+    EXPECT_FALSE(tryLogin(w, "dup", "second"));
+    EXPECT_EQ(rec.lastText(), "此帳號已失效，請重新輸入！");
+    // Rows that hold the same password (by the rule) all become its hash.
+    EXPECT_TRUE(tryLogin(w, "two", "Same"));
+    EXPECT_EQ(count("Select Count(*) From UserMaster Where USER_ID='TWO' And USER_PSWD Like '$y$%'"), 2);
+}
+
 TEST_F(Login, AutoFillsTheAdministrator)
 {
     seedSchool();
