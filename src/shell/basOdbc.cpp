@@ -262,6 +262,30 @@ bool ExecWrite(const QString& sql)
     return done;
 }
 
+bool ExecWriteWithSecret(const QString& sql, const QString& secret)
+{
+    gExecStatus = kExecSuccessful;
+    QByteArray text = sql.toUtf8();
+    QByteArray value = secret.toUtf8();
+    SQLLEN length = value.size();
+    SQLRETURN r = SQLPrepare(gStmt2, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    if (succeeded(r))
+        r = SQLBindParameter(gStmt2, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(value.size()), 0,
+                             value.data(), length, &length);
+    if (succeeded(r))
+        r = SQLExecute(gStmt2);
+    bool done = r == SQL_SUCCESS;
+    if (!done) {
+        gOdbcErrMsg.clear();
+        CollectOdbcError(gDbc2, gStmt2);
+        showStatementError(sql);
+        gExecStatus = kExecDataNotFound;
+    }
+    SQLFreeStmt(gStmt2, SQL_RESET_PARAMS);
+    CloseCursor(gStmt2);
+    return done;
+}
+
 // ---- The read loop ------------------------------------------------------------------------
 
 OdbcReader::OdbcReader(const QString& sql) : OdbcReader(sql, gDbc1, gStmt1) {}

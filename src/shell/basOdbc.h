@@ -50,6 +50,9 @@ QString FetchSingleValue(const QString& sql, bool* ok = nullptr);
 // A statement that changes data on pair 2, its cursor closed afterwards; true on success.
 // Statements that belong together go through SaveTransaction instead.
 bool ExecWrite(const QString& sql);
+// The same for a statement with one "?" that takes a secret (a password hash): the value is bound,
+// never part of the statement text, so a failure box shows the statement without it.
+bool ExecWriteWithSecret(const QString& sql, const QString& secret);
 
 // Shows the failure box ("Unexpected ODBC Driver Function failure") when code is not 0.
 void CheckOdbcResult(SQLRETURN code, const QString& message);

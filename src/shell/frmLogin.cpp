@@ -177,13 +177,21 @@ bool frmLogin::CheckLogin()
     const QString actv = match->actv.trimmed().toUpper();
     if (actv == QLatin1String("Y")) {
         // A row that still holds the password itself is rewritten as a hash. The statement names
-        // the rows by "not yet a hash", so the password never stands in a statement.
-        if (!IsPasswordHash(match->pswd)) {
+        // the rows by "not yet a hash" and takes the hash as a bound value, so neither the password
+        // nor its hash ever stands in a statement (or in its failure box).
+        // Rows of the same id that hold another clear password keep it (the statement cannot tell
+        // them apart without the password): then nothing is rewritten this time.
+        bool sameClearPassword = true;
+        for (const Account& a : accounts)
+            if (!a.pswdNull && !IsPasswordHash(a.pswd) && !PasswordMatches(typed, a.pswd))
+                sameClearPassword = false;
+        if (!IsPasswordHash(match->pswd) && sameClearPassword) {
             const QString hash = HashPassword(typed);
             if (!hash.isEmpty())
-                ExecWrite(QStringLiteral("Update UserMaster Set USER_PSWD = ") + SqlLiteral(hash) +
-                          QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
-                          QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"));
+                ExecWriteWithSecret(QStringLiteral("Update UserMaster Set USER_PSWD = ? Where USER_ID = ") +
+                                        SqlLiteral(gUserID) +
+                                        QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"),
+                                    hash);
         }
         return true;
     }

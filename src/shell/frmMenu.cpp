@@ -77,6 +77,8 @@ frmMenu::frmMenu(QWidget* parent) : QWidget(parent)
     imgBASE = new ClickLabel(this);
     imgBASE->setObjectName(QStringLiteral("imgBASE"));
     Place(imgBASE, 12840, 3885, 3435, 570);
+    // The highlight lies under the chosen category's label (we draw no category pictures).
+    imgBASE->setStyleSheet(QStringLiteral("background-color: rgba(40, 120, 220, 70);"));
     imgBASE->hide();
 
     for (const Category& c : kCategories) {
@@ -131,6 +133,8 @@ void frmMenu::Form_Load()
     grdPROG->setHorizontalHeaderLabels({QStringLiteral("　序號　"), QStringLiteral("程式名稱"), QStringLiteral("程式編號"),
                                         QStringLiteral("執行檔案"), QStringLiteral("程式參數")});
     grdPROG->setRowCount(1);
+    // The number column is as wide as its header, so the name column fits beside it.
+    grdPROG->resizeColumnToContents(0);
     grdPROG->setColumnWidth(1, Px(6900));
     for (int c : {2, 3, 4})
         grdPROG->setColumnHidden(c, true);
@@ -169,7 +173,9 @@ void frmMenu::FillProgramGrid(const QString& category)
         grdPROG->insertRow(row);
         const QString id = gProgID[i];
         const bool codeTable = id.trimmed().toUpper().startsWith(QLatin1String("CODE"));
-        grdPROG->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+        auto* number = new QTableWidgetItem(QString::number(row + 1));
+        number->setTextAlignment(Qt::AlignCenter);
+        grdPROG->setItem(row, 0, number);
         grdPROG->setItem(row, 1, new QTableWidgetItem(ProgramDescOf(id)));
         grdPROG->setItem(row, 2, new QTableWidgetItem(id));
         grdPROG->setItem(row, 3, new QTableWidgetItem(codeTable ? QStringLiteral("frmCodeMatain") : QStringLiteral("frm") + id));

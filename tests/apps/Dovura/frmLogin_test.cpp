@@ -7,6 +7,7 @@
 #include "ListLoaders.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -102,6 +103,43 @@ TEST_F(Login, ClearPasswordIsAcceptedOnceAndRewrittenAsHash)
     EXPECT_TRUE(rec.texts().join("").indexOf("ecret") < 0);
 }
 
+TEST_F(Login, FailedHashRewriteShowsNeitherPasswordNorHash)
+{
+    seedSchool("Secret");
+    exec("Create Trigger NoRewrite Before Update On UserMaster Begin Select Raise(Abort, 'locked'); End");
+    handOver();
+    frmLogin w;
+    // The login goes on with the clear row; the failure box names the statement without the value.
+    EXPECT_TRUE(tryLogin(w, "admin", "Secret"));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.shown[0].text.contains("Update UserMaster Set USER_PSWD = ?")) << rec.shown[0].text.toStdString();
+    EXPECT_FALSE(rec.shown[0].text.contains("$y$j"));  // a hash, not the statement's own pattern
+    EXPECT_FALSE(rec.shown[0].text.contains("ecret", Qt::CaseInsensitive));
+    EXPECT_EQ(fetch("Select USER_PSWD From UserMaster Where USER_ID='Admin'"), "Secret");
+    // Pair 2 is usable again afterwards.
+    exec("Drop Trigger NoRewrite");
+    EXPECT_TRUE(tryLogin(w, "admin", "Secret"));
+    EXPECT_TRUE(IsPasswordHash(fetch("Select USER_PSWD From UserMaster Where USER_ID='Admin'")));
+}
+
+TEST_F(Login, DuplicateIdKeepsItsOtherClearPassword)
+{
+    seedSchool();
+    exec("Insert Into UserMaster (USER_ID, USER_PSWD, ACTV_YN) Values ('DUP', 'first', 'Y'), ('DUP', 'second', 'N'), "
+         "('TWO', 'same', 'Y'), ('TWO', 'SAME', 'Y')");
+    handOver();
+    frmLogin w;
+    EXPECT_TRUE(tryLogin(w, "dup", "first"));
+    // Rewriting would give the second row the first row's password.
+    EXPECT_EQ(fetch("Select group_concat(USER_PSWD, ',') From UserMaster Where USER_ID='DUP'"), "first,second");
+    EXPECT_EQ(rec.texts(), QStringList());
+    EXPECT_FALSE(tryLogin(w, "dup", "second"));
+    EXPECT_EQ(rec.lastText(), "此帳號已失效，請重新輸入！");
+    // Rows that hold the same password (by the rule) all become its hash.
+    EXPECT_TRUE(tryLogin(w, "two", "Same"));
+    EXPECT_EQ(count("Select Count(*) From UserMaster Where USER_ID='TWO' And USER_PSWD Like '$y$%'"), 2);
+}
+
 TEST_F(Login, AutoFillsTheAdministrator)
 {
     seedSchool();
@@ -153,6 +191,7 @@ TEST_F(Login, FullSequenceOnAFreshDatabaseReachesTheMenu)
     exec("Insert Into ClassMaster (CLASS_NO, END_DATE, END_YN, MODIFY_DATE) Values ('C1', '20000101', 'N', 'old'), "
          "('C2', '29991231', 'N', 'old'), ('C3', NULL, 'N', 'old')");
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, CORP_CODE, CORP_AMT) Values ('700', 1, '', 10), ('951', 0, 'OV1', 0)");
+    exec("Update CorpMaster Set UNIF_NO = ' 12345678 '");  // the number is kept trimmed
     handOver();
     frmLogin w("AUTO");
     ASSERT_TRUE(w.loaded());
@@ -182,6 +221,11 @@ TEST_F(Login, FullSequenceOnAFreshDatabaseReachesTheMenu)
     auto* grid = menu->findChild<QTableWidget*>("grdPROG");
     menu->CategoryClick("Fee");
     ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->item(0, 0)->text(), "1");
+    EXPECT_EQ(grid->item(5, 0)->text(), "6");
+    // The running numbers are in sight: the visible columns fit the grid, nothing is scrolled away.
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
     EXPECT_EQ(grid->item(0, 1)->text(), "學費計算資料");
     EXPECT_EQ(grid->item(2, 3)->text(), "frmCodeMatain");
     EXPECT_EQ(grid->item(2, 4)->text(), "CodeFee");
