@@ -11,6 +11,7 @@
 #include "basProcess.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
@@ -201,7 +202,15 @@ QLabel* frmCorpMaster::addLabel(const QString& name, const QString& text, int ri
 {
     auto* l = new QLabel(text, canvas_);
     l->setObjectName(name);
-    const int width = l->sizeHint().width();
+    // A substitute font may draw wider than the layout allows: the label then takes a smaller
+    // size rather than run past the window's left edge.
+    const int room = Twips(right - 45) - 2;
+    QFont f = l->font();
+    while (l->sizeHint().width() > room && f.pointSizeF() > 7) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
+    }
+    const int width = std::min(l->sizeHint().width(), room);
     l->setGeometry(Twips(right - 45) - width, Twips(top), width, Twips(kBoxHeight));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette p = l->palette();
