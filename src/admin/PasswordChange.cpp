@@ -50,6 +50,8 @@ bool ChangePassword(const PasswordChangeEntry& e, QString* focus)
         return false;
     }
     const QString stored = HashPassword(e.newPassword);
+    if (stored.isEmpty())
+        return false;  // no hash could be made: the old password stays, nothing is stored in the clear
     const QString sql = QStringLiteral("Update UserMaster  Set  USER_PSWD = ") + SqlLiteral(stored)
                         + QStringLiteral(", MODIFY_ID = ") + SqlLiteral(gUserID) + QStringLiteral(", MODIFY_DATE = ")
                         + SqlLiteral(CurrentDateText()) + QStringLiteral(", MODIFY_TIME = ")
