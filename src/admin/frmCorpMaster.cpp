@@ -11,7 +11,6 @@
 #include "basProcess.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 
 namespace {
