@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-
 namespace {
 const QString kTitle = QStringLiteral("Pelmora");
 constexpr int kBoxHeight = 330;
