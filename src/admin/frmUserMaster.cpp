@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-
 namespace {
 const QString kCheck = QStringLiteral("檢查");
 

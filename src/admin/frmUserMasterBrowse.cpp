@@ -12,7 +12,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-
 frmUserMasterBrowse::frmUserMasterBrowse(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUserMasterBrowse"));

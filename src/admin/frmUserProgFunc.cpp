@@ -21,7 +21,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-
 namespace {
 const QString kCheck = QStringLiteral("檢查");
 constexpr int kFirstRightCol = 4;
