@@ -65,6 +65,10 @@ bool SaveUserAccount(const UserAccountEntry& e, bool keepPassword, QString* focu
         }
     } else {
         stored = HashPassword(e.password);
+        if (stored.isEmpty()) {
+            tx.rollback();
+            return false;
+        }
     }
     tx.exec(QStringLiteral("Delete From UserMaster Where USER_ID = ") + SqlLiteral(id));
     const QString sql =

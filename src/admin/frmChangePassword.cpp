@@ -1,6 +1,7 @@
 #include "frmChangePassword.h"
 
 #include "AdminUi.h"
+#include "WindowConventions.h"
 #include "PasswordChange.h"
 #include "basProcess.h"
 
@@ -62,7 +63,7 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &frmChangePassword::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &frmChangePassword::cmdCANCEL_Click);
 
-    admin::InstallFieldBehaviour({txtUSER_ID_, txtPSWD_, txtNEW_PSWD_, txtPSWD_CONF_});
+    InstallFieldConventions(this);
     CenterForm(this);
 }
 

@@ -5,22 +5,22 @@
 #include "MessagePort.h"
 #include "RunState.h"
 #include "SchemaUpkeep.h"
+#include "WindowConventions.h"
 #include "basComFunc.h"
 #include "basOdbc.h"
 #include "basProcess.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-using admin::Bgr;
-using admin::Tw;
+#include <algorithm>
 
 namespace {
 const QString kTitle = QStringLiteral("Pelmora");
@@ -64,35 +64,28 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setMinimumSize(Tw(12000), Tw(9000));
-    resize(Tw(11880), Tw(9270));
+    setMinimumSize(Twips(12000), Twips(9000));
+    resize(Twips(11880), Twips(9270));
     setFont(boxFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("mnuBar"));
-    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    connect(admin::AddAction(this, file, QStringLiteral("mnuEnd"), QStringLiteral("離開")), &QAction::triggered,
-            this, &frmCorpMaster::mnuEnd_Click);
-    QMenu* data = bar->addMenu(QStringLiteral("資料"));
-    data->setObjectName(QStringLiteral("mnuData"));
-    connect(admin::AddAction(this, data, QStringLiteral("mnuSave"), QStringLiteral("存檔")), &QAction::triggered,
-            this, &frmCorpMaster::mnuSave_Click);
-    connect(admin::AddAction(this, bar, QStringLiteral("mnuHelp"), QStringLiteral("輔助說明")), &QAction::triggered,
-            this, &frmCorpMaster::mnuHelp_Click);
-    layout->setMenuBar(bar);
+    auto* actions = new MaintenanceActions(this, nullptr, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Help")});
+    admin::ArrangeMenus(*actions, {{QStringLiteral("mnuFile|檔案"), {QStringLiteral("End")}},
+                                   {QStringLiteral("mnuData|資料"), {QStringLiteral("Save")}},
+                                   {QString(), {QStringLiteral("Help")}}});
+    connect(actions, &MaintenanceActions::triggered, this, &frmCorpMaster::tbrList_ButtonClick);
+    layout->setMenuBar(actions->menuBar());
 
     canvas_ = new QWidget(this);
     canvas_->setObjectName(QStringLiteral("picBack"));
     layout->addWidget(canvas_, 1);
-    toolbar_ = admin::MakeToolbar(canvas_, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Help")},
-                                  {QStringLiteral("離開"), QStringLiteral("存檔"), QStringLiteral("輔助說明")},
-                                  [this](const QString& key) { tbrList_ButtonClick(key); });
-    toolbar_->setGeometry(0, 0, Tw(11880), Tw(600));
+    // The toolbar lies over the top of the window; the fields' places count from the window's top.
+    toolbar_ = actions->toolbar();
+    toolbar_->setParent(canvas_);
+    toolbar_->setGeometry(0, 0, Twips(11880), Twips(600));
 
     status_ = new QStatusBar(this);
     status_->setObjectName(QStringLiteral("stbStatus"));
@@ -109,7 +102,7 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     ca->setEnabled(false);
     {
         QPalette p = ca->palette();
-        p.setColor(QPalette::Base, Bgr(0x00E0E0E0));
+        p.setColor(QPalette::Base, BgrColor(0x00E0E0E0));
         ca->setPalette(p);
     }
     ca->hide();
@@ -172,31 +165,35 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     remark_ = new QPlainTextEdit(canvas_);
     remark_->setObjectName(QStringLiteral("txtREMK"));
     remark_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    remark_->setGeometry(Tw(3345), Tw(7785), Tw(8280), Tw(1110));
+    remark_->setGeometry(Twips(3345), Twips(7785), Twips(8280), Twips(1110));
     remark_->setTabChangesFocus(true);
 
-    // Field behaviour: every box but the hidden ones, the last Ovra code and the fee and share boxes.
-    QList<QWidget*> fields;
-    for (QWidget* w : std::as_const(order_))
-        if (!plainBoxes.contains(w) && w != ca && w != mrch)
-            fields << w;
-    fields << remark_;
-    admin::InstallFieldBehaviour(fields, [this](QWidget* w) {
-        static const QStringList promptBoxes{QStringLiteral("txtCORP_CODE_1"), QStringLiteral("txtCORP_CODE_2"),
-                                             QStringLiteral("txtCORP_CODE_OVRA")};
-        auto* e = qobject_cast<QLineEdit*>(w);
-        if (e && promptBoxes.contains(e->objectName()) && e->text().contains(kCorpCodePrompt))
+    // Field conventions for every box but the last Ovra code and the fee and share boxes; the
+    // remark moves on with Enter too. Focusing one of the first three code boxes drops its prompt.
+    InstallFieldConventions(this);
+    for (QWidget* w : std::as_const(plainBoxes))
+        SetFieldConventions(w, false);
+    SetFieldConventions(remark_, true);
+    for (const char* name : {"txtCORP_CODE_1", "txtCORP_CODE_2", "txtCORP_CODE_OVRA"})
+        box(QString::fromLatin1(name))->installEventFilter(this);
+}
+
+bool frmCorpMaster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && e->text().contains(kCorpCodePrompt))
             setCodeText(e, QString());
-    });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QLineEdit* frmCorpMaster::addBox(const QString& name, int left, int top, int width)
 {
     auto* e = new QLineEdit(canvas_);
     e->setObjectName(name);
-    e->setGeometry(Tw(left), Tw(top), Tw(width), Tw(kBoxHeight));
+    e->setGeometry(Twips(left), Twips(top), Twips(width), Twips(kBoxHeight));
     boxes_.insert(name, e);
-    order_ << e;
     return e;
 }
 
@@ -204,11 +201,19 @@ QLabel* frmCorpMaster::addLabel(const QString& name, const QString& text, int ri
 {
     auto* l = new QLabel(text, canvas_);
     l->setObjectName(name);
-    const int width = l->sizeHint().width();
-    l->setGeometry(Tw(right - 45) - width, Tw(top), width, Tw(kBoxHeight));
+    // A substitute font may draw wider than the layout allows: the label then takes a smaller
+    // size rather than run past the window's left edge.
+    const int room = Twips(right - 45) - 2;
+    QFont f = l->font();
+    while (l->sizeHint().width() > room && f.pointSizeF() > 7) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
+    }
+    const int width = std::min(l->sizeHint().width(), room);
+    l->setGeometry(Twips(right - 45) - width, Twips(top), width, Twips(kBoxHeight));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, required ? Bgr(0x000000FF) : QColor(Qt::black));
+    p.setColor(QPalette::WindowText, required ? BgrColor(0x000000FF) : QColor(Qt::black));
     l->setPalette(p);
     return l;
 }
@@ -232,7 +237,7 @@ void frmCorpMaster::setCodeText(QLineEdit* box, const QString& text)
 void frmCorpMaster::showCodePrompt(QLineEdit* box)
 {
     box->setText(kCorpCodePrompt);
-    setTextColour(box, Bgr(0x00C8C8C8));  // the light grey of inactive borders
+    setTextColour(box, BgrColor(0x00C8C8C8));  // the light grey of inactive borders
 }
 
 void frmCorpMaster::clearCodePrompts()
@@ -381,7 +386,7 @@ void frmCorpMaster::mnuSave_Click()
         ShowMessage(QStringLiteral("存檔完畢"), QStringLiteral("檢查"), MsgPort::Icon::Information);
 }
 
-void frmCorpMaster::mnuHelp_Click() { admin::OpenHelp(QStringLiteral("Pelmora.doc")); }
+void frmCorpMaster::mnuHelp_Click() { OpenHelpDocument(QStringLiteral("Pelmora.doc")); }
 
 void frmCorpMaster::tbrList_ButtonClick(const QString& key)
 {
@@ -400,5 +405,5 @@ void frmCorpMaster::resizeEvent(QResizeEvent* event)
         return;
     const int widthTw = width() * 15;
     const int heightTw = height() * 15;
-    remark_->resize(Tw(std::max(0, widthTw - 3900)), Tw(std::max(0, heightTw - (7785 + 1200))));
+    remark_->resize(Twips(std::max(0, widthTw - 3900)), Twips(std::max(0, heightTw - (7785 + 1200))));
 }

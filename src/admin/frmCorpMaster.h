@@ -36,6 +36,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -52,6 +53,5 @@ private:
     QStatusBar* status_ = nullptr;
     QPlainTextEdit* remark_ = nullptr;
     QHash<QString, QLineEdit*> boxes_;
-    QList<QWidget*> order_;
     bool ended_ = false;
 };

@@ -4,6 +4,7 @@
 #include "MessagePort.h"
 #include "RunState.h"
 #include "UserAccounts.h"
+#include "WindowConventions.h"
 #include "basComFunc.h"
 #include "basProcess.h"
 #include "basRights.h"
@@ -12,14 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
-
-using admin::Bgr;
-using admin::Tw;
 
 namespace {
 const QString kCheck = QStringLiteral("檢查");
@@ -40,53 +35,36 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("使用者資料"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(windowFont());
-    resize(Tw(6600), Tw(4200));
+    resize(Twips(6600), Twips(4200));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
-    connect(admin::AddAction(this, file, QStringLiteral("mnuEnd"), QStringLiteral("離開")), &QAction::triggered, this,
-            &frmUserMaster::mnuEnd_Click);
-    QMenu* data = bar->addMenu(QStringLiteral("資料"));
-    connect(admin::AddAction(this, data, QStringLiteral("mnuSave"), QStringLiteral("存檔")), &QAction::triggered, this,
-            &frmUserMaster::mnuSave_Click);
-    connect(admin::AddAction(this, data, QStringLiteral("mnuDelete"), QStringLiteral("刪除")), &QAction::triggered,
-            this, &frmUserMaster::mnuDelete_Click);
-    data->addSeparator();
-    connect(admin::AddAction(this, data, QStringLiteral("mnuClear"), QStringLiteral("清畫面")), &QAction::triggered,
-            this, &frmUserMaster::mnuClear_Click);
-    data->addSeparator();
-    connect(admin::AddAction(this, data, QStringLiteral("mnuBrowse"), QStringLiteral("瀏覽")), &QAction::triggered,
-            this, &frmUserMaster::mnuBrowse_Click);
-    connect(admin::AddAction(this, bar, QStringLiteral("mnuHelp"), QStringLiteral("輔助說明")), &QAction::triggered,
-            this, &frmUserMaster::mnuHelp_Click);
-    layout->setMenuBar(bar);
-
-    layout->addWidget(admin::MakeToolbar(
-        this,
-        {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Delete"), QStringLiteral("Clear"),
-         QStringLiteral("Browse"), QStringLiteral("Help")},
-        {QStringLiteral("離開"), QStringLiteral("存檔"), QStringLiteral("刪除"), QStringLiteral("清畫面"),
-         QStringLiteral("瀏覽"), QStringLiteral("輔助說明")},
-        [this](const QString& key) { tbrList_ButtonClick(key); }));
+    auto* actions = new MaintenanceActions(this, layout, {QStringLiteral("End"), QStringLiteral("Save"),
+                                                          QStringLiteral("Delete"), QStringLiteral("Clear"),
+                                                          QStringLiteral("Browse"), QStringLiteral("Help")});
+    admin::ArrangeMenus(*actions, {{QStringLiteral("mnuFile|檔案"), {QStringLiteral("End")}},
+                                   {QStringLiteral("mnuData|資料"),
+                                    {QStringLiteral("Save"), QStringLiteral("Delete"), QStringLiteral("-"),
+                                     QStringLiteral("Clear"), QStringLiteral("-"), QStringLiteral("Browse")}},
+                                   {QString(), {QStringLiteral("Help")}}});
+    connect(actions, &MaintenanceActions::triggered, this, &frmUserMaster::tbrList_ButtonClick);
 
     auto* body = new QWidget(this);
     layout->addWidget(body, 1);
     auto label = [body](const QString& text, int top) {
         auto* l = new QLabel(text, body);
-        l->setGeometry(Tw(300), Tw(top), Tw(1500), Tw(330));
+        l->setGeometry(Twips(300), Twips(top), Twips(1500), Twips(330));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Bgr(0x000000FF));
+        p.setColor(QPalette::WindowText, BgrColor(0x000000FF));
         l->setPalette(p);
     };
     auto edit = [body](const char* name, int top, int width, int maxLength) {
         auto* e = new QLineEdit(body);
         e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(Tw(1900), Tw(top), Tw(width), Tw(330));
+        e->setGeometry(Twips(1900), Twips(top), Twips(width), Twips(330));
         e->setMaxLength(maxLength);
         return e;
     };
@@ -100,7 +78,7 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QDialog(parent)
     label(QStringLiteral("有效否："), 1650);
     cboACTV_YN_ = new QComboBox(body);
     cboACTV_YN_->setObjectName(QStringLiteral("cboACTV_YN"));
-    cboACTV_YN_->setGeometry(Tw(1900), Tw(1650), Tw(1500), Tw(330));
+    cboACTV_YN_->setGeometry(Twips(1900), Twips(1650), Twips(1500), Twips(330));
     cboACTV_YN_->addItems({QStringLiteral("Y-是"), QStringLiteral("N-否")});
     cboACTV_YN_->setCurrentIndex(-1);
 
@@ -113,9 +91,9 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QDialog(parent)
     statusBar->addPermanentWidget(new QLabel(QStringLiteral("NUM"), statusBar));
     layout->addWidget(statusBar);
 
-    admin::InstallFieldBehaviour({txtUSER_ID_, txtUSER_NAME_, txtUSER_PSWD_});
+    InstallFieldConventions(this);
     // The drop-down list moves on with Enter too, but keeps its colour.
-    admin::InstallEnterMovesOn({cboACTV_YN_});
+    SetFieldConventions(cboACTV_YN_, true);
 
     CenterForm(this);
     LoadUserRights(QStringLiteral("UserMaster"), gUserID);
@@ -141,7 +119,7 @@ void frmUserMaster::tbrList_ButtonClick(const QString& key)
 
 void frmUserMaster::mnuEnd_Click() { close(); }
 
-void frmUserMaster::mnuHelp_Click() { admin::OpenHelp(QStringLiteral("使用者資料.doc")); }
+void frmUserMaster::mnuHelp_Click() { OpenHelpDocument(QStringLiteral("使用者資料.doc")); }
 
 void frmUserMaster::mnuClear_Click()
 {

@@ -1,43 +1,35 @@
 #include "frmUserMasterBrowse.h"
 
-#include "AdminUi.h"
+#include "ListGrid.h"
 #include "RunState.h"
 #include "UserAccounts.h"
+#include "WindowConventions.h"
 #include "basProcess.h"
 
+#include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
-
-using admin::Tw;
 
 frmUserMasterBrowse::frmUserMasterBrowse(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUserMasterBrowse"));
     setWindowTitle(QStringLiteral("使用者資料瀏覽"));
-    resize(Tw(7200), Tw(5400));
+    resize(Twips(7200), Twips(5400));
 
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QMenuBar(this);
-    connect(admin::AddAction(this, bar, QStringLiteral("mnuBack"), QStringLiteral("回前畫面")), &QAction::triggered,
-            this, &frmUserMasterBrowse::mnuBack_Click);
-    layout->setMenuBar(bar);
-    layout->addWidget(admin::MakeToolbar(this, {QStringLiteral("Back")}, {QStringLiteral("回前畫面")},
-                                         [this](const QString& key) {
-                                             if (key == QLatin1String("Back"))
-                                                 mnuBack_Click();
-                                         }));
+    auto* actions = new MaintenanceActions(this, layout, {QStringLiteral("Back")});
+    actions->action(QStringLiteral("Back"))->setText(QStringLiteral("回前畫面"));
+    connect(actions, &MaintenanceActions::triggered, this, [this](const QString& key) {
+        if (key == QLatin1String("Back"))
+            mnuBack_Click();
+    });
 
-    grdUSER_ = new QTableWidget(this);
+    auto* grid = new ListGrid(this);
+    grdUSER_ = grid;
     grdUSER_->setObjectName(QStringLiteral("grdUSER"));
-    grdUSER_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdUSER_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdUSER_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdUSER_->verticalHeader()->hide();
     layout->addWidget(grdUSER_, 1);
     connect(grdUSER_, &QTableWidget::cellDoubleClicked, this, [this] { cmdOK_Click(); });
 
@@ -54,7 +46,7 @@ frmUserMasterBrowse::frmUserMasterBrowse(QWidget* parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &frmUserMasterBrowse::cmdCANCEL_Click);
 
     CenterForm(this);
-    admin::SetGridFormat(grdUSER_, QStringLiteral("^　序號　|<帳號　　　|<姓名　　　|<有效否　"));
+    grid->setFormatString(QStringLiteral("^　序號　|<帳號　　　|<姓名　　　|<有效否　"));
     FillUserGrid();
     gPickUserID.clear();
 }

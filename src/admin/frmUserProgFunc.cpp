@@ -1,6 +1,8 @@
 #include "frmUserProgFunc.h"
 
 #include "AdminUi.h"
+#include "ListGrid.h"
+#include "WindowConventions.h"
 #include "MessagePort.h"
 #include "RunState.h"
 #include "basProcess.h"
@@ -11,19 +13,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
-
-using admin::Bgr;
-using admin::Tw;
 
 namespace {
 const QString kCheck = QStringLiteral("檢查");
@@ -75,34 +71,24 @@ frmUserProgFunc::frmUserProgFunc(QWidget* parent)
     QFont f(QStringLiteral("新細明體"));
     f.setPointSizeF(11.25);
     setFont(f);
-    resize(Tw(11400), Tw(8400));
+    resize(Twips(11400), Twips(8400));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
-    connect(admin::AddAction(this, file, QStringLiteral("mnuEnd"), QStringLiteral("離開")), &QAction::triggered, this,
-            &frmUserProgFunc::mnuEnd_Click);
-    QMenu* data = bar->addMenu(QStringLiteral("資料"));
-    connect(admin::AddAction(this, data, QStringLiteral("mnuSave"), QStringLiteral("存檔")), &QAction::triggered, this,
-            &frmUserProgFunc::mnuSave_Click);
-    data->addSeparator();
-    connect(admin::AddAction(this, data, QStringLiteral("mnuClear"), QStringLiteral("清畫面")), &QAction::triggered,
-            this, &frmUserProgFunc::mnuClear_Click);
-    connect(admin::AddAction(this, bar, QStringLiteral("mnuHelp"), QStringLiteral("輔助說明")), &QAction::triggered,
-            this, &frmUserProgFunc::mnuHelp_Click);
-    layout->setMenuBar(bar);
-    layout->addWidget(admin::MakeToolbar(
-        this, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Clear"), QStringLiteral("Help")},
-        {QStringLiteral("離開"), QStringLiteral("存檔"), QStringLiteral("清畫面"), QStringLiteral("輔助說明")},
-        [this](const QString& key) { tbrList_ButtonClick(key); }));
+    auto* actions = new MaintenanceActions(
+        this, layout, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Clear"), QStringLiteral("Help")});
+    admin::ArrangeMenus(*actions, {{QStringLiteral("mnuFile|檔案"), {QStringLiteral("End")}},
+                                   {QStringLiteral("mnuData|資料"),
+                                    {QStringLiteral("Save"), QStringLiteral("-"), QStringLiteral("Clear")}},
+                                   {QString(), {QStringLiteral("Help")}}});
+    connect(actions, &MaintenanceActions::triggered, this, &frmUserProgFunc::tbrList_ButtonClick);
 
     auto* top = new QHBoxLayout;
-    top->setContentsMargins(Tw(300), Tw(120), Tw(300), Tw(120));
+    top->setContentsMargins(Twips(300), Twips(120), Twips(300), Twips(120));
     auto* userLabel = new QLabel(QStringLiteral("帳號："), this);
     {
         QPalette p = userLabel->palette();
-        p.setColor(QPalette::WindowText, Bgr(0x000000FF));
+        p.setColor(QPalette::WindowText, BgrColor(0x000000FF));
         userLabel->setPalette(p);
     }
     cboUSER_ = new QComboBox(this);
@@ -111,7 +97,7 @@ frmUserProgFunc::frmUserProgFunc(QWidget* parent)
     fixed.setPointSizeF(11.25);
     fixed.setStyleHint(QFont::Monospace);
     cboUSER_->setFont(fixed);
-    cboUSER_->setMinimumWidth(Tw(3000));
+    cboUSER_->setMinimumWidth(Twips(3000));
     auto* all = new QPushButton(QStringLiteral("全選"), this);
     all->setObjectName(QStringLiteral("cmdALL"));
     auto* none = new QPushButton(QStringLiteral("全不選"), this);
@@ -126,13 +112,14 @@ frmUserProgFunc::frmUserProgFunc(QWidget* parent)
     connect(all, &QPushButton::clicked, this, &frmUserProgFunc::cmdALL_Click);
     connect(none, &QPushButton::clicked, this, &frmUserProgFunc::cmdNO_Click);
 
-    grdPROG_ = new QTableWidget(this);
+    auto* grid = new ListGrid(this);
+    grdPROG_ = grid;
     grdPROG_->setObjectName(QStringLiteral("grdPROG"));
     grdPROG_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdPROG_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdPROG_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdPROG_->verticalHeader()->hide();
-    grdPROG_->verticalHeader()->setDefaultSectionSize(Tw(420));
-    grdPROG_->horizontalHeader()->setFixedHeight(Tw(420));
+    grdPROG_->verticalHeader()->setDefaultSectionSize(Twips(420));
+    grdPROG_->horizontalHeader()->setFixedHeight(Twips(420));
     grdPROG_->setItemDelegate(new CentredPictureDelegate(grdPROG_));
     layout->addWidget(grdPROG_, 1);
     connect(grdPROG_, &QTableWidget::cellDoubleClicked, this, [this] { grdPROG_DblClick(); });
@@ -148,7 +135,7 @@ frmUserProgFunc::frmUserProgFunc(QWidget* parent)
     CenterForm(this);
     LoadUserRights(QStringLiteral("UserProgFunc"), gUserID);
 
-    admin::SetGridFormat(grdPROG_, QStringLiteral("^ 序號 |^　　類別　　|<程式編號　　　|<程式名稱　　　　　　　　　　　   |"
+    grid->setFormatString(QStringLiteral("^ 序號 |^　　類別　　|<程式編號　　　|<程式名稱　　　　　　　　　　　   |"
                                                   "^  新增　  |^  修改　  |^  刪除　  |^  查詢　  |^  列印　  "));
     grdPROG_->setColumnHidden(2, true);  // the program id: width 0, never seen
 
@@ -179,9 +166,9 @@ void frmUserProgFunc::placeColumnBoxes()
     int left = grdPROG_->frameWidth();
     for (int c = 0; c < kFirstRightCol; ++c)
         left += grdPROG_->isColumnHidden(c) ? 0 : grdPROG_->columnWidth(c);
-    left += Tw(660) - grdPROG_->horizontalScrollBar()->value();
+    left += Twips(660) - grdPROG_->horizontalScrollBar()->value();
     for (int i = 0; i < columnBoxes_.size(); ++i) {
-        columnBoxes_[i]->move(left + i * grdPROG_->columnWidth(kFirstRightCol), Tw(90));
+        columnBoxes_[i]->move(left + i * grdPROG_->columnWidth(kFirstRightCol), Twips(90));
         columnBoxes_[i]->raise();
         columnBoxes_[i]->show();
     }
@@ -202,7 +189,7 @@ void frmUserProgFunc::tbrList_ButtonClick(const QString& key)
 }
 
 void frmUserProgFunc::mnuEnd_Click() { close(); }
-void frmUserProgFunc::mnuHelp_Click() { admin::OpenHelp(QStringLiteral("權限資料.doc")); }
+void frmUserProgFunc::mnuHelp_Click() { OpenHelpDocument(QStringLiteral("權限資料.doc")); }
 
 void frmUserProgFunc::FillUserList()
 {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,14 +59,29 @@ MaintenanceActions::MaintenanceActions(QWidget* window, QBoxLayout* layout, cons
 
 namespace {
 
-const char* kSavedPalette = "dovuraPalette";
+const char* kSavedBase = "dovuraBase";
+const char* kConventions = "dovuraFieldConventions";
 
-bool isTextBox(QObject* o)
+bool followsConventions(QObject* o)
 {
+    if (!o->isWidgetType())
+        return false;
+    const QVariant own = o->property(kConventions);
+    if (own.isValid())
+        return own.toBool();
     if (auto* e = qobject_cast<QLineEdit*>(o))
         return e->objectName() != QLatin1String("gridEditor")
                && !qobject_cast<QComboBox*>(e->parentWidget());
     return false;
+}
+
+bool isTextBox(QObject* o) { return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o); }
+
+void setBase(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
 }
 
 class FieldConventions : public QObject {
@@ -74,29 +90,29 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!isTextBox(o))
+        if (!followsConventions(o))
             return false;
-        auto* edit = static_cast<QLineEdit*>(o);
-        if (!edit->window() || edit->window() != window_->window())
+        auto* box = static_cast<QWidget*>(o);
+        if (!window_ || !box->window() || box->window() != window_->window())
             return false;
         switch (e->type()) {
-        case QEvent::FocusIn: {
-            if (!edit->property(kSavedPalette).isValid())
-                edit->setProperty(kSavedPalette, QVariant::fromValue(edit->palette()));
-            QPalette p = edit->palette();
-            p.setColor(QPalette::Base, QColor(255, 255, 0));
-            edit->setPalette(p);
+        case QEvent::FocusIn:
+            if (!isTextBox(box))
+                break;
+            // Only the background is kept and given back: the box may change its other colours meanwhile.
+            if (!box->property(kSavedBase).isValid())
+                box->setProperty(kSavedBase, QVariant::fromValue(box->palette().color(QPalette::Base)));
+            setBase(box, QColor(255, 255, 0));
             break;
-        }
         case QEvent::FocusOut:
-            if (edit->property(kSavedPalette).isValid())
-                edit->setPalette(edit->property(kSavedPalette).value<QPalette>());
+            if (isTextBox(box) && box->property(kSavedBase).isValid())
+                setBase(box, box->property(kSavedBase).value<QColor>());
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QApplication::sendEvent(edit, &tab);
+                QApplication::sendEvent(box, &tab);
                 return true;
             }
             break;
@@ -118,6 +134,8 @@ void InstallFieldConventions(QWidget* window)
     // Watches the application so that text boxes added later follow too.
     qApp->installEventFilter(new FieldConventions(window));
 }
+
+void SetFieldConventions(QWidget* control, bool on) { control->setProperty(kConventions, on); }
 
 QString HelpFolder()
 {

@@ -46,6 +46,10 @@ private:
 // focus is drawn yellow. Applies to every QLineEdit (and editable combo box) in the window,
 // also those added later.
 void InstallFieldConventions(QWidget* window);
+// Takes a control out of the conventions (on = false), or lets a control that is no one-line
+// text box follow them (on = true): a multi-line text box then turns yellow and moves on with
+// Enter, a drop-down list moves on with Enter and keeps its colour.
+void SetFieldConventions(QWidget* control, bool on);
 
 // The folder of the help documents: "說明" under the installation root (beside the program folder).
 QString HelpFolder();

@@ -4,6 +4,7 @@
 #include "SchemaCatalog.h"
 #include "basProcess.h"
 
+#include <QDesktopServices>
 #include <QFile>
 
 void AdminFixture::SetUp()
@@ -17,17 +18,14 @@ void AdminFixture::SetUp()
         started << path;
         return true;
     });
-    previousOpener_ = admin::SetDocumentOpener([this](const QString& path) {
-        opened << path;
-        return true;
-    });
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &documents, "open");
     SetEndProgramHandler([this] { ++ended; });
 }
 
 void AdminFixture::TearDown()
 {
     admin::SetProgramStarter(previousStarter_);
-    admin::SetDocumentOpener(previousOpener_);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     SetEndProgramHandler({});
     InstallFixture::TearDown();
 }

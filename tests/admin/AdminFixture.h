@@ -4,7 +4,18 @@
 #include "AdminUi.h"
 #include "InstallFixture.h"
 
+#include <QObject>
 #include <QStringList>
+#include <QUrl>
+
+// Records the documents the desktop is asked to open.
+class DocumentCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
 
 class AdminFixture : public InstallFixture {
 protected:
@@ -20,9 +31,8 @@ protected:
 
     QStringList started;  // programs started through the stand-in
     int ended = 0;        // calls of EndProgram
-    QStringList opened;   // documents opened through the stand-in
+    DocumentCatcher documents;  // documents opened through the desktop
 
 private:
     admin::ProgramStarter previousStarter_;
-    admin::DocumentOpener previousOpener_;
 };

@@ -1,6 +1,7 @@
 #include "AdminFixture.h"
 #include "CorpSave.h"
 #include "RunState.h"
+#include "WindowConventions.h"
 #include "frmCorpMaster.h"
 
 #include <QApplication>
@@ -137,9 +138,20 @@ TEST_F(CorpWindow, FocusRemovesThePromptOfTheFirstThreeCodeBoxes)
     QApplication::processEvents();
     EXPECT_EQ(box("txtCORP_CODE_2")->text(), QString());
     EXPECT_EQ(box("txtCORP_CODE_2")->palette().color(QPalette::Base), QColor(255, 255, 0));
+    // Typed text stays black once the box has lost the focus; the box turns white again.
+    QTest::keyClicks(box("txtCORP_CODE_2"), QStringLiteral("A1"));
     box("txtCORP_CODE_4")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(box("txtCORP_CODE_4")->text(), kPrompt);
+    EXPECT_EQ(box("txtCORP_CODE_2")->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(box("txtCORP_CODE_2")->palette().color(QPalette::Base), QColor(255, 255, 255));
+    // The last Ovra code and the fee and share boxes have no field handling.
+    EXPECT_NE(box("txtCORP_CODE_4")->palette().color(QPalette::Base), QColor(255, 255, 0));
+    box("txtBANK_CODE_1")->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(box("txtBANK_CODE_1")->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QTest::keyClick(box("txtBANK_CODE_1"), Qt::Key_Return);
+    EXPECT_TRUE(box("txtBANK_CODE_1")->hasFocus());
 
     // Enter in the remark moves on instead of starting a line.
     auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
@@ -286,7 +298,7 @@ TEST_F(CorpWindow, HelpOpensTheDocumentOrSaysItIsMissing)
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
     window->tbrList_ButtonClick(QStringLiteral("Help"));
-    EXPECT_EQ(opened, QStringList{root + QStringLiteral("/說明/Pelmora.doc")});
+    EXPECT_EQ(documents.opened, QStringList{root + QStringLiteral("/說明/Pelmora.doc")});
 }
 
 TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
@@ -295,12 +307,12 @@ TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
     window->show();
     window->resize(100, 100);
     QApplication::processEvents();
-    EXPECT_GE(window->width(), admin::Tw(12000));
-    EXPECT_GE(window->height(), admin::Tw(9000));
-    window->resize(admin::Tw(15000), admin::Tw(10500));
+    EXPECT_GE(window->width(), Twips(12000));
+    EXPECT_GE(window->height(), Twips(9000));
+    window->resize(Twips(15000), Twips(10500));
     QApplication::processEvents();
     auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
-    EXPECT_EQ(remark->width(), admin::Tw(15000 - 3900));
+    EXPECT_EQ(remark->width(), Twips(15000 - 3900));
 }
 
 TEST_F(CorpWindow, UnreachableDatabaseEndsAfterTheConnectionMessage)

@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 class UserWindow : public AdminFixture {
@@ -220,4 +224,42 @@ TEST_F(UserWindow, PickListShowsAccountsAndAnEmptyRow)
     rec.clear();
     window->mnuSave_Click();
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("【有效否】不可空白")});
+}
+
+namespace {
+// The entries of a drop-down menu by object name, "-" for a separator.
+QStringList menuEntries(QWidget* window, const char* menu)
+{
+    QStringList out;
+    auto* m = window->findChild<QMenu*>(QString::fromLatin1(menu));
+    if (!m)
+        return {QStringLiteral("<no menu>")};
+    for (QAction* a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + u'=' + a->text());
+    return out;
+}
+}  // namespace
+
+TEST_F(UserWindow, MenusHoldTheirEntriesAndTheToolbarMirrorsThem)
+{
+    start();
+    EXPECT_EQ(menuEntries(window.get(), "mnuFile"), QStringList{QStringLiteral("mnuEnd=離開")});
+    EXPECT_EQ(menuEntries(window.get(), "mnuData"),
+              (QStringList{QStringLiteral("mnuSave=存檔"), QStringLiteral("mnuDelete=刪除"), QStringLiteral("-"),
+                           QStringLiteral("mnuClear=清畫面"), QStringLiteral("-"), QStringLiteral("mnuBrowse=瀏覽")}));
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar"));
+    ASSERT_NE(bar, nullptr);
+    QStringList top;
+    for (QAction* a : bar->actions())
+        top << a->text();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("檔案"), QStringLiteral("資料"), QStringLiteral("輔助說明")}));
+    // The toolbar key and the menu entry are one action: Clear from the toolbar empties the boxes.
+    fill(QStringLiteral("amy"), QStringLiteral("Amy"), QStringLiteral("pw"), 0);
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrList"));
+    ASSERT_NE(toolbar, nullptr);
+    auto* clear = toolbar->findChild<QToolButton*>(QStringLiteral("Clear"));
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    EXPECT_TRUE(edit("txtUSER_ID")->text().isEmpty());
+    EXPECT_EQ(active()->currentIndex(), -1);
 }

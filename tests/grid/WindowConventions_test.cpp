@@ -8,7 +8,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include "Folders.h"
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -78,6 +82,51 @@ TEST(WindowConventions, EnterMovesOnAndTheFocusedBoxIsYellow)
     EXPECT_EQ(second->palette().color(QPalette::Base), normal);
     later->setFocus();
     EXPECT_EQ(later->palette().color(QPalette::Base), QColor(255, 255, 0));
+}
+
+TEST(WindowConventions, ControlsLeaveOrJoinTheConventions)
+{
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* plain = new QLineEdit(&w);
+    auto* remark = new QPlainTextEdit(&w);
+    auto* list = new QComboBox(&w);
+    list->addItems({"Y", "N"});
+    auto* last = new QLineEdit(&w);
+    for (QWidget* c : {static_cast<QWidget*>(plain), static_cast<QWidget*>(remark), static_cast<QWidget*>(list),
+                       static_cast<QWidget*>(last)})
+        layout->addWidget(c);
+    InstallFieldConventions(&w);
+    SetFieldConventions(plain, false);
+    SetFieldConventions(remark, true);
+    SetFieldConventions(list, true);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Left out: no colour, Enter stays with the box.
+    plain->setFocus();
+    EXPECT_NE(plain->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QTest::keyClick(plain, Qt::Key_Return);
+    EXPECT_TRUE(plain->hasFocus());
+    // A multi-line box turns yellow and Enter moves on without a line break.
+    remark->setFocus();
+    EXPECT_EQ(remark->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QTest::keyClick(remark, Qt::Key_Return);
+    EXPECT_TRUE(remark->toPlainText().isEmpty());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_NE(remark->palette().color(QPalette::Base), QColor(255, 255, 0));
+    // A drop-down list moves on and keeps its colour.
+    EXPECT_NE(list->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(last->hasFocus());
+    // A colour the box changes while focused survives the focus leaving; only the yellow goes.
+    QPalette p = last->palette();
+    p.setColor(QPalette::Text, Qt::red);
+    last->setPalette(p);
+    plain->setFocus();
+    EXPECT_EQ(last->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_NE(last->palette().color(QPalette::Base), QColor(255, 255, 0));
 }
 
 TEST(WindowConventions, HelpOpensTheDocumentOrSaysItIsMissing)

@@ -1,0 +1,73 @@
+#include "AccountPassword.h"
+
+#include "MessagePort.h"
+#include "PasswordHash.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basOdbc.h"
+
+#include <QList>
+
+namespace {
+AccountPasswordCheck refuse(const QString& text, AccountFocus focus)
+{
+    ShowMessage(text, QStringLiteral("檢查"), MsgPort::Icon::Information);
+    AccountPasswordCheck result;
+    result.refusal = text;
+    result.focus = focus;
+    return result;
+}
+}  // namespace
+
+AccountPasswordCheck CheckAccountPassword(const QString& userId, const QString& password)
+{
+    bool ok = true;
+    if (FetchSingleValue(QStringLiteral("Select Count(*) From CorpMaster"), &ok).toDouble() == 0 || !ok)
+        return refuse(QStringLiteral("安裝不完整（缺園所基本資料），請移除本系統，然後重新安裝！"), AccountFocus::None);
+    if (TrimText(userId).isEmpty())
+        return refuse(QStringLiteral("請輸入帳號"), AccountFocus::Account);
+    gUserID = TrimText(userId).toUpper();
+    const QString typed = TrimText(password);
+
+    struct Row {
+        QString password;
+        bool passwordNull;
+        QString active;
+    };
+    QList<Row> rows;
+    {
+        OdbcReader r(QStringLiteral("Select USER_PSWD, ACTV_YN From UserMaster Where USER_ID = ") + SqlLiteral(gUserID));
+        while (r.next())
+            rows.append({r.text(1), r.isNull(1), r.text(2)});
+    }
+    if (rows.isEmpty())
+        return refuse(QStringLiteral("無此帳號密碼，請重新輸入！"), AccountFocus::Account);
+    const Row* match = nullptr;
+    for (const Row& row : std::as_const(rows)) {
+        if (!row.passwordNull && PasswordMatches(typed, row.password)) {
+            match = &row;
+            break;
+        }
+    }
+    if (!match)
+        return refuse(QStringLiteral("密碼錯誤，請重新輸入！"), AccountFocus::Password);
+    const QString active = TrimText(match->active).toUpper();
+    if (active == QLatin1String("Y")) {
+        AccountPasswordCheck result;
+        result.passed = true;
+        result.storedInClear = !IsPasswordHash(match->password);
+        return result;
+    }
+    if (active.isEmpty())
+        return refuse(QStringLiteral("密碼錯誤，請重新輸入！"), AccountFocus::Password);
+    return refuse(QStringLiteral("此帳號已失效，請重新輸入！"), AccountFocus::Account);
+}
+
+void RewriteClearPassword(const QString& typed)
+{
+    const QString hash = HashPassword(TrimText(typed));
+    if (hash.isEmpty())
+        return;
+    ExecWrite(QStringLiteral("Update UserMaster Set USER_PSWD = ") + SqlLiteral(hash) + QStringLiteral(" Where USER_ID = ")
+              + SqlLiteral(gUserID) + QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"));
+}
