@@ -55,7 +55,14 @@ AccountPasswordCheck CheckAccountPassword(const QString& userId, const QString& 
     if (active == QLatin1String("Y")) {
         AccountPasswordCheck result;
         result.passed = true;
-        result.storedInClear = !IsPasswordHash(match->password);
+        // A clear row is rewritten as a hash, but only when every clear row of the id holds this
+        // same password: the statement cannot tell such rows apart, and another row's different
+        // password must not be overwritten.
+        bool sameClearPassword = true;
+        for (const Row& row : std::as_const(rows))
+            if (!row.passwordNull && !IsPasswordHash(row.password) && !PasswordMatches(typed, row.password))
+                sameClearPassword = false;
+        result.storedInClear = !IsPasswordHash(match->password) && sameClearPassword;
         return result;
     }
     if (active.isEmpty())
@@ -68,6 +75,8 @@ void RewriteClearPassword(const QString& typed)
     const QString hash = HashPassword(TrimText(typed));
     if (hash.isEmpty())
         return;
-    ExecWrite(QStringLiteral("Update UserMaster Set USER_PSWD = ") + SqlLiteral(hash) + QStringLiteral(" Where USER_ID = ")
-              + SqlLiteral(gUserID) + QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"));
+    // The hash is a bound value, so it never stands in the statement or in its failure box.
+    ExecWriteWithSecret(QStringLiteral("Update UserMaster Set USER_PSWD = ? Where USER_ID = ") + SqlLiteral(gUserID) +
+                            QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"),
+                        hash);
 }

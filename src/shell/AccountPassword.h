@@ -10,7 +10,7 @@ struct AccountPasswordCheck {
     bool passed = false;
     QString refusal;                       // the message shown when refused
     AccountFocus focus = AccountFocus::None;  // the box that takes the focus after a refusal
-    bool storedInClear = false;            // passed on a row that still holds the password itself
+    bool storedInClear = false;            // passed on a clear row that may be rewritten as a hash
 };
 
 // Checks the account and the typed password (both trimmed). A refusal is shown ("檢查",

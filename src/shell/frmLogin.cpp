@@ -6,7 +6,7 @@
 #include "LoginPrep.h"
 #include "LoginServices.h"
 #include "MessagePort.h"
-#include "PasswordHash.h"
+#include "AccountPassword.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
 #include "Settings.h"
@@ -28,15 +28,6 @@ constexpr int Px(int twips) { return twips / 15; }
 void Place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-const QString kCheck = QStringLiteral("檢查");
-
-void Refuse(const QString& text, QWidget* focus)
-{
-    ShowMessage(text, kCheck, MsgPort::Icon::Information);
-    if (focus)
-        focus->setFocus();
 }
 
 void OpenPage(const QString& setting)
@@ -136,71 +127,17 @@ void frmLogin::Form_Load(const QString& commandLine)
 
 bool frmLogin::CheckLogin()
 {
-    bool ok = true;
-    if (FetchSingleValue(QStringLiteral("Select Count(*) From CorpMaster"), &ok).toDouble() == 0 || !ok) {
-        Refuse(QStringLiteral("安裝不完整（缺園所基本資料），請移除本系統，然後重新安裝！"), nullptr);
+    const AccountPasswordCheck c = CheckAccountPassword(txtUSER_ID->text(), txtPSWD->text());
+    if (!c.passed) {
+        if (c.focus == AccountFocus::Account)
+            txtUSER_ID->setFocus();
+        else if (c.focus == AccountFocus::Password)
+            txtPSWD->setFocus();
         return false;
     }
-    if (txtUSER_ID->text().trimmed().isEmpty()) {
-        Refuse(QStringLiteral("請輸入帳號"), txtUSER_ID);
-        return false;
-    }
-    gUserID = txtUSER_ID->text().trimmed().toUpper();
-    const QString typed = txtPSWD->text().trimmed();
-
-    struct Account {
-        QString pswd;
-        bool pswdNull;
-        QString actv;
-    };
-    QList<Account> accounts;
-    {
-        OdbcReader r(QStringLiteral("Select USER_PSWD, ACTV_YN From UserMaster Where USER_ID = ") + SqlLiteral(gUserID));
-        while (r.next())
-            accounts.append({r.text(1), r.isNull(1), r.text(2)});
-    }
-    if (accounts.isEmpty()) {
-        Refuse(QStringLiteral("無此帳號密碼，請重新輸入！"), txtUSER_ID);
-        return false;
-    }
-    const Account* match = nullptr;
-    for (const Account& a : accounts) {
-        if (!a.pswdNull && PasswordMatches(typed, a.pswd)) {
-            match = &a;
-            break;
-        }
-    }
-    if (!match) {
-        Refuse(QStringLiteral("密碼錯誤，請重新輸入！"), txtPSWD);
-        return false;
-    }
-    const QString actv = match->actv.trimmed().toUpper();
-    if (actv == QLatin1String("Y")) {
-        // A row that still holds the password itself is rewritten as a hash. The statement names
-        // the rows by "not yet a hash" and takes the hash as a bound value, so neither the password
-        // nor its hash ever stands in a statement (or in its failure box).
-        // Rows of the same id that hold another clear password keep it (the statement cannot tell
-        // them apart without the password): then nothing is rewritten this time.
-        bool sameClearPassword = true;
-        for (const Account& a : accounts)
-            if (!a.pswdNull && !IsPasswordHash(a.pswd) && !PasswordMatches(typed, a.pswd))
-                sameClearPassword = false;
-        if (!IsPasswordHash(match->pswd) && sameClearPassword) {
-            const QString hash = HashPassword(typed);
-            if (!hash.isEmpty())
-                ExecWriteWithSecret(QStringLiteral("Update UserMaster Set USER_PSWD = ? Where USER_ID = ") +
-                                        SqlLiteral(gUserID) +
-                                        QStringLiteral(" And USER_PSWD Is Not Null And USER_PSWD Not Like '$y$%'"),
-                                    hash);
-        }
-        return true;
-    }
-    if (actv.isEmpty()) {
-        Refuse(QStringLiteral("密碼錯誤，請重新輸入！"), txtPSWD);
-        return false;
-    }
-    Refuse(QStringLiteral("此帳號已失效，請重新輸入！"), txtUSER_ID);
-    return false;
+    if (c.storedInClear)
+        RewriteClearPassword(txtPSWD->text());
+    return true;
 }
 
 void frmLogin::lblLOGIN_Click()
