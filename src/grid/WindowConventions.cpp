@@ -17,8 +17,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 
@@ -60,12 +62,29 @@ namespace {
 
 const char* kSavedPalette = "dovuraPalette";
 
-bool isTextBox(QObject* o)
+bool isLineBox(QObject* o)
 {
     if (auto* e = qobject_cast<QLineEdit*>(o))
         return e->objectName() != QLatin1String("gridEditor")
                && !qobject_cast<QComboBox*>(e->parentWidget());
     return false;
+}
+
+// Multi-line boxes (remarks): Enter moves on there too, so it never starts a new line.
+bool isMultiLineBox(QObject* o)
+{
+    return qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
+}
+
+// The box that takes the keys: a combo box's own line edit counts as the combo box.
+QWidget* fieldOf(QObject* o)
+{
+    if (isLineBox(o) || isMultiLineBox(o) || qobject_cast<QComboBox*>(o))
+        return static_cast<QWidget*>(o);
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        if (auto* combo = qobject_cast<QComboBox*>(e->parentWidget()))
+            return combo;
+    return nullptr;
 }
 
 class FieldConventions : public QObject {
@@ -74,29 +93,35 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!isTextBox(o))
+        QWidget* field = fieldOf(o);
+        if (!field || !window_ || field->window() != window_->window())
             return false;
-        auto* edit = static_cast<QLineEdit*>(o);
-        if (!edit->window() || edit->window() != window_->window())
-            return false;
+        // Text boxes turn yellow while they have the focus; combo boxes keep their colour.
+        const bool textBox = isLineBox(o) || isMultiLineBox(o);
         switch (e->type()) {
-        case QEvent::FocusIn: {
-            if (!edit->property(kSavedPalette).isValid())
-                edit->setProperty(kSavedPalette, QVariant::fromValue(edit->palette()));
-            QPalette p = edit->palette();
-            p.setColor(QPalette::Base, QColor(255, 255, 0));
-            edit->setPalette(p);
+        case QEvent::FocusIn:
+            if (textBox) {
+                if (!field->property(kSavedPalette).isValid())
+                    field->setProperty(kSavedPalette, QVariant::fromValue(field->palette()));
+                QPalette p = field->palette();
+                p.setColor(QPalette::Base, QColor(255, 255, 0));
+                field->setPalette(p);
+            }
             break;
-        }
         case QEvent::FocusOut:
-            if (edit->property(kSavedPalette).isValid())
-                edit->setPalette(edit->property(kSavedPalette).value<QPalette>());
+            if (textBox && field->property(kSavedPalette).isValid())
+                field->setPalette(field->property(kSavedPalette).value<QPalette>());
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                // A multi-line box passes Tab on to the next field as a single-line box does.
+                if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+                    plain->setTabChangesFocus(true);
+                else if (auto* rich = qobject_cast<QTextEdit*>(field))
+                    rich->setTabChangesFocus(true);
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QApplication::sendEvent(edit, &tab);
+                QApplication::sendEvent(field, &tab);
                 return true;
             }
             break;
