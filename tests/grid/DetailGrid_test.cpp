@@ -296,6 +296,20 @@ TEST_F(GridWindow, CellButtonListsAllRowsAndAPickFillsTheRow)
     EXPECT_TRUE(grid->hasFocus() || (editor() && editor()->hasFocus()));
 }
 
+TEST_F(GridWindow, OnlyALeftClickOnAPopupRowPicksIt)
+{
+    clickButton(1, 1);
+    LookupGrid* popup = host->trg_Brng_grid;
+    ASSERT_TRUE(popup->isVisible());
+    const QRect second = popup->visualRect(popup->model()->index(1, 1));
+    QTest::mouseClick(popup->viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "S002");
+}
+
 TEST_F(GridWindow, PickingTheEmptyRowEmptiesTheCells)
 {
     gDetailData.setCell(1, 2, "S001");
