@@ -180,6 +180,27 @@ TEST_F(GridWindow, TypedCodeFillsTheRowAndEnterMovesOn)
     EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
 }
 
+TEST_F(GridWindow, KeysAndClicksInTheEditedCellCountAsInput)
+{
+    int inputs = 0;
+    grid->setCurrentCell(1, 5);
+    QObject::connect(grid, &DetailGrid::userInput, [&inputs] { ++inputs; });
+    ASSERT_NE(editor(), nullptr);
+    type("S");
+    EXPECT_EQ(inputs, 1);
+    QTest::mouseClick(editor(), Qt::LeftButton);
+    EXPECT_EQ(inputs, 2);
+}
+
+TEST_F(GridWindow, AWidenedColumnWidensItsPopupColumn)
+{
+    grid->setColumnWidth(0, 150);
+    EXPECT_EQ(grid->fieldWidth(1), 150);
+    clickButton(1, 1);
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(host->trg_Brng_grid->columnWidth(1), 150);
+}
+
 TEST_F(GridWindow, ANewCellOpensWithItsTextSelected)
 {
     gDetailData.setCell(3, FieldIndex("REMK") + 1, "kept text");
