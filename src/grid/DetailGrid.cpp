@@ -473,7 +473,8 @@ void DetailGrid::mousePressEvent(QMouseEvent* event)
     if (at.isValid() && event->button() == Qt::LeftButton) {
         const int row = at.row() + 1;
         const int entry = at.column() + 1;
-        const QRect button = cellButtonRect(row, entry);
+        // The button is on the current cell only; elsewhere a click just moves there.
+        const QRect button = at == currentIndex() ? cellButtonRect(row, entry) : QRect();
         if (button.contains(event->position().toPoint())) {
             event->accept();
             pressCellButton(row, entry);

@@ -331,6 +331,18 @@ TEST_F(GridWindow, OnlyALeftClickOnAPopupRowPicksIt)
     EXPECT_EQ(cell(1, "STUD_NO"), "S002");
 }
 
+TEST_F(GridWindow, AClickWhereAnotherRowWouldHaveItsButtonOnlyMovesThere)
+{
+    grid->setCurrentCell(1, 5);
+    const QRect b = grid->cellButtonRect(3, 1);
+    ASSERT_FALSE(b.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, b.center());
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->currentEntry(), 1);
+    EXPECT_TRUE(host->statuses.isEmpty());
+}
+
 TEST_F(GridWindow, PickingTheEmptyRowEmptiesTheCells)
 {
     gDetailData.setCell(1, 2, "S001");
