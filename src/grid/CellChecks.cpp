@@ -142,6 +142,8 @@ QString CheckRequiredField(int rows, const QString& fieldName)
 
 QString CheckReadOnlyCell(int row, int entry, const QString& previousValue)
 {
+    if (entry < 1 || entry > ColumnTable.count())
+        return QString();
     const GridColumn& c = ColumnTable[entry];
     if (!c.readOnly && c.stored)
         return QString();
@@ -153,7 +155,7 @@ QString CheckReadOnlyCell(int row, int entry, const QString& previousValue)
 void CheckNotPastDate(DetailGrid* grid, int row, int entry)
 {
     const QString cell = gDetailData.cell(row, entry + 1);
-    if (cell.isEmpty() || gPastDateLimit.isEmpty())
+    if (entry < 1 || entry > ColumnTable.count() || cell.isEmpty() || gPastDateLimit.isEmpty())
         return;
     const QString ad = RocToAdDate(RemoveSlashes(cell));
     if (ad >= gPastDateLimit)

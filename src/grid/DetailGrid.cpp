@@ -194,6 +194,10 @@ void DetailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 bool DetailDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    // A key or a click in the cell being edited counts as input in the grid (windows clear
+    // their status text on it).
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        emit grid_->userInput();
     // Enter moves on to the next cell as Tab does.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -235,6 +239,12 @@ DetailGrid::DetailGrid(QWidget* parent)
     QPalette pal = corner_->palette();
     pal.setColor(QPalette::Window, kRowNumberBack);
     corner_->setPalette(pal);
+    // A column the user widens keeps its width for the pop-up too (hidden columns keep theirs).
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const std::size_t entry = std::size_t(section) + 1;
+        if (size > 0 && entry < widths_.size() && !isColumnHidden(section))
+            widths_[entry] = size;
+    });
 }
 
 int DetailColumnWidthTwips(int entry)
@@ -463,7 +473,8 @@ void DetailGrid::mousePressEvent(QMouseEvent* event)
     if (at.isValid() && event->button() == Qt::LeftButton) {
         const int row = at.row() + 1;
         const int entry = at.column() + 1;
-        const QRect button = cellButtonRect(row, entry);
+        // The button is on the current cell only; elsewhere a click just moves there.
+        const QRect button = at == currentIndex() ? cellButtonRect(row, entry) : QRect();
         if (button.contains(event->position().toPoint())) {
             event->accept();
             pressCellButton(row, entry);

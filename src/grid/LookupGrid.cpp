@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
@@ -66,8 +67,9 @@ void LookupGrid::pick(int lookupRow) { emit picked(lookupRow); }
 void LookupGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
-    const QModelIndex at = currentIndex();
-    if (at.isValid())
+    // A left click on a row picks it; a click beside the rows picks nothing.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid())
         pick(at.row() + 1);
 }
 
@@ -226,9 +228,11 @@ void placePopup(Engine engine, int field, DetailGrid* grid, LookupGrid* popup)
         if (vx >= 0)
             x += vx;
     }
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, field - 1));
+    // Top edge: under the current row (measured on the row, so a hidden or scrolled-off clicked
+    // column does not matter).
+    const int rowBottom = grid->rowViewportPosition(row > 0 ? row - 1 : 0) + grid->rowHeight(row > 0 ? row - 1 : 0);
     const int extra = (engine == Engine::AtColumn || popup->font().pointSizeF() > 10) ? Twips(30) : 0;
-    const int y = grid->horizontalHeader()->height() + cell.bottom() + 1 + extra;
+    const int y = grid->horizontalHeader()->height() + rowBottom + extra;
     const QPoint at = grid->mapTo(host, QPoint(x + grid->frameWidth() + Twips(45), y + grid->frameWidth()));
 
     int width = 0;

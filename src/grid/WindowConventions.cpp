@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 
@@ -62,20 +63,36 @@ namespace {
 const char* kSavedBase = "dovuraBase";
 const char* kConventions = "dovuraFieldConventions";
 
-bool followsConventions(QObject* o)
+bool isLineBox(QObject* o)
 {
-    if (!o->isWidgetType())
-        return false;
-    const QVariant own = o->property(kConventions);
-    if (own.isValid())
-        return own.toBool();
     if (auto* e = qobject_cast<QLineEdit*>(o))
         return e->objectName() != QLatin1String("gridEditor")
                && !qobject_cast<QComboBox*>(e->parentWidget());
     return false;
 }
 
-bool isTextBox(QObject* o) { return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o); }
+// Multi-line boxes (remarks): Enter moves on there too, so it never starts a new line.
+bool isMultiLineBox(QObject* o)
+{
+    return qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
+}
+
+// The box that takes the keys: a combo box's own line edit counts as the combo box. A control
+// leaves or joins the conventions through SetFieldConventions.
+QWidget* fieldOf(QObject* o)
+{
+    if (!o->isWidgetType())
+        return nullptr;
+    QWidget* field = nullptr;
+    if (isLineBox(o) || isMultiLineBox(o) || qobject_cast<QComboBox*>(o))
+        field = static_cast<QWidget*>(o);
+    else if (auto* e = qobject_cast<QLineEdit*>(o))
+        field = qobject_cast<QComboBox*>(e->parentWidget());
+    const QVariant own = (field ? static_cast<QObject*>(field) : o)->property(kConventions);
+    if (own.isValid())
+        return own.toBool() ? (field ? field : static_cast<QWidget*>(o)) : nullptr;
+    return field;
+}
 
 void setBase(QWidget* w, const QColor& c)
 {
@@ -90,29 +107,34 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!followsConventions(o))
+        QWidget* field = fieldOf(o);
+        if (!field || !window_ || field->window() != window_->window())
             return false;
-        auto* box = static_cast<QWidget*>(o);
-        if (!window_ || !box->window() || box->window() != window_->window())
-            return false;
+        // Text boxes turn yellow while they have the focus; combo boxes keep their colour.
+        const bool textBox = isLineBox(o) || isMultiLineBox(o);
         switch (e->type()) {
         case QEvent::FocusIn:
-            if (!isTextBox(box))
+            if (!textBox)
                 break;
             // Only the background is kept and given back: the box may change its other colours meanwhile.
-            if (!box->property(kSavedBase).isValid())
-                box->setProperty(kSavedBase, QVariant::fromValue(box->palette().color(QPalette::Base)));
-            setBase(box, QColor(255, 255, 0));
+            if (!field->property(kSavedBase).isValid())
+                field->setProperty(kSavedBase, QVariant::fromValue(field->palette().color(QPalette::Base)));
+            setBase(field, QColor(255, 255, 0));
             break;
         case QEvent::FocusOut:
-            if (isTextBox(box) && box->property(kSavedBase).isValid())
-                setBase(box, box->property(kSavedBase).value<QColor>());
+            if (textBox && field->property(kSavedBase).isValid())
+                setBase(field, field->property(kSavedBase).value<QColor>());
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                // A multi-line box passes Tab on to the next field as a single-line box does.
+                if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+                    plain->setTabChangesFocus(true);
+                else if (auto* rich = qobject_cast<QTextEdit*>(field))
+                    rich->setTabChangesFocus(true);
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QApplication::sendEvent(box, &tab);
+                QApplication::sendEvent(field, &tab);
                 return true;
             }
             break;

@@ -127,6 +127,10 @@ TEST(ReadOnlyCell, RefusesEveryChangeOfALockedColumn)
     EXPECT_EQ(CheckReadOnlyCell(1, 3, "10"), "Error");
     EXPECT_EQ(gDetailData.cell(1, 4), "10");
     EXPECT_EQ(rec.texts(), (QStringList{"【名稱】不可修改", "【金額】不可修改"}));
+    // An entry outside the table changes nothing and does not fail.
+    EXPECT_EQ(CheckReadOnlyCell(1, 0, "x"), "");
+    EXPECT_EQ(CheckReadOnlyCell(1, 4, "x"), "");
+    EXPECT_EQ(rec.shown.size(), 2);
 }
 
 TEST(PastDate, NoLimitRefusesNothingAndALimitRefusesEarlierDates)

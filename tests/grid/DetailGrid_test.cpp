@@ -180,6 +180,27 @@ TEST_F(GridWindow, TypedCodeFillsTheRowAndEnterMovesOn)
     EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
 }
 
+TEST_F(GridWindow, KeysAndClicksInTheEditedCellCountAsInput)
+{
+    int inputs = 0;
+    grid->setCurrentCell(1, 5);
+    QObject::connect(grid, &DetailGrid::userInput, [&inputs] { ++inputs; });
+    ASSERT_NE(editor(), nullptr);
+    type("S");
+    EXPECT_EQ(inputs, 1);
+    QTest::mouseClick(editor(), Qt::LeftButton);
+    EXPECT_EQ(inputs, 2);
+}
+
+TEST_F(GridWindow, AWidenedColumnWidensItsPopupColumn)
+{
+    grid->setColumnWidth(0, 150);
+    EXPECT_EQ(grid->fieldWidth(1), 150);
+    clickButton(1, 1);
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(host->trg_Brng_grid->columnWidth(1), 150);
+}
+
 TEST_F(GridWindow, ANewCellOpensWithItsTextSelected)
 {
     gDetailData.setCell(3, FieldIndex("REMK") + 1, "kept text");
@@ -294,6 +315,32 @@ TEST_F(GridWindow, CellButtonListsAllRowsAndAPickFillsTheRow)
     // The Tab after the pick moved the cursor on.
     EXPECT_EQ(grid->currentEntry(), 4);
     EXPECT_TRUE(grid->hasFocus() || (editor() && editor()->hasFocus()));
+}
+
+TEST_F(GridWindow, OnlyALeftClickOnAPopupRowPicksIt)
+{
+    clickButton(1, 1);
+    LookupGrid* popup = host->trg_Brng_grid;
+    ASSERT_TRUE(popup->isVisible());
+    const QRect second = popup->visualRect(popup->model()->index(1, 1));
+    QTest::mouseClick(popup->viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(cell(1, "STUD_NO"), "S002");
+}
+
+TEST_F(GridWindow, AClickWhereAnotherRowWouldHaveItsButtonOnlyMovesThere)
+{
+    grid->setCurrentCell(1, 5);
+    const QRect b = grid->cellButtonRect(3, 1);
+    ASSERT_FALSE(b.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, b.center());
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->currentEntry(), 1);
+    EXPECT_TRUE(host->statuses.isEmpty());
 }
 
 TEST_F(GridWindow, PickingTheEmptyRowEmptiesTheCells)

@@ -129,6 +129,40 @@ TEST(WindowConventions, ControlsLeaveOrJoinTheConventions)
     EXPECT_NE(last->palette().color(QPalette::Base), QColor(255, 255, 0));
 }
 
+TEST(WindowConventions, EnterMovesOnFromARemarkBoxAndAComboBox)
+{
+    QDialog w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* remark = new QPlainTextEdit(&w);
+    auto* list = new QComboBox(&w);
+    list->addItems({"甲", "乙"});
+    auto* typed = new QComboBox(&w);
+    typed->setEditable(true);
+    auto* last = new QLineEdit(&w);
+    for (QWidget* x : {static_cast<QWidget*>(remark), static_cast<QWidget*>(list), static_cast<QWidget*>(typed),
+                       static_cast<QWidget*>(last)})
+        layout->addWidget(x);
+    InstallFieldConventions(&w);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QColor listColour = list->palette().color(QPalette::Base);
+
+    remark->setFocus();
+    EXPECT_EQ(remark->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QTest::keyClicks(remark, "note");
+    QTest::keyClick(remark, Qt::Key_Return);
+    // No line break: the remark keeps its one line and the focus went on.
+    EXPECT_EQ(remark->toPlainText(), "note");
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_NE(remark->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_EQ(list->palette().color(QPalette::Base), listColour);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(typed->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(last->hasFocus());
+}
+
 TEST(WindowConventions, HelpOpensTheDocumentOrSaysItIsMissing)
 {
     TempDir dir;
