@@ -111,15 +111,15 @@ LookupColumns DeriveLookupColumns(int field)
     const GridColumn& col = ColumnTable[field];
     QStringList select, order;
     for (int i = 1; i <= 4; ++i) {
-        const QString spec = TrimText(col.lookupCols[std::size_t(i)]);
-        const int open = spec.indexOf('[');
-        const int close = open < 0 ? -1 : spec.indexOf(']', open);
+        const QString entry = TrimText(col.lookupCols[std::size_t(i)]);
+        const int open = entry.indexOf('[');
+        const int close = open < 0 ? -1 : entry.indexOf(']', open);
         if (open >= 0 && close > open) {
-            lc.expr[i] = TrimText(spec.left(open));
-            lc.field[i] = TrimText(spec.mid(open + 1, close - open - 1));
+            lc.expr[i] = TrimText(entry.left(open));
+            lc.field[i] = TrimText(entry.mid(open + 1, close - open - 1));
         } else {
-            lc.expr[i] = spec;
-            lc.field[i] = spec;
+            lc.expr[i] = entry;
+            lc.field[i] = entry;
         }
         lc.entry[i] = lc.field[i].isEmpty() ? 0 : FieldIndex(lc.field[i]);
         if (lc.keyName.isEmpty() && lc.entry[i] == field && field > 0)

@@ -138,7 +138,7 @@ TEST(DetailLayout, NoColumnsLeavesTheRowNumbersAlone)
 TEST(ColumnWidths, Table)
 {
     struct Case {
-        ColumnSpec spec;
+        ColumnInfo column;
         int twips;
     };
     const QList<Case> cases = {
@@ -151,8 +151,8 @@ TEST(ColumnWidths, Table)
         {{"N", "序", 2, "N"}, 1335},
     };
     for (const Case& c : cases) {
-        DescribeColumns({c.spec});
-        EXPECT_EQ(DetailColumnWidthTwips(1), c.twips) << c.spec.name.toStdString();
+        DescribeColumns({c.column});
+        EXPECT_EQ(DetailColumnWidthTwips(1), c.twips) << c.column.name.toStdString();
     }
 }
 

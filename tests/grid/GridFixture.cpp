@@ -5,7 +5,7 @@
 
 #include <sql.h>
 
-void DescribeColumns(const QList<ColumnSpec>& columns)
+void DescribeColumns(const QList<ColumnInfo>& columns)
 {
     SetDefaultTemplateMarkers();
     AddGridColumn(0);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // One column as a window adds it: name, caption, length and the fields that differ.
-struct ColumnSpec {
+struct ColumnInfo {
     QString name;
     QString caption;
     int length = 10;
@@ -20,7 +20,7 @@ struct ColumnSpec {
     bool required = false;
 };
 // AddGridColumn(0) and one AddGridColumn(k) per column; the markers are set first.
-void DescribeColumns(const QList<ColumnSpec>& columns);
+void DescribeColumns(const QList<ColumnInfo>& columns);
 
 // Opens pair 1 and pair 2 on a fresh database file and runs the statements in it.
 class GridDatabase : public ::testing::Test {
