@@ -15,6 +15,8 @@
 #include "basRights.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,10 +115,23 @@ void frmCodeMatain::SetupControls()
     SetDefaultFont(trg_Detl_grid);
     SetDefaultFont(trg_Brng_grid);
     if (const CodeTableDef* t = CurrentCodeTable()) {
+        // A column is never narrower than its caption: the Chinese captions are longer than
+        // the few characters many codes take.
+        QHeaderView* header = trg_Detl_grid->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
         for (const CodeColumnDef& c : t->columns) {
             const int k = FieldIndex(c.name);
-            if (c.widthTwips > 0 && k > 0)
+            if (k <= 0)
+                continue;
+            if (c.widthTwips > 0) {
                 trg_Detl_grid->setColumnWidth(k - 1, Twips(c.widthTwips));
+                continue;
+            }
+            const int least = metrics.horizontalAdvance(c.caption) + metrics.averageCharWidth() + 8;
+            if (trg_Detl_grid->columnWidth(k - 1) < least)
+                trg_Detl_grid->setColumnWidth(k - 1, least);
         }
     }
 }

@@ -10,6 +10,8 @@
 #include "frmCodeMatain.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,6 +106,13 @@ TEST_F(CodeEditor, OpensEveryTableWithItsCaptionAndSortedRows)
         EXPECT_EQ(ColumnTable.count(), t.columns.size());
         EXPECT_EQ(gDetailData.rows(), 1000);
         EXPECT_EQ(gDetailData.cell(1000, 1), "1000");
+        // Every caption fits its column (codes of two characters under a caption of six).
+        const QFontMetrics header(win->detailGrid()->horizontalHeader()->font());
+        for (const CodeColumnDef& c : t.columns)
+            if (c.widthTwips == 0)
+                EXPECT_GE(win->detailGrid()->columnWidth(FieldIndex(c.name) - 1),
+                          header.horizontalAdvance(c.caption))
+                    << c.name.toStdString();
     }
     EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
 
