@@ -144,8 +144,10 @@ void frmCodeMatain::LoadCodeRows(const QString& mode)
         return;
     }
     const CodeTableHooks hooks{[this](const QString& s) { ReportStatus(s); }, {}};
-    const CodeRows rows = ReadCodeRows(*t, hooks);
+    bool whole = true;
+    const CodeRows rows = ReadCodeRows(*t, hooks, &whole);
     if (mode == QLatin1String("Query")) {
+        gridIncomplete_ = !whole;
         PutCodeRows(rows);
         trg_Detl_grid->ReBind();
     } else {
@@ -191,6 +193,15 @@ void frmCodeMatain::mnuEnd_Click() { close(); }
 void frmCodeMatain::mnuSave_Click()
 {
     commitPendingEdit();
+    if (gridIncomplete_) {
+        // The save replaces the whole table: a grid that holds only part of it would drop the
+        // rows that were not read. Refused; the table is read again.
+        if (!HasSaveRight())
+            return;
+        ShowMessage(QStringLiteral("修改失敗！"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+        LoadCodeRows(QStringLiteral("Query"));
+        return;
+    }
     const CodeTableHooks hooks{[this](const QString& s) { ReportStatus(s); }, [this] { trg_Detl_grid->ReBind(); }};
     if (SaveCodeTable(hooks) != CodeSaveResult::NotSaved)
         LoadCodeRows(QStringLiteral("Query"));

@@ -394,6 +394,33 @@ TEST_F(CodeEditor, AFailedInsertLeavesTheTableAsItWas)
     EXPECT_TRUE(gDetailData.lineEmpty(3));
 }
 
+TEST_F(CodeEditor, AGridThatWasNotReadWholeIsNotSaved)
+{
+    seedSexTypes();
+    // The table cannot be read while the window opens (json() of a bad text fails the read).
+    runDirect({"Alter Table CodeSexType Rename To CodeSexTypeKept",
+               "Create View CodeSexType As Select SEX_TYPE, Case When SEX_TYPE = 'M' Then json('x') "
+               "Else SEX_TYPE_DESC End As SEX_TYPE_DESC, REMK From CodeSexTypeKept"});
+    open("CodeSexType");
+    EXPECT_FALSE(rec.shown.isEmpty());
+    runDirect({"Drop View CodeSexType", "Alter Table CodeSexTypeKept Rename To CodeSexType"});
+    setCell(1, "SEX_TYPE", "X");
+    setCell(1, "SEX_TYPE_DESC", "new");
+    rec.clear();
+    press("Save");
+    ASSERT_EQ(rec.shown.size(), 1) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("修改失敗！"));
+    EXPECT_EQ(sexTypes(), (QStringList{QStringLiteral("F|女|r"), QStringLiteral("M|男|")}));
+    // Read again whole, the grid saves as usual.
+    EXPECT_EQ(cell(2, "SEX_TYPE"), "M");
+    setCell(3, "SEX_TYPE", "X");
+    setCell(3, "SEX_TYPE_DESC", "new");
+    rec.clear();
+    press("Save");
+    EXPECT_EQ(rec.texts().join('|'), QStringLiteral("存檔完畢"));
+    EXPECT_EQ(sexTypes().size(), 3);
+}
+
 TEST_F(CodeEditor, MoreRowsThanTheGridsSizeLoadAndSaveWhole)
 {
     QStringList seed{"Begin"};
