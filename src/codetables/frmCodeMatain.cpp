@@ -151,6 +151,7 @@ void frmCodeMatain::LoadCodeRows(const QString& mode)
         PutCodeRows(rows);
         trg_Detl_grid->ReBind();
     } else {
+        exportIncomplete_ = !whole;
         exportRows_ = rows;
     }
     ReportStatus(QString());
@@ -216,7 +217,9 @@ void frmCodeMatain::mnuPrint_Click()
         return;
     SetHourglass();
     LoadCodeRows(QStringLiteral("Print"));
-    ExportCodeTable(*t, exportRows_, font());
+    // A table read part way (its box has been shown) is not handed out as the table.
+    if (!exportIncomplete_)
+        ExportCodeTable(*t, exportRows_, font());
     SetNormalPointer();
 }
 
