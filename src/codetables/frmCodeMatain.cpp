@@ -15,6 +15,8 @@
 #include "basRights.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,10 +115,23 @@ void frmCodeMatain::SetupControls()
     SetDefaultFont(trg_Detl_grid);
     SetDefaultFont(trg_Brng_grid);
     if (const CodeTableDef* t = CurrentCodeTable()) {
+        // A column is never narrower than its caption: the Chinese captions are longer than
+        // the few characters many codes take.
+        QHeaderView* header = trg_Detl_grid->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
         for (const CodeColumnDef& c : t->columns) {
             const int k = FieldIndex(c.name);
-            if (c.widthTwips > 0 && k > 0)
+            if (k <= 0)
+                continue;
+            if (c.widthTwips > 0) {
                 trg_Detl_grid->setColumnWidth(k - 1, Twips(c.widthTwips));
+                continue;
+            }
+            const int least = metrics.horizontalAdvance(c.caption) + metrics.averageCharWidth() + 8;
+            if (trg_Detl_grid->columnWidth(k - 1) < least)
+                trg_Detl_grid->setColumnWidth(k - 1, least);
         }
     }
 }
@@ -129,11 +144,14 @@ void frmCodeMatain::LoadCodeRows(const QString& mode)
         return;
     }
     const CodeTableHooks hooks{[this](const QString& s) { ReportStatus(s); }, {}};
-    const CodeRows rows = ReadCodeRows(*t, hooks);
+    bool whole = true;
+    const CodeRows rows = ReadCodeRows(*t, hooks, &whole);
     if (mode == QLatin1String("Query")) {
+        gridIncomplete_ = !whole;
         PutCodeRows(rows);
         trg_Detl_grid->ReBind();
     } else {
+        exportIncomplete_ = !whole;
         exportRows_ = rows;
     }
     ReportStatus(QString());
@@ -176,6 +194,15 @@ void frmCodeMatain::mnuEnd_Click() { close(); }
 void frmCodeMatain::mnuSave_Click()
 {
     commitPendingEdit();
+    if (gridIncomplete_) {
+        // The save replaces the whole table: a grid that holds only part of it would drop the
+        // rows that were not read. Refused; the table is read again.
+        if (!HasSaveRight())
+            return;
+        ShowMessage(QStringLiteral("修改失敗！"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+        LoadCodeRows(QStringLiteral("Query"));
+        return;
+    }
     const CodeTableHooks hooks{[this](const QString& s) { ReportStatus(s); }, [this] { trg_Detl_grid->ReBind(); }};
     if (SaveCodeTable(hooks) != CodeSaveResult::NotSaved)
         LoadCodeRows(QStringLiteral("Query"));
@@ -190,7 +217,9 @@ void frmCodeMatain::mnuPrint_Click()
         return;
     SetHourglass();
     LoadCodeRows(QStringLiteral("Print"));
-    ExportCodeTable(*t, exportRows_, font());
+    // A table read part way (its box has been shown) is not handed out as the table.
+    if (!exportIncomplete_)
+        ExportCodeTable(*t, exportRows_, font());
     SetNormalPointer();
 }
 

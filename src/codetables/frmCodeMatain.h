@@ -62,6 +62,8 @@ private:
     QStatusBar* stbStatus = nullptr;
     QLabel* statusPanel_ = nullptr;
     CodeRows exportRows_;
+    bool gridIncomplete_ = false;    // the last load of the grid failed part way
+    bool exportIncomplete_ = false;  // likewise the last read for the export
 };
 
 // Registers the window with the program dispatch under "frmCodeMatain", so that the menu's

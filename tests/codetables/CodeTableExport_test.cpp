@@ -122,3 +122,21 @@ TEST_F(CodeExport, AMissingOutputFolderIsSaidAndNothingOpens)
     ASSERT_EQ(rec.shown.size(), 1);
     EXPECT_TRUE(rec.shown[0].text.contains(tmp.file("missing")));
 }
+
+TEST_F(CodeExport, ATableThatCannotBeReadIsNotExported)
+{
+    runDirect({"Insert Into CodeSexType (SEX_TYPE, SEX_TYPE_DESC) Values ('F', '女')",
+               "Insert Into CodeSexType (SEX_TYPE, SEX_TYPE_DESC) Values ('M', '男')"});
+    open("CodeSexType");
+    // json() of a bad text fails the read of the second row.
+    runDirect({"Alter Table CodeSexType Rename To CodeSexTypeKept",
+               "Create View CodeSexType As Select SEX_TYPE, Case When SEX_TYPE = 'M' Then json('x') "
+               "Else SEX_TYPE_DESC End As SEX_TYPE_DESC, REMK From CodeSexTypeKept"});
+    rec.clear();
+    print();
+    EXPECT_FALSE(rec.shown.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    runDirect({"Drop View CodeSexType", "Alter Table CodeSexTypeKept Rename To CodeSexType"});
+    print();
+    EXPECT_EQ(opened.size(), 1);
+}

@@ -10,6 +10,8 @@
 #include "frmCodeMatain.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,6 +106,13 @@ TEST_F(CodeEditor, OpensEveryTableWithItsCaptionAndSortedRows)
         EXPECT_EQ(ColumnTable.count(), t.columns.size());
         EXPECT_EQ(gDetailData.rows(), 1000);
         EXPECT_EQ(gDetailData.cell(1000, 1), "1000");
+        // Every caption fits its column (codes of two characters under a caption of six).
+        const QFontMetrics header(win->detailGrid()->horizontalHeader()->font());
+        for (const CodeColumnDef& c : t.columns)
+            if (c.widthTwips == 0)
+                EXPECT_GE(win->detailGrid()->columnWidth(FieldIndex(c.name) - 1),
+                          header.horizontalAdvance(c.caption))
+                    << c.name.toStdString();
     }
     EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
 
@@ -383,6 +392,33 @@ TEST_F(CodeEditor, AFailedInsertLeavesTheTableAsItWas)
     // The grid shows what the table holds.
     EXPECT_EQ(cell(1, "SEX_TYPE_DESC"), QStringLiteral("女"));
     EXPECT_TRUE(gDetailData.lineEmpty(3));
+}
+
+TEST_F(CodeEditor, AGridThatWasNotReadWholeIsNotSaved)
+{
+    seedSexTypes();
+    // The table cannot be read while the window opens (json() of a bad text fails the read).
+    runDirect({"Alter Table CodeSexType Rename To CodeSexTypeKept",
+               "Create View CodeSexType As Select SEX_TYPE, Case When SEX_TYPE = 'M' Then json('x') "
+               "Else SEX_TYPE_DESC End As SEX_TYPE_DESC, REMK From CodeSexTypeKept"});
+    open("CodeSexType");
+    EXPECT_FALSE(rec.shown.isEmpty());
+    runDirect({"Drop View CodeSexType", "Alter Table CodeSexTypeKept Rename To CodeSexType"});
+    setCell(1, "SEX_TYPE", "X");
+    setCell(1, "SEX_TYPE_DESC", "new");
+    rec.clear();
+    press("Save");
+    ASSERT_EQ(rec.shown.size(), 1) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("修改失敗！"));
+    EXPECT_EQ(sexTypes(), (QStringList{QStringLiteral("F|女|r"), QStringLiteral("M|男|")}));
+    // Read again whole, the grid saves as usual.
+    EXPECT_EQ(cell(2, "SEX_TYPE"), "M");
+    setCell(3, "SEX_TYPE", "X");
+    setCell(3, "SEX_TYPE_DESC", "new");
+    rec.clear();
+    press("Save");
+    EXPECT_EQ(rec.texts().join('|'), QStringLiteral("存檔完畢"));
+    EXPECT_EQ(sexTypes().size(), 3);
 }
 
 TEST_F(CodeEditor, MoreRowsThanTheGridsSizeLoadAndSaveWhole)
