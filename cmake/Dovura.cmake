@@ -7,9 +7,14 @@ function(dovura_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# dovura_tests(NAME <target> [DEPS ...]): one test program of every *_test.cpp in the calling folder.
+# dovura_tests(NAME <target> [DEPS ...]): one test program of every *_test.cpp in the calling folder;
+# none while the folder holds no test.
 function(dovura_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT tests)
+    return()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)

@@ -11,12 +11,18 @@
 #include "frmCodeMatain.h"
 #include "ReportAutomation.h"
 
-#if DOVURA_HAVE_SCHEMA
 #include "NewFeatureImport.h"
 #include "SchemaUpkeep.h"
 #include "SchoolSeeding.h"
 #include "WorkDatabases.h"
-#endif
+
+#include "BankWindows.h"
+#include "BillWindows.h"
+#include "ClassesWindows.h"
+#include "FeeCalcWindows.h"
+#include "ReceiptWindows.h"
+#include "SlipWindows.h"
+#include "StudentWindows.h"
 
 #include <QDebug>
 
@@ -27,16 +33,13 @@ static void WirePrinting()
     ReportApplication& reports = ReportApplication::instance();
     reports.setModalRunner([](QDialog* dialog) { return ShowModal(dialog); });
     reports.setFailureReporter([](const QString& text) { ShowMessage(text, QString(), MsgPort::Icon::Warning); });
-#if DOVURA_HAVE_SCHEMA
     reports.setWorkDatabases({schema::WorkDataMdbPath(), schema::StudentReportMdbPath()});
-#endif
 }
 
 void WireDovuraServices()
 {
     WirePrinting();
     LoginServices& s = Services();
-#if DOVURA_HAVE_SCHEMA
     s.schemaUpkeep = [](const QString& dbPath) { schema::RunSchemaUpkeep(dbPath, InstallPath(FolderName::Database)); };
     s.isProgramRegistered = [](const QString& progId) { return schema::IsProgramRegistered(progId); };
     s.importNewFeatures = [] {
@@ -48,7 +51,6 @@ void WireDovuraServices()
     s.registerProgramForAdmin = [](const QString& progId) { schema::RegisterProgramForAdmin(progId); };
     s.ensureSchoolCollection = [] { schema::EnsureSchoolCollection(); };
     s.ensureWorkDatabase = [] { schema::EnsureWorkDatabase(); };
-#endif
     s.rebuildProgramCatalogue = [] { RebuildProgramCatalogue(); };
     s.applyFixRecordPatch = [] {
         // The repairs an installation supplies for its own data; none without the file.
@@ -67,4 +69,11 @@ void WireDovuraServices()
     s.applyCustomerPatches = [] { ApplyCustomerPatches(); };
     RegisterAdminWindows(RegisterWindow);
     RegisterCodeTableWindow();
+    RegisterClassesWindows();
+    RegisterStudentWindows();
+    RegisterFeeCalcWindows();
+    RegisterBillWindows();
+    RegisterSlipWindows();
+    RegisterReceiptWindows();
+    RegisterBankWindows();
 }

@@ -1,0 +1,7 @@
+#include "BankWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterBankWindows()
+{
+}

@@ -1,0 +1,7 @@
+#include "ClassesWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterClassesWindows()
+{
+}

@@ -1,0 +1,7 @@
+#include "BillWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterBillWindows()
+{
+}

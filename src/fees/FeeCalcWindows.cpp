@@ -1,0 +1,7 @@
+#include "FeeCalcWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterFeeCalcWindows()
+{
+}

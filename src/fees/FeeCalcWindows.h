@@ -1,0 +1,3 @@
+#pragma once
+// Registers the monthly fee calculation window and its dialogs with the program dispatch.
+void RegisterFeeCalcWindows();

@@ -1,0 +1,7 @@
+#include "SlipWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterSlipWindows()
+{
+}

@@ -1,0 +1,7 @@
+#include "ReceiptWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterReceiptWindows()
+{
+}

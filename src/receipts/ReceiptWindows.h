@@ -1,0 +1,3 @@
+#pragma once
+// Registers the receipt windows with the program dispatch.
+void RegisterReceiptWindows();

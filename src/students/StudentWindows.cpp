@@ -1,0 +1,7 @@
+#include "StudentWindows.h"
+
+#include "ProgramDispatch.h"
+
+void RegisterStudentWindows()
+{
+}
