@@ -31,7 +31,7 @@ QString lastEmptyBox(const DateBoxes& d, const QString& prefix)
 bool blank(const QString& t) { return t.trimmed().isEmpty(); }
 }  // namespace
 
-TelParts SplitTelephone(const QString& stored)
+TelParts SplitStudentTelephone(const QString& stored)
 {
     const QString t = stored;
     if (t.isEmpty())
@@ -47,7 +47,7 @@ TelParts SplitTelephone(const QString& stored)
     return {t.left(d), t.mid(d + 1, p - d - 1), t.mid(p + 1)};
 }
 
-QString JoinTelephone(const QString& area, const QString& number, const QString& ext)
+QString JoinStudentTelephone(const QString& area, const QString& number, const QString& ext)
 {
     QString s = area.trimmed() + QStringLiteral("-") + number.trimmed();
     if (!blank(ext))

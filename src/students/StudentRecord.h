@@ -29,9 +29,9 @@ struct StudentForm {
 struct TelParts {
     QString area, number, ext;
 };
-TelParts SplitTelephone(const QString& stored);
+TelParts SplitStudentTelephone(const QString& stored);
 // Area "-" number ["#" extension], each trimmed; "" when all three are blank.
-QString JoinTelephone(const QString& area, const QString& number, const QString& ext);
+QString JoinStudentTelephone(const QString& area, const QString& number, const QString& ext);
 
 // The class grid's column table (eleven fields, the class lookup and its templates).
 void DefineClassGridFields();

@@ -152,8 +152,8 @@ SaveResult SaveStudent(const StudentForm& f, const QString& loadDigest)
             QStringLiteral(", ID_NO = ") + lit(f.idNo) + QStringLiteral(", SEX_TYPE = ") + lit(sex) +
             QStringLiteral(", BIRTH_DATE = ") + lit(birth) + QStringLiteral(", CONT_ZIP = ") + lit(f.zip) +
             QStringLiteral(", CONT_ADDR = ") + lit(f.addr) + QStringLiteral(", CONT_TEL = ") +
-            lit(JoinTelephone(f.tel1, f.tel2, f.tel3)) + QStringLiteral(", EMER_NAME = ") + lit(f.emerName) +
-            QStringLiteral(", EMER_TEL = ") + lit(JoinTelephone(f.emer1, f.emer2, f.emer3)) +
+            lit(JoinStudentTelephone(f.tel1, f.tel2, f.tel3)) + QStringLiteral(", EMER_NAME = ") + lit(f.emerName) +
+            QStringLiteral(", EMER_TEL = ") + lit(JoinStudentTelephone(f.emer1, f.emer2, f.emer3)) +
             QStringLiteral(", FIRST_DATE = ") + lit(AdDateOfBoxes(f.first)) + QStringLiteral(", END_YN = ") +
             lit(f.endYnText.trimmed().left(1)) + QStringLiteral(", REMK = ") + lit(f.remk) +
             QStringLiteral(", MODIFY_ID = ") + lit(gUserID) + QStringLiteral(", MODIFY_DATE = ") + lit(date) +

@@ -372,7 +372,7 @@ void frmStudentMaster::LoadStudent(const QString& studentNo)
             box("txtCONT_ZIP")->setText(r.text(6));
             box("txtCONT_ADDR")->setText(r.text(7));
             auto tel = [this](const char* prefix, const QString& stored) {
-                const TelParts t = SplitTelephone(stored);
+                const TelParts t = SplitStudentTelephone(stored);
                 const QString p = QString::fromLatin1(prefix);
                 box((p + "_1").toLatin1().constData())->setText(t.area);
                 box((p + "_2").toLatin1().constData())->setText(t.number);

@@ -18,14 +18,14 @@ TEST(StudentTelephone, SplitAndJoin)
         {"07-336", "07", "336", ""},      {"", "", "", ""},       {"12#3-4", "", "12", "3-4"},
     };
     for (const auto& c : cases) {
-        const TelParts t = SplitTelephone(QString::fromLatin1(c.stored));
+        const TelParts t = SplitStudentTelephone(QString::fromLatin1(c.stored));
         EXPECT_EQ(t.area, c.area) << c.stored;
         EXPECT_EQ(t.number, c.number) << c.stored;
         EXPECT_EQ(t.ext, c.ext) << c.stored;
     }
-    EXPECT_EQ(JoinTelephone(" 04 ", "228", ""), "04-228");
-    EXPECT_EQ(JoinTelephone("04", "228", "15"), "04-228#15");
-    EXPECT_EQ(JoinTelephone(" ", "", " "), "");
+    EXPECT_EQ(JoinStudentTelephone(" 04 ", "228", ""), "04-228");
+    EXPECT_EQ(JoinStudentTelephone("04", "228", "15"), "04-228#15");
+    EXPECT_EQ(JoinStudentTelephone(" ", "", " "), "");
 }
 
 class StudentRecordTest : public StudentFixture {
