@@ -2,12 +2,14 @@
 
 #include "RunState.h"
 #include "basComFunc.h"
+#include "basDate.h"
 #include "basOdbc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QDate>
 #include <QMap>
 
 namespace {
@@ -189,4 +191,66 @@ QString ImportSummaryText(const ImportSummary& s)
         parts << QStringLiteral("有 %1 筆銀行繳款資料未入帳，明細請見：\n").arg(s.notBookedCount) +
                      s.notBookedLists.join(u'\n');
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString DepositDateOf(const QString& date)
+{
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+    if (date.size() != 8 || !d.isValid())
+        return {};
+    // Qt: Monday 1 .. Sunday 7
+    static const int kDays[8] = {0, 9, 8, 7, 6, 5, 11, 10};
+    return d.addDays(kDays[d.dayOfWeek()]).toString(QStringLiteral("yyyyMMdd"));
+}
+
+QStringList FirstRowOf(const QString& sql, bool* ok)
+{
+    OdbcReader r(sql);
+    QStringList row;
+    if (r.next())
+        for (int c = 1; c <= r.columns(); ++c)
+            row << r.text(c);
+    *ok = r.ok();
+    r.close();
+    return row;
+}
+
+void ImportPaymentFile(const ImportSetup& setup, const QString& fileName, const LineFilter& keep,
+                       const FilePlanner& planner, ImportSummary* summary)
+{
+    bool ok = true;
+    const bool imported = FileImported(fileName, &ok);
+    if (!ok) {
+        summary->failedFiles << fileName;
+        return;
+    }
+    QFile file(QDir(setup.payDir).filePath(fileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        summary->failedFiles << fileName;
+        return;
+    }
+    QList<bankrec::Line> lines;
+    for (const bankrec::Line& l : bankrec::NonEmptyLines(file.readAll()))
+        if (!keep || keep(l))
+            lines << l;
+    file.close();
+    if (imported || lines.isEmpty()) {
+        setup.report(fileName + (imported ? QStringLiteral("此檔案已轉檔過！") : QStringLiteral("此檔案無內容！")));
+        if (!MoveToDoneFolder(setup.payDir, setup.doneDir, fileName))
+            summary->unmovedFiles << fileName;
+        return;
+    }
+    FilePlan plan;
+    if (!planner(fileName, lines, &plan) || !BookFilePlan(plan, fileName, CurrentDateText(), CurrentTimeText())) {
+        summary->failedFiles << fileName;
+        return;
+    }
+    if (!plan.notBooked.isEmpty()) {
+        summary->notBookedCount += int(plan.notBooked.size());
+        const QString list = WriteNotBookedList(setup.doneDir, fileName, plan.notBooked);
+        summary->notBookedLists << (list.isEmpty() ? fileName + QStringLiteral("（未入帳清單無法寫入）")
+                                                   : QDir::toNativeSeparators(list));
+    }
+    if (!MoveToDoneFolder(setup.payDir, setup.doneDir, fileName))
+        summary->unmovedFiles << fileName;
 }

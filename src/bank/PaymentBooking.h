@@ -2,6 +2,7 @@
 // What the bank payment imports share: the rows one payment file gives, booked in one
 // transaction; the classes a payment fills; the list of payments the bank reported that were not
 // booked; moving a file into its done folder.
+#include "BankRecord.h"
 #include "Currency.h"
 #include "PaymentSplit.h"
 
@@ -125,3 +126,22 @@ struct ImportSetup {
 
 // The text the closing box adds after "檔案轉入完畢！"; "" when there is nothing to say.
 QString ImportSummaryText(const ImportSummary& summary);
+
+// The day the bank deposits a payment of that day (YYYYMMDD): the Wednesday after the Friday
+// that ends its Saturday-to-Friday week. "" for a text that is no date.
+QString DepositDateOf(const QString& date);
+
+// The first row of a query on pair 1, every column; empty when none. ok false when it failed.
+QStringList FirstRowOf(const QString& sql, bool* ok);
+
+// A payment's reads and checks turned into its rows. false when a read failed: nothing of the
+// file may then be written.
+using FilePlanner = std::function<bool(const QString& fileName, const QList<bankrec::Line>& lines, FilePlan* plan)>;
+// Which non-empty lines count as the file's records.
+using LineFilter = std::function<bool(const bankrec::Line& line)>;
+
+// One payment file: refused when its name is on a receipt row or it has no record (status only,
+// then moved); otherwise planned, booked in one transaction, its not-booked list written and the
+// file moved. A failed read or write leaves the file waiting and names it in the summary.
+void ImportPaymentFile(const ImportSetup& setup, const QString& fileName, const LineFilter& keep,
+                       const FilePlanner& planner, ImportSummary* summary);

@@ -29,19 +29,6 @@ QString TwoDigits(const QString& text)
     return text;
 }
 
-// The first row of a query on pair 1, all its columns; empty when none. ok false on failure.
-QStringList FirstRow(const QString& sql, bool* ok)
-{
-    OdbcReader r(sql);
-    QStringList row;
-    if (r.next())
-        for (int c = 1; c <= r.columns(); ++c)
-            row << r.text(c);
-    *ok = r.ok();
-    r.close();
-    return row;
-}
-
 // Reads of a file, cached per collection code.
 struct CodeFacts {
     bool known = false;   // some CorpBankSetting row has the code
@@ -90,33 +77,14 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     return p;
 }
 
-void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, ImportSummary* summary)
-{
-    const QString path = QDir(setup.payDir).filePath(fileName);
-    bool ok = true;
-    const bool imported = FileImported(fileName, &ok);
-    if (!ok) {
-        summary->failedFiles << fileName;
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        summary->failedFiles << fileName;
-        return;
-    }
-    const QList<bankrec::Line> lines = bankrec::NonEmptyLines(file.readAll());
-    file.close();
-    if (imported || lines.isEmpty()) {
-        setup.report(fileName + (imported ? QStringLiteral("此檔案已轉檔過！") : QStringLiteral("此檔案無內容！")));
-        if (!MoveToDoneFolder(setup.payDir, setup.doneDir, fileName))
-            summary->unmovedFiles << fileName;
-        return;
-    }
+namespace {
 
-    FilePlan plan;
-    auto stop = [&] {
-        summary->failedFiles << fileName;
-    };
+bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QList<bankrec::Line>& lines,
+                     FilePlan* out)
+{
+    FilePlan& plan = *out;
+    bool ok = true;
+    auto stop = [] { return false; };
     // Records of the institution's collection codes.
     QHash<QString, CodeFacts> codes;
     QList<VelmontPayment> payments;
@@ -132,7 +100,7 @@ void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, Import
             if (!ok)
                 return stop();
             if (f.known) {
-                const QStringList row = FirstRow(
+                const QStringList row = FirstRowOf(
                     QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where BANK_NO = ") +
                         SqlLiteral(setup.bankNo) + QStringLiteral(" And CORP_CODE = ") + SqlLiteral(p.corpCode) +
                         QStringLiteral(" Order By AMT_ST"),
@@ -150,7 +118,7 @@ void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, Import
         if (!p.transfer) {
             Currency fee = f.storeFee;
             if (p.receCode == QLatin1String("2")) {
-                const QStringList row = FirstRow(
+                const QStringList row = FirstRowOf(
                     QStringLiteral("Select STUD_AMT From CorpBankSetting Where BANK_NO = '700' Order By AMT_ST"), &ok);
                 if (!ok)
                     return stop();
@@ -206,7 +174,7 @@ void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, Import
                                   QStringLiteral(" And RECE_NO = ") + SqlLiteral(p.receNo) +
                                   QStringLiteral(" And FEE_AMT = ") + SqlLiteral(p.amount.toString(), 1);
         const QStringList slip =
-            FirstRow(QStringLiteral("Select FEE_YM, BANK_CODE, STUD_AMT, CORP_AMT") + slipWhere +
+            FirstRowOf(QStringLiteral("Select FEE_YM, BANK_CODE, STUD_AMT, CORP_AMT") + slipWhere +
                          QStringLiteral(" Order By FEE_YM Desc"),
                      &ok);
         if (!ok)
@@ -267,7 +235,7 @@ void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, Import
             corpAmt = Currency::fromText(slip[3]);
         } else {
             const QString amt = SqlLiteral(p.amount.toString(), 1);
-            const QStringList tier = FirstRow(
+            const QStringList tier = FirstRowOf(
                 QStringLiteral("Select BANK_CODE, STUD_AMT, CORP_AMT From CorpBankSetting Where CORP_CODE = ") +
                     SqlLiteral(p.corpCode) + QStringLiteral(" And AMT_ST <= ") + amt + QStringLiteral(" And AMT_END >= ") +
                     amt + QStringLiteral(" Order By AMT_ST"),
@@ -297,15 +265,18 @@ void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, Import
         plan.history << h;
     }
 
-    if (!BookFilePlan(plan, fileName, CurrentDateText(), CurrentTimeText()))
-        return stop();
-    if (!plan.notBooked.isEmpty()) {
-        summary->notBookedCount += int(plan.notBooked.size());
-        const QString list = WriteNotBookedList(setup.doneDir, fileName, plan.notBooked);
-        summary->notBookedLists << (list.isEmpty() ? fileName + QStringLiteral("（未入帳清單無法寫入）") : QDir::toNativeSeparators(list));
-    }
-    if (!MoveToDoneFolder(setup.payDir, setup.doneDir, fileName))
-        summary->unmovedFiles << fileName;
+    return true;
+}
+
+}  // namespace
+
+void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, ImportSummary* summary)
+{
+    ImportPaymentFile(setup, fileName, {},
+                      [&setup](const QString& name, const QList<bankrec::Line>& lines, FilePlan* plan) {
+                          return PlanVelmontFile(setup, name, lines, plan);
+                      },
+                      summary);
 }
 
 ImportSummary ImportVelmontPayments(const ImportSetup& setup)
