@@ -29,10 +29,12 @@ void BankFixture::openSchool(const QStringList& statements)
     runDirect(statements);
     QFile ini(root + QStringLiteral("/ExeFile/Dovura.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nServerAddress=file:FileServer\n");
+    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nServerAddress=file:FileServer\n"
+              "VelmontMailAddress=bank@velmont.example\nVelmontBusinessAddress=https://biz.velmont.example/\n");
     ini.close();
     writeConnect("APP.PATH=(LOCAL)\r\n");
     InitServerPaths();
+    InitMenuFolders();
     ASSERT_TRUE(EnsureWorkFolders());
     QDir().mkpath(serverRoot());
     ASSERT_TRUE(OpenDatabase()) << rec.texts().join(u'|').toStdString();

@@ -36,3 +36,14 @@ public:
 private:
     QByteArray bytes_;
 };
+
+// Records the addresses the desktop is asked to open.
+#include <QObject>
+#include <QUrl>
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << (url.isLocalFile() ? url.toLocalFile() : url.toString()); }
+};
