@@ -74,7 +74,7 @@ void CheckProgramUpdates()
         const QString local = Remote::LocalFileIn(gUpdServerDir, name);
         if (local.isEmpty())
             continue;
-        if (!DownloadServerFile(gSrvUpdateDir + name, local))
+        if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
             return;
     }
     bool update = false;
@@ -120,7 +120,7 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
             const QString done = Remote::LocalFileIn(doneDir, name);
             if (local.isEmpty() || QFileInfo::exists(local) || QFileInfo::exists(done))
                 continue;
-            if (!DownloadServerFile(folder + name, local))
+            if (DownloadServerFile(folder + name, local) == ServerDownload::Failed)
                 return false;
             if (report)
                 report(QStringLiteral("銷帳資料下載中......") + name);
