@@ -3,6 +3,7 @@
 // save, the save with its automatic number and virtual-account sequence, and the deletion.
 // The class rows are those of the grid engine's row store (gDetailData) under the class grid's
 // column table (DefineClassGridFields).
+#include "RowsGuard.h"
 #include "StudentSearch.h"
 
 #include <QString>
@@ -59,17 +60,17 @@ QString NextStudentNo(SaveTransaction& tx);
 // The save of the screen under f.studNo (or a new automatic number when it is blank): the
 // StudentMaster row, the sequence number when it has none, the class rows rewritten from the
 // grid and the fee and bill lines of classes no longer listed removed, all in one transaction.
-// loadDigest: the digest the window took when it loaded this student ("" when it did not load
-// it); another seat's change in between refuses the save. Shows the messages of a refusal; on
-// success *savedNo and *vrtlText get the number and the sequence as the window shows them.
+// loaded: the stamp the window took when it loaded this student (null when it did not load
+// it); another seat's change in between refuses the save. Shows the messages of a refusal.
 struct SaveResult {
     bool saved = false;
     QString studNo;
-    QString vrtl;
+    QString vrtl;     // the sequence number as the window shows it
+    RowsStamp stamp;  // of what the save left, for the next save
 };
-SaveResult SaveStudent(const StudentForm& f, const QString& loadDigest);
-// A digest of what the save replaces: the student's row stamps and its class rows.
-QString StudentDigest(const QString& studNo, bool* ok = nullptr);
+SaveResult SaveStudent(const StudentForm& f, const RowsStamp* loaded);
+// The select whose rows a save replaces: the student's row stamps and its class rows.
+QString StudentStampSql(const QString& studNo);
 // The stored NAME_CHI of a number ("" none); *exists tells whether the row exists.
 QString StoredStudentName(const QString& studNo, bool* exists, bool* ok);
 

@@ -3,6 +3,8 @@
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "MessagePort.h"
+#include "NumberClaim.h"
+#include "RowsGuard.h"
 #include "RunState.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -13,9 +15,6 @@ const QString kCheck = QStringLiteral("檢查");
 void inform(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
 QString lit(const QString& v) { return SqlLiteral(v); }
 bool blank(const QString& t) { return t.trimmed().isEmpty(); }
-
-// How many times a claim tries the next candidate before it gives up.
-constexpr int kClaimTries = 50;
 
 // A single value read inside the transaction; a failed read fails the transaction.
 QString readIn(SaveTransaction& tx, const QString& sql)
@@ -30,69 +29,19 @@ QString readIn(SaveTransaction& tx, const QString& sql)
 
 QString NextStudentNo(SaveTransaction& tx)
 {
-    const QString d = CurrentDateText();
-    const QString t = CurrentTimeText();
-    const QString u = gUserID;
-    const QString prefix = QStringLiteral("%1").arg(LeadingNumber(d.left(4)) - 1911, 3, 10, QLatin1Char('0')) + d.mid(4, 2);
-    long long lastTried = 0;
-    for (int attempt = 0; attempt < kClaimTries && tx.ok(); ++attempt) {
-        const QString max = readIn(tx, QStringLiteral("Select Max(STUD_NO) From StudentMaster Where substr(STUD_NO, 1, 5) = ") +
-                                           lit(prefix) + QStringLiteral(" And length(STUD_NO) = 9"));
-        if (!tx.ok())
-            break;
-        long long serial = max.isEmpty() ? 1 : LeadingNumber(max.mid(5, 4)) + 1;
-        // A largest number whose serial is no number would give the same candidate again.
-        if (serial <= lastTried)
-            serial = lastTried + 1;
-        if (serial > 9999) {
-            inform(QStringLiteral("本月的自動學號已用完，請自行輸入【學號】！"));
-            tx.fail();
-            break;
-        }
-        lastTried = serial;
-        const QString candidate = prefix + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
-        if (!tx.exec(QStringLiteral("Insert Into StudentMaster (STUD_NO, ENTRY_ID, ENTRY_DATE, ENTRY_TIME, NAME_CHI, "
-                                    "VRTL_ACCT_NO) Values (%1, %2, %3, %4, 'XXX', 0)")
-                         .arg(lit(candidate), lit(u), lit(d), lit(t))))
-            break;
-        const QString n = readIn(tx, QStringLiteral("Select Count(*) From StudentMaster Where STUD_NO = ") + lit(candidate));
-        if (!tx.ok())
-            break;
-        if (LeadingNumber(n) == 1)
-            return candidate;
-        tx.exec(QStringLiteral("Delete From StudentMaster Where STUD_NO = %1 And ENTRY_ID = %2 And ENTRY_DATE = %3 And "
-                               "ENTRY_TIME = %4")
-                    .arg(lit(candidate), lit(u), lit(d), lit(t)));
-    }
-    tx.fail();
-    return QString();
+    return classes::ClaimMonthNumber(tx, {QStringLiteral("StudentMaster"), QStringLiteral("STUD_NO"),
+                                          QStringLiteral(", NAME_CHI, VRTL_ACCT_NO"), QStringLiteral(", 'XXX', 0")},
+                                     gUserID, CurrentDateText(), CurrentTimeText());
 }
 
-QString StudentDigest(const QString& studNo, bool* ok)
+QString StudentStampSql(const QString& studNo)
 {
-    QString digest;
-    bool good = true;
-    {
-        OdbcReader r(QStringLiteral("Select ifnull(MODIFY_DATE, ''), ifnull(MODIFY_TIME, ''), ifnull(MODIFY_ID, '') From "
-                                    "StudentMaster Where STUD_NO = ") + lit(studNo),
-                     gDbc2, gStmt2);
-        while (r.next())
-            digest += r.text(1) + '|' + r.text(2) + '|' + r.text(3) + ';';
-        good = good && r.ok();
-    }
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NO, ST_DATE, END_DATE, REMK, MODIFY_DATE, MODIFY_TIME From StudentClass "
-                                    "Where STUD_NO = ") + lit(studNo) +
-                         QStringLiteral(" Order By CLASS_NO, ST_DATE, END_DATE, REMK, MODIFY_DATE, MODIFY_TIME"),
-                     gDbc2, gStmt2);
-        while (r.next())
-            for (int c = 1; c <= 6; ++c)
-                digest += r.text(c, QStringLiteral("\x01")) + '|';
-        good = good && r.ok();
-    }
-    if (ok)
-        *ok = good;
-    return digest;
+    const QString no = lit(studNo);
+    return QStringLiteral("Select 'M', MODIFY_ID, MODIFY_DATE, MODIFY_TIME, '', '', '' From StudentMaster Where STUD_NO = ") +
+           no +
+           QStringLiteral(" Union All Select 'C', CLASS_NO, ST_DATE, END_DATE, REMK, MODIFY_DATE, MODIFY_TIME From "
+                          "StudentClass Where STUD_NO = ") +
+           no + QStringLiteral(" Order By 1, 2, 3, 4, 5, 6, 7");
 }
 
 QString StoredStudentName(const QString& studNo, bool* exists, bool* ok)
@@ -108,7 +57,7 @@ QString StoredStudentName(const QString& studNo, bool* exists, bool* ok)
     return name;
 }
 
-SaveResult SaveStudent(const StudentForm& f, const QString& loadDigest)
+SaveResult SaveStudent(const StudentForm& f, const RowsStamp* loaded)
 {
     SaveResult result;
     const QString date = CurrentDateText();
@@ -128,16 +77,8 @@ SaveResult SaveStudent(const StudentForm& f, const QString& loadDigest)
             tx.exec(QStringLiteral("Insert Into StudentMaster (STUD_NO, ENTRY_ID, ENTRY_DATE, ENTRY_TIME, NAME_CHI, "
                                    "VRTL_ACCT_NO) Values (%1, %2, %3, %4, 'XXX', 0)")
                         .arg(lit(no), lit(gUserID), lit(date), lit(time)));
-        } else if (!loadDigest.isNull()) {
-            bool ok = false;
-            const QString now = StudentDigest(no, &ok);
-            if (!ok)
-                return result;
-            if (now != loadDigest) {
-                tx.rollback();
-                inform(QStringLiteral("此學生資料已被其他使用者異動，請重新查詢後再存檔！"));
-                return result;
-            }
+        } else if (loaded && !CheckRowsUnchanged(tx, StudentStampSql(no), *loaded)) {
+            return result;
         }
     } else {
         no = NextStudentNo(tx);
@@ -183,9 +124,11 @@ SaveResult SaveStudent(const StudentForm& f, const QString& loadDigest)
                                                : QStringLiteral(" And CLASS_NO Not In (") + listed.join(',') + QStringLiteral(")");
     tx.exec(QStringLiteral("Delete From FeeResult Where STUD_NO = ") + lit(no) + notListed);
     tx.exec(QStringLiteral("Delete From FeeResultVirtualAcct Where STUD_NO = ") + lit(no) + notListed);
+    const RowsStamp after = StampRowsInSave(StudentStampSql(no));
     if (!tx.commit())
         return result;
     result.saved = true;
+    result.stamp = after;
     result.studNo = no;
     result.vrtl = vrtl.isEmpty() ? QString() : QString::number(LeadingNumber(vrtl));
     return result;

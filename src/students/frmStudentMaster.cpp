@@ -335,7 +335,7 @@ void frmStudentMaster::mnuClear_Click()
     cboEND_YN_->setCurrentIndex(1);
     resetClassStore();
     loadedNo_ = QString();
-    loadDigest_ = QString();
+    loadStamp_ = RowsStamp();
     loadComplete_ = true;
     box("txtSTUD_NO")->setFocus();
 }
@@ -395,10 +395,9 @@ void frmStudentMaster::LoadStudent(const QString& studentNo)
     }
     complete = LoadClassRows(box("txtSTUD_NO")->text()) && complete;
     if (found) {
-        bool ok = false;
         loadedNo_ = box("txtSTUD_NO")->text();
-        loadDigest_ = StudentDigest(loadedNo_, &ok);
-        complete = complete && ok;
+        loadStamp_ = StampRows(StudentStampSql(loadedNo_));
+        complete = complete && loadStamp_.ok;
     }
     loadComplete_ = complete;
     trg_Detl_grid_->ReBind();
@@ -548,7 +547,7 @@ void frmStudentMaster::mnuSave_Click()
     }
     SetHourglass();
     ReportStatus(QStringLiteral("存檔中 ..."));
-    const SaveResult r = SaveStudent(f, sameAsLoaded ? loadDigest_ : QString());
+    const SaveResult r = SaveStudent(f, sameAsLoaded ? &loadStamp_ : nullptr);
     SetNormalPointer();
     ReportStatus(QString());
     if (!r.saved)
@@ -558,7 +557,7 @@ void frmStudentMaster::mnuSave_Click()
     box("txtSTUD_NO")->setText(r.studNo);
     box("txtVRTL_ACCT_NO")->setText(r.vrtl);
     loadedNo_ = r.studNo;
-    loadDigest_ = StudentDigest(r.studNo);
+    loadStamp_ = r.stamp;
     loadComplete_ = true;
     ShowMessage(QStringLiteral("存檔完畢"), kCheck, MsgPort::Icon::Information);
     trg_Detl_grid_->ReBind();

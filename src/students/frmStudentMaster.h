@@ -58,6 +58,6 @@ private:
     QLabel* status_ = nullptr;
     int buttonRow_ = 0;
     QString loadedNo_;      // null: no student loaded
-    QString loadDigest_;
+    RowsStamp loadStamp_;
     bool loadComplete_ = true;
 };

@@ -1,5 +1,6 @@
 #include "frmStudentMasterBrowse.h"
 
+#include "ClassPick.h"
 #include "ListGrid.h"
 #include "ListLoaders.h"
 #include "MessagePort.h"
@@ -299,14 +300,12 @@ void frmStudentMasterBrowse::leaveBox(QLineEdit* e)
     if (name == QLatin1String("txtCLASS_NO")) {
         const QString no = e->text();
         if (!no.isEmpty()) {
-            bool ok = false;
-            const long long n = LeadingNumber(
-                FetchSingleValue(QStringLiteral("Select Count(*) From ClassMaster Where CLASS_NO = ") + SqlLiteral(no), &ok));
-            if (ok && n == 1) {
+            const int n = classes::CountClassesNumbered(no);
+            if (n == 1) {
                 QueryClassInfo(no);
                 return;
             }
-            if (ok && n > 1)
+            if (n > 1)
                 return;
         }
         for (const char* b : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE"})
@@ -472,24 +471,12 @@ void frmStudentMasterBrowse::QueryClassInfo(const QString& classNo)
 void frmStudentMasterBrowse::cmdCLASS_NO_Click()
 {
     QLineEdit* classBox = box("txtCLASS_NO");
-    const QString p = SqlLiteral(QStringLiteral("%") + classBox->text() + QStringLiteral("%"));
-    const QString match = QStringLiteral("CLASS_NO Like ") + p + QStringLiteral(" Or CLASS_NAME_CHI Like ") + p;
-    bool ok = false;
-    const long long n = LeadingNumber(FetchSingleValue(QStringLiteral("Select Count(*) From ClassMaster Where ") + match, &ok));
-    if (!ok)
-        return;
-    if (n == 0) {
-        inform(QStringLiteral("無符合條件的班級資料！"));
-        classBox->setFocus();
-        return;
-    }
-    gClassPickWhere = (n == 1 ? QStringLiteral(" Where 1=1 ") : QStringLiteral(" Where ") + match) +
-                      QStringLiteral(" Order By END_YN, CLASS_NO ");
-    gPickClassNo.clear();
-    OpenWindow(QStringLiteral("frmClassMasterSelect"), QStringLiteral("班級資料挑選"), this);
-    Form_Activate();
-    if (!gPickClassNo.isEmpty())
-        QueryClassInfo(gPickClassNo);
+    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Failed;
+    const QString picked = classes::SearchClass(classBox->text(), QString(), classBox, &outcome, this);
+    if (outcome == classes::ClassSearchOutcome::Picked || outcome == classes::ClassSearchOutcome::Cancelled)
+        Form_Activate();  // back from the pick list
+    if (!picked.isEmpty())
+        QueryClassInfo(picked);
 }
 
 void frmStudentMasterBrowse::cmdDateSel_Click(const QString& date)

@@ -212,7 +212,7 @@ TEST_F(StudentSaveTest, ANewStudentGetsTheNextNumberAndSequence)
     f.emer1 = "";
     classRow(1, "C01", "112/08/01", "", "備註一");
     classRow(2, "C02", "112/09/01", "113/06/30");
-    const SaveResult r = SaveStudent(f, QString());
+    const SaveResult r = SaveStudent(f, nullptr);
     ASSERT_TRUE(r.saved) << messages().join('|').toStdString();
     EXPECT_EQ(r.studNo, "115010042");
     EXPECT_EQ(r.vrtl, "8");
@@ -223,13 +223,13 @@ TEST_F(StudentSaveTest, ANewStudentGetsTheNextNumberAndSequence)
               (QStringList{"C01|20230801||備註一|20260115", "C02|20230901|20240630||20260115"}));
     // The first number of a month and the first sequence number of an empty school.
     exec("Delete From StudentMaster");
-    const SaveResult first = SaveStudent(f, QString());
+    const SaveResult first = SaveStudent(f, nullptr);
     EXPECT_EQ(first.studNo, "115010001");
     EXPECT_EQ(first.vrtl, "1");
     // A student who has a sequence number keeps it.
     exec("Update StudentMaster Set VRTL_ACCT_NO = 55");
     f.studNo = "115010001";
-    EXPECT_EQ(SaveStudent(f, QString()).vrtl, "55");
+    EXPECT_EQ(SaveStudent(f, nullptr).vrtl, "55");
     EXPECT_EQ(count("Select Count(*) From StudentMaster"), 1);
 }
 
@@ -243,7 +243,7 @@ TEST_F(StudentSaveTest, ATypedNumberIsStoredTrimmedAndFeeLinesOfDroppedClassesGo
     f.emer2 = "228";
     classRow(1, "C01", "112/08/01");
     classRow(2, "C02", "112/09/01");
-    ASSERT_TRUE(SaveStudent(f, QString()).saved);
+    ASSERT_TRUE(SaveStudent(f, nullptr).saved);
     EXPECT_EQ(row("A77").mid(0, 10), (QStringList{"A77", "林小安", "", "M", "20100305", "100", "台北市", "02-2345#15", "", "04-228"}));
     for (const char* cls : {"C01", "C02"}) {
         exec(QStringLiteral("Insert Into FeeResult (STUD_NO, CLASS_NO, FEE_YM, FEE_CODE) Values ('A77', '%1', '202309', '01')").arg(cls));
@@ -252,12 +252,12 @@ TEST_F(StudentSaveTest, ATypedNumberIsStoredTrimmedAndFeeLinesOfDroppedClassesGo
     gDetailData.create(1000, ColumnTable.count() + 1, true);
     classRow(1, "C02", "112/09/01");
     f.studNo = "A77";
-    ASSERT_TRUE(SaveStudent(f, QString()).saved);
+    ASSERT_TRUE(SaveStudent(f, nullptr).saved);
     EXPECT_EQ(values("Select CLASS_NO From FeeResult"), QStringList{"C02"});
     EXPECT_EQ(values("Select CLASS_NO From FeeResultVirtualAcct"), QStringList{"C02"});
     EXPECT_EQ(values("Select CLASS_NO From StudentClass"), QStringList{"C02"});
     gDetailData.create(1000, ColumnTable.count() + 1, true);
-    ASSERT_TRUE(SaveStudent(f, QString()).saved);
+    ASSERT_TRUE(SaveStudent(f, nullptr).saved);
     EXPECT_EQ(count("Select Count(*) From FeeResult"), 0);
     EXPECT_EQ(count("Select Count(*) From FeeResultVirtualAcct"), 0);
     EXPECT_EQ(count("Select Count(*) From StudentClass"), 0);
@@ -287,7 +287,7 @@ TEST_F(StudentSaveTest, AFailedStatementLeavesTheDatabaseAsItWas)
             gDetailData.create(1000, ColumnTable.count() + 1, true);
             classRow(1, "C02", "112/09/01");
             rec.clear();
-            EXPECT_FALSE(SaveStudent(f, QString()).saved) << p.table << " " << p.event;
+            EXPECT_FALSE(SaveStudent(f, nullptr).saved) << p.table << " " << p.event;
             EXPECT_EQ(count("Select Count(*) From StudentMaster"), 1) << p.table << " " << p.event;
             EXPECT_EQ(values("Select NAME_CHI || VRTL_ACCT_NO From StudentMaster"), QStringList{"王小明4"});
             EXPECT_EQ(values("Select CLASS_NO From StudentClass"), QStringList{"C01"});
@@ -303,15 +303,18 @@ TEST_F(StudentSaveTest, AnotherSeatsChangeRefusesTheSaveOfTheLoadedStudent)
 {
     addStudent({"S001", "王小明", "", "M", "", "1", "a", "1-2", "", "", "20230901", "N", "", "", "4"});
     enrol("S001", "C01", "20230801");
-    const QString digest = StudentDigest("S001");
+    const RowsStamp stamp = StampRows(StudentStampSql("S001"));
     runDirect({"Insert Into StudentClass (STUD_NO, CLASS_NO, ST_DATE) Values ('S001', 'C02', '20230901')"});
     StudentForm f = good();
     f.studNo = "S001";
     classRow(1, "C01", "112/08/01");
-    EXPECT_FALSE(SaveStudent(f, digest).saved);
-    EXPECT_EQ(messages(), QStringList{"此學生資料已被其他使用者異動，請重新查詢後再存檔！"});
+    EXPECT_FALSE(SaveStudent(f, &stamp).saved);
+    EXPECT_EQ(messages(), QStringList{kRowsChangedMessage});
     EXPECT_EQ(count("Select Count(*) From StudentClass"), 2);
-    EXPECT_TRUE(SaveStudent(f, StudentDigest("S001")).saved);
+    const RowsStamp again = StampRows(StudentStampSql("S001"));
+    const SaveResult saved = SaveStudent(f, &again);
+    EXPECT_TRUE(saved.saved);
+    EXPECT_TRUE(SaveStudent(f, &saved.stamp).saved);  // the stamp of the save serves the next save
 }
 
 TEST_F(StudentSaveTest, ThousandAndOneClassRowsLoadAndSaveWhole)
@@ -328,7 +331,7 @@ TEST_F(StudentSaveTest, ThousandAndOneClassRowsLoadAndSaveWhole)
     EXPECT_EQ(FieldCell(1001, "ST_DATE"), "112/09/01");
     StudentForm f = good();
     f.studNo = "S001";
-    ASSERT_TRUE(SaveStudent(f, QString()).saved);
+    ASSERT_TRUE(SaveStudent(f, nullptr).saved);
     EXPECT_EQ(count("Select Count(*) From StudentClass Where STUD_NO = 'S001'"), 1001);
 }
 

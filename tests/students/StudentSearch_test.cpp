@@ -1,5 +1,6 @@
 #include "StudentFixture.h"
 
+#include "ClassPick.h"
 #include "ListGrid.h"
 #include "ProgramDispatch.h"
 #include "StudentSearch.h"
@@ -336,13 +337,9 @@ TEST_F(StudentSearchWindow, ClassBoxAndClassSearch)
     EXPECT_EQ(cls->text(), "C0");
 
     QStringList wheres;
-    RegisterWindow("frmClassMasterSelect", [&](QWidget* p) -> QDialog* {
+    rec.onModal = [&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmClassMasterSelect");
         wheres << gClassPickWhere;
-        auto* d = new QDialog(p);
-        d->setObjectName("frmClassMasterSelect");
-        return d;
-    });
-    rec.onModal = [](QDialog*) {
         gPickClassNo = QStringLiteral("C02");
         return 1;
     };
@@ -350,8 +347,9 @@ TEST_F(StudentSearchWindow, ClassBoxAndClassSearch)
     w.cmdCLASS_NO_Click();
     cls->setText("C0");  // several: only the matches
     w.cmdCLASS_NO_Click();
-    EXPECT_EQ(wheres, (QStringList{" Where 1=1  Order By END_YN, CLASS_NO ",
-                                   " Where CLASS_NO Like '%C0%' Or CLASS_NAME_CHI Like '%C0%' Order By END_YN, CLASS_NO "}));
+    ASSERT_EQ(wheres.size(), 2);
+    EXPECT_EQ(wheres[0], classes::ClassPickClause());
+    EXPECT_EQ(wheres[1], classes::ClassPickClause(classes::ClassTextCondition("C0")));
     EXPECT_EQ(cls->text(), "C02");
     EXPECT_EQ(name->text(), QStringLiteral("玫瑰班"));
     rec.clear();
@@ -359,7 +357,6 @@ TEST_F(StudentSearchWindow, ClassBoxAndClassSearch)
     w.cmdCLASS_NO_Click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("無符合條件的班級資料！")});
     EXPECT_EQ(wheres.size(), 2);
-    RegisterWindow("frmClassMasterSelect", {});
 }
 
 TEST_F(StudentSearchWindow, CalendarPickFillsTheBoxesAndActivatesAgain)

@@ -38,7 +38,7 @@ TEST(StudentSequenceWorker, SavesNewStudents)
         f.tel1 = "1";
         f.tel2 = "2";
         f.first = {"112", "09", "01"};
-        EXPECT_TRUE(SaveStudent(f, QString()).saved) << rec.texts().join('|').toStdString();
+        EXPECT_TRUE(SaveStudent(f, nullptr).saved) << rec.texts().join('|').toStdString();
     }
     CloseDatabase();
 }
