@@ -1,5 +1,7 @@
 #include "frmLogin.h"
 
+#include "DatabaseFile.h"
+
 #include "ClickLabel.h"
 #include "Folders.h"
 #include "ListLoaders.h"
@@ -102,7 +104,7 @@ void frmLogin::ApplyBrandPicture()
 void frmLogin::Form_Load(const QString& commandLine)
 {
     // Database location (Connect.txt, "(LOCAL)" completed): gDbConnInfo, gDbPath.
-    if (!OpenDatabaseLocation()) {
+    if (!OpenDatabaseLocation() || !CheckDatabaseFile()) {
         EndProgram();
         return;
     }
@@ -129,6 +131,10 @@ bool frmLogin::CheckLogin()
 {
     const AccountPasswordCheck c = CheckAccountPassword(txtUSER_ID->text(), txtPSWD->text());
     if (!c.passed) {
+        if (c.databaseUnreadable) {
+            EndProgram();
+            return false;
+        }
         if (c.focus == AccountFocus::Account)
             txtUSER_ID->setFocus();
         else if (c.focus == AccountFocus::Password)
