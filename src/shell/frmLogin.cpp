@@ -57,6 +57,7 @@ frmLogin::frmLogin(const QString& commandLine, QWidget* parent) : QWidget(parent
     txtPSWD = new QLineEdit(this);
     txtPSWD->setObjectName(QStringLiteral("txtPSWD"));
     txtPSWD->setEchoMode(QLineEdit::Password);
+    txtPSWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     Place(txtPSWD, 3990, 5025, 2145, 285);
     QFont arial(QStringLiteral("Arial"), 9);
     txtUSER_ID->setFont(arial);
