@@ -1,6 +1,7 @@
 #include "StudentWindows.h"
 
 #include "ProgramDispatch.h"
+#include "frmBirthPrint.h"
 #include "frmStudentEnd.h"
 #include "frmStudentMaster.h"
 #include "frmStudentMasterBrowse.h"
@@ -12,6 +13,7 @@ void RegisterStudentWindows()
     RegisterWindow(QStringLiteral("frmStudentMaster"),
                    [](QWidget* parent) -> QDialog* { return new frmStudentMaster(parent); });
     RegisterWindow(QStringLiteral("frmStudentEnd"), [](QWidget* parent) -> QDialog* { return new frmStudentEnd(parent); });
+    RegisterWindow(QStringLiteral("frmBirthPrint"), [](QWidget* parent) -> QDialog* { return new frmBirthPrint(parent); });
     RegisterWindow(QStringLiteral("frmStudentReback"),
                    [](QWidget* parent) -> QDialog* { return new frmStudentReback(parent); });
 }

@@ -6,6 +6,7 @@
 #include "MessagePort.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
+#include "StudentLists.h"
 #include "StudentSearch.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -502,9 +503,53 @@ QStringList frmStudentMasterBrowse::gridColumn(int col) const
     return out;
 }
 
-void frmStudentMasterBrowse::mnuPrint_01_Click() {}
-void frmStudentMasterBrowse::mnuPrint_02_Click() {}
-void frmStudentMasterBrowse::mnuPrint_03_Click() {}
+void frmStudentMasterBrowse::mnuPrint_01_Click()
+{
+    setEnabled(false);
+    SetHourglass();
+    const bool filled = FillStudentCardWorkTable(gridColumn(StudCol::STUD_NO));
+    SetNormalPointer();
+    setEnabled(true);
+    if (!filled)
+        return;
+    SetHourglass();
+    PrintStudentReport(QStringLiteral("QS11010_2.Rpt"));
+    SetNormalPointer();
+}
+
+void frmStudentMasterBrowse::mnuPrint_02_Click()
+{
+    if (!HasRight(QStringLiteral("Print"), true))
+        return;
+    SetHourglass();
+    QList<QStringList> cells;
+    for (int r = 0; r < grdStudent_->rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grdStudent_->cols(); ++c)
+            row << grdStudent_->textMatrix(r, c);
+        cells << row;
+    }
+    WriteStudentListWorkbook(cells, criteriaFont().family());
+    SetNormalPointer();
+}
+
+void frmStudentMasterBrowse::mnuPrint_03_Click()
+{
+    setEnabled(false);
+    SetHourglass();
+    QList<LabelSource> labels;
+    for (int r = 1; r < grdStudent_->rows(); ++r)
+        labels << LabelSource{grdStudent_->textMatrix(r, StudCol::STUD_NO), grdStudent_->textMatrix(r, StudCol::NAME_CHI),
+                              grdStudent_->textMatrix(r, StudCol::CONT_ZIP), grdStudent_->textMatrix(r, StudCol::CONT_ADDR)};
+    SetNormalPointer();
+    const bool filled = FillMailingLabelWorkTable(labels);
+    setEnabled(true);
+    if (!filled)
+        return;
+    SetHourglass();
+    PrintStudentReport(QStringLiteral("QS11010_4.Rpt"));
+    SetNormalPointer();
+}
 
 void frmStudentMasterBrowse::mnuPrint_04_Click()
 {

@@ -3,7 +3,18 @@
 // connection pairs open, and helpers to put a small school into it.
 #include "InstallFixture.h"
 
+#include <QObject>
 #include <QStringList>
+#include <QUrl>
+
+// Records the documents the desktop is asked to open.
+class DocumentCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
 
 class StudentFixture : public InstallFixture {
 protected:
