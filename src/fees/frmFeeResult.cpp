@@ -76,9 +76,8 @@ frmFeeResult::frmFeeResult(QWidget* parent) : QDialog(parent)
     txtSAVE_STATUS->setFocusPolicy(Qt::NoFocus);
     txtSAVE_STATUS->setFrame(false);
     txtSAVE_STATUS->setAlignment(Qt::AlignCenter);
-    QAction* statusAction = tbrList->toolbar()->addWidget(txtSAVE_STATUS);
-    statusAction->setVisible(true);
-    txtSAVE_STATUS->hide();
+    statusAction_ = tbrList->toolbar()->addWidget(txtSAVE_STATUS);
+    statusAction_->setVisible(false);
 
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("mnuBar"));
@@ -253,6 +252,8 @@ void frmFeeResult::SaveCarryOverSetting()
 
 QLineEdit* frmFeeResult::box(const QString& name) const { return findChild<QLineEdit*>(name); }
 
+bool frmFeeResult::saveStatusVisible() const { return statusAction_->isVisible(); }
+
 QString frmFeeResult::statusText() const { return statusPanel_->text(); }
 
 void frmFeeResult::ReportStatus(const QString& msg)
@@ -277,7 +278,7 @@ void frmFeeResult::showStatusBox(const StatusBox& b)
     txtSAVE_STATUS->setFixedWidth(Twips(wide ? 2120 : 1320));
     txtSAVE_STATUS->setStyleSheet(saved ? QStringLiteral("background-color: rgb(0,0,255); color: white;")
                                         : QStringLiteral("background-color: rgb(255,0,0); color: white;"));
-    txtSAVE_STATUS->setVisible(b.visible);
+    statusAction_->setVisible(b.visible);
 }
 
 void frmFeeResult::clearGrid()

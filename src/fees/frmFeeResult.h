@@ -52,6 +52,7 @@ public:
     LookupGrid* lookupGrid() const { return trg_Brng_grid; }
     QCheckBox* carryOverBox() const { return chkLAST_FEE; }
     QLineEdit* saveStatusBox() const { return txtSAVE_STATUS; }
+    bool saveStatusVisible() const;
     QString statusText() const;
     bool keyChanged() const { return state_.keyChanged; }
     const feecalc::SaveContext& state() const { return state_; }
@@ -92,6 +93,7 @@ private:
     QLineEdit* txtEND_DATE = nullptr;
     QLineEdit* txtEND_YN_DESC = nullptr;
     QLineEdit* txtSAVE_STATUS = nullptr;
+    QAction* statusAction_ = nullptr;
     QCheckBox* chkLAST_FEE = nullptr;
     QPushButton* cmdCLASS_NO = nullptr;
     QPushButton* cmdADD_LINE = nullptr;
