@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -391,4 +392,27 @@ TEST_F(SlipWindow, ThirteenLinesAndTwoBillsWithOneNumber)
     EXPECT_EQ(t.row(2).text("BAR_CODE_12"), "9876543050001260");
     EXPECT_EQ(rec.lastText(), "條碼錯誤資料：\r\n學生：周十三｜班級：長頸鹿班｜條碼2：9876543050001260｜"
                               "與同月另一張繳款單的虛擬帳號相同！\r\n");
+}
+
+TEST_F(SlipWindow, UnreadableRecordStopsBeforeAnythingIsPrinted)
+{
+    // The earlier records cannot be read: no slip counts as new on a guess.
+    openSchool({"ALTER TABLE FeeResultPrint RENAME TO FeeResultPrintGone"});
+    auto w = open();
+    choose(*w, "cboBANK_NO", "威蒙銀行");
+    answer({Answer::Ok});  // the statement's error box
+    press(*w, "cmdNEXT_STEP");
+    EXPECT_EQ(rec.lastText(), "代收設定或繳款單記錄讀取失敗，無法列印！");
+    EXPECT_FALSE(QFile::exists(pdf("WorkFeeResultVirtual3")));
+    EXPECT_EQ(GetRemembered("frmFeeResultVirtualPrint", "Print_Due_Date"), "");
+}
+
+TEST_F(SlipWindow, ProgressTextStaysAfterThePrint)
+{
+    openSchool();
+    auto w = open();
+    choose(*w, "cboBANK_NO", "威蒙銀行");
+    answer({Answer::No});
+    press(*w, "cmdNEXT_STEP");
+    EXPECT_EQ(child<QLabel>(*w, "stbStatus")->text(), "列印暫存工作表處理中 ...( 4 / 4 )");
 }
