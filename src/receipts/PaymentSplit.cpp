@@ -1,19 +1,27 @@
 #include "PaymentSplit.h"
 
-std::vector<ClassShare> SplitPayment(Currency payment, const std::vector<ClassOwing>& classes)
+std::vector<ClassShare> SplitPayment(Currency payment, const std::vector<ClassOwing>& classesInOrder)
 {
-    std::vector<ClassShare> shares;
-    Currency left = payment;
-    for (size_t i = 0; i < classes.size(); ++i) {
-        Currency share;
-        if (i + 1 == classes.size()) {
-            share = left;
-        } else if (left > Currency() && classes[i].owed > Currency()) {
-            share = classes[i].owed < left ? classes[i].owed : left;
+    std::vector<Currency> shares(classesInOrder.size());
+    Currency rest = payment;
+    for (size_t i = 0; i < classesInOrder.size(); ++i) {
+        const Currency owed = classesInOrder[i].owed;
+        if (owed <= Currency())
+            continue;
+        if (owed > rest) {
+            shares[i] = rest;
+            rest = Currency();
+            break;
         }
-        left -= share;
-        if (!share.isZero())
-            shares.push_back({classes[i].classNo, share});
+        shares[i] = owed;
+        rest -= owed;
     }
-    return shares;
+    if (rest > Currency() && !shares.empty())
+        shares.back() += rest;
+
+    std::vector<ClassShare> out;
+    for (size_t i = 0; i < shares.size(); ++i)
+        if (!shares[i].isZero())
+            out.push_back({classesInOrder[i].classNo, shares[i]});
+    return out;
 }
