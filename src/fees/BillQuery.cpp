@@ -64,7 +64,7 @@ void QuerySavedBills(BillWindowState& w)
         return;
     }
 
-    const QString digest = BillLinesDigest(feeYm);
+    const RowsStamp stamp = StampRows(BillLinesSql(feeYm));
     std::vector<QStringList> fetched;
     OdbcReader r(SavedBillsStatement(feeYm));
     while (r.next()) {
@@ -97,7 +97,7 @@ void QuerySavedBills(BillWindowState& w)
             gDetailData.setCell(n, c.feeDesc, values[5] == QLatin1String("00") ? QStringLiteral("現場繳費")
                                                                                : QStringLiteral("代收繳費"));
     }
-    w.loadedDigest = digest;
+    w.loaded = stamp;
     w.loadedMonth = feeYm;
 
     bool shown = false;
@@ -105,7 +105,7 @@ void QuerySavedBills(BillWindowState& w)
     w.refresh();
     ExecWrite(StaleBillsDeleteSql(feeYm));
     if (NumberValue(FetchSingleValue(QStringLiteral("Select changes()"))) != 0)
-        w.loadedDigest = BillLinesDigest(feeYm);
+        w.loaded = StampRows(BillLinesSql(feeYm));
     UpdateChangeBanner(w, feeYm);
 
     if (shown) {

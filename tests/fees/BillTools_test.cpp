@@ -76,7 +76,7 @@ TEST_F(BillTools, ADueDateGoesIntoEveryRowOrNone)
 {
     put({{"S001", "A", "01", "1", ""}, {"S002", "A", "01", "1", ""}});
     const std::vector<std::pair<const char*, const char*>> good = {
-        {"1400101", "140/01/01"}, {"140/12/31", "140/12/31"}, {" 991231 ", "99/12/31"}, {"1000229", "100/02/29"}};
+        {"1400101", "140/01/01"}, {"140/12/31", "140/12/31"}, {" 991231 ", "99/12/31"}, {"1010229", "101/02/29"}};
     for (const auto& [typed, shown] : good) {
         EXPECT_TRUE(ApplyDueDate(typed)) << typed;
         EXPECT_EQ(column("DUE_DATE", 3), QStringList({shown, shown, ""})) << typed;
@@ -85,7 +85,7 @@ TEST_F(BillTools, ADueDateGoesIntoEveryRowOrNone)
         rec.clear();
         EXPECT_FALSE(ApplyDueDate(bad)) << bad;
         EXPECT_EQ(rec.texts(), QStringList({"日期輸入錯誤，請更正！"})) << bad;
-        EXPECT_EQ(cell(1, "DUE_DATE"), "100/02/29");
+        EXPECT_EQ(cell(1, "DUE_DATE"), "101/02/29");
     }
 }
 
