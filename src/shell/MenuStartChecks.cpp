@@ -74,7 +74,7 @@ void CheckProgramUpdates()
         const QString local = Remote::LocalFileIn(gUpdServerDir, name);
         if (local.isEmpty())
             continue;
-        if (!DownloadServerFile(gSrvUpdateDir + name, local))
+        if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
             return;
     }
     bool update = false;
@@ -118,7 +118,7 @@ bool DownloadWriteOffFiles(bool ovraBank)
             const QString done = Remote::LocalFileIn(doneDir, name);
             if (local.isEmpty() || QFileInfo::exists(local) || QFileInfo::exists(done))
                 continue;
-            if (!DownloadServerFile(folder + name, local))
+            if (DownloadServerFile(folder + name, local) == ServerDownload::Failed)
                 return false;
         }
     }
