@@ -5,6 +5,7 @@
 #include "DetailData.h"
 #include "MessagePort.h"
 #include "NumberClaim.h"
+#include "RowsGuard.h"
 #include "RunState.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -323,7 +324,14 @@ QString audit(const QString& date, const QString& time)
 
 }  // namespace
 
-ClassSaveOutcome SaveClass(const ClassScreen& screen, bool feeEditable)
+QString FeeItemsSql(const QString& classNo)
+{
+    return QStringLiteral("Select FEE_CODE, ST_YM, END_YM, FEE_AMT, REMK, MODIFY_DATE, MODIFY_TIME From ClassFee") +
+           byClass(TrimText(classNo)) + QStringLiteral(" Order By FEE_CODE, rowid");
+}
+
+ClassSaveOutcome SaveClass(const ClassScreen& screen, bool feeEditable, const QString& loadedSql,
+                           const RowsStamp* loaded)
 {
     ClassSaveOutcome out;
     const SaveValues v = valuesOf(screen);
@@ -346,6 +354,9 @@ ClassSaveOutcome SaveClass(const ClassScreen& screen, bool feeEditable)
     SaveTransaction tx;
     const QString date = CurrentDateText();
     const QString time = CurrentTimeText();
+    // The fee items must still be those the window loaded (another seat may have saved them).
+    if (loaded && !numbering && loadedSql == FeeItemsSql(no) && !CheckRowsUnchanged(tx, loadedSql, *loaded))
+        return out;
 
     if (!v.endMonth.isEmpty() && !numbering) {
         // Again under the write lock: another seat may have calculated a month meanwhile.

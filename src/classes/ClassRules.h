@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+struct RowsStamp;
+
 namespace classes {
 
 // ---- Date boxes --------------------------------------------------------------------------
@@ -88,7 +90,12 @@ struct ClassSaveOutcome {
 // for the class row, its fee items and its schedule (feeEditable: rewrite them; else only the
 // monthly items follow a changed class end). Messages through the message port; the success
 // message is the caller's. Nothing is written when it fails.
-ClassSaveOutcome SaveClass(const ClassScreen& screen, bool feeEditable);
+// loadedSql/loaded: the fee items as the window loaded them (FeeItemsSql of the loaded class);
+// when the class on screen is that class and another seat changed them since, nothing is written.
+ClassSaveOutcome SaveClass(const ClassScreen& screen, bool feeEditable, const QString& loadedSql = QString(),
+                           const RowsStamp* loaded = nullptr);
+// The select whose rows stamp a class's fee items at load.
+QString FeeItemsSql(const QString& classNo);
 
 // ---- Deletion ----------------------------------------------------------------------------
 // The checks (students, fee results, receipts; a count that cannot be read refuses), the

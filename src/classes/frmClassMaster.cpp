@@ -341,6 +341,8 @@ void frmClassMaster::mnuClear_Click()
     cboEND_YN->setCurrentIndex(1);
     gDetailData.create(1000, ColumnTable.count() + 1, true);
     loadIncomplete_ = false;
+    loadedSql_.clear();
+    loaded_ = RowsStamp();
     trg_Detl_grid->ReBind();
     txtCLASS_NO->setFocus();
 }
@@ -416,6 +418,8 @@ void frmClassMaster::LoadClass(const QString& classNo)
         whole = whole && r.ok();
     }
     loadIncomplete_ = !whole;
+    loadedSql_ = FeeItemsSql(classNo);
+    loaded_ = StampRows(loadedSql_);
     trg_Detl_grid->ReBind();
 }
 
@@ -643,12 +647,15 @@ void frmClassMaster::mnuSave_Click()
         return;
     SetHourGlass(true);
     ReportStatus(QStringLiteral("存檔中 ..."));
-    const ClassSaveOutcome saved = SaveClass(screen(), fFee_Editable);
+    const ClassSaveOutcome saved =
+        SaveClass(screen(), fFee_Editable, loadedSql_, loadedSql_.isEmpty() ? nullptr : &loaded_);
     SetHourGlass(false);
     ReportStatus(QString());
     if (!saved.saved)
         return;
     txtCLASS_NO->setText(saved.classNo);
+    loadedSql_ = FeeItemsSql(saved.classNo);
+    loaded_ = StampRows(loadedSql_);
     for (const auto& [row, text] : saved.endCells)
         SetFieldCell(row, QStringLiteral("END_YM"), text);
     checkBox(QStringLiteral("存檔完畢"));

@@ -1,6 +1,7 @@
 #pragma once
 // The class window (開班資料): the class list, one class's fields and its fee items in the fee grid.
 #include "ClassRules.h"
+#include "RowsGuard.h"
 
 #include <QDialog>
 
@@ -98,5 +99,7 @@ private:
 
     bool fFee_Editable = false;
     QString fCopy_Class_No;
-    bool loadIncomplete_ = false;  // the last load did not read every row of the class
+    bool loadIncomplete_ = false;
+    QString loadedSql_;   // the fee items as loaded, and their stamp
+    RowsStamp loaded_;  // the last load did not read every row of the class
 };

@@ -625,3 +625,26 @@ TEST_F(ClassWindow, CopyStopsWhenTheSourceCountCannotBeRead)
     EXPECT_TRUE(rec.texts().filter("此班級無收費項目").isEmpty());
     EXPECT_EQ(rowText(1), "03|餐點費|98/09|98/09|10|");
 }
+
+TEST_F(ClassWindow, FeeItemsChangedBySomeoneElseAreNotOverwritten)
+{
+    addClass("K1", "小班", "01", "20240301", "20240630", "N");
+    classFee("K1", "02", "202403", "202406", 3000);
+    open();
+    win->LoadClass("K1");
+    // another seat saves the class's fee items meanwhile
+    runDirect({"Update ClassFee Set FEE_AMT = 3300, MODIFY_DATE = '20240315' Where CLASS_NO = 'K1'"});
+    const QStringList before = classTables();
+    typeInto(1, "FEE_AMT", "3500");
+    press("Save");
+    EXPECT_EQ(rec.texts(), QStringList{"資料已被其他使用者異動，請重新查詢後再存檔！"});
+    EXPECT_EQ(classTables(), before);
+    // loaded again, the save goes through; a second save after it needs no new load
+    rec.clear();
+    win->LoadClass("K1");
+    typeInto(1, "FEE_AMT", "3500");
+    press("Save");
+    press("Save");
+    EXPECT_EQ(rec.texts(), (QStringList{"存檔完畢", "存檔完畢"}));
+    EXPECT_EQ(values("Select FEE_AMT From ClassFee"), QStringList{"3500"});
+}
