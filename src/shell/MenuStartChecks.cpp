@@ -91,8 +91,10 @@ void CheckProgramUpdates()
         OpenWindow(QStringLiteral("frmSystemUpdate"), QStringLiteral("系統更新"));
 }
 
-bool DownloadWriteOffFiles(bool ovraBank)
+bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& report)
 {
+    if (report)
+        report(QStringLiteral("檢查是否有新的銷帳資料......"));
     const QString bankNo = ReadSetting(ovraBank ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
     const QString srvDir = ovraBank ? gSrvOvraDir : gSrvVelmontDir;
     const QString payDir = ovraBank ? gOvraPayDir : gVelmontPayDir;
@@ -120,6 +122,8 @@ bool DownloadWriteOffFiles(bool ovraBank)
                 continue;
             if (DownloadServerFile(folder + name, local) == ServerDownload::Failed)
                 return false;
+            if (report)
+                report(QStringLiteral("銷帳資料下載中......") + name);
         }
     }
     return true;
