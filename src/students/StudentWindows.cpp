@@ -1,6 +1,7 @@
 #include "StudentWindows.h"
 
 #include "ProgramDispatch.h"
+#include "StudentReportLayouts.h"
 #include "frmBirthPrint.h"
 #include "frmStudentEnd.h"
 #include "frmStudentMaster.h"
@@ -8,6 +9,7 @@
 
 void RegisterStudentWindows()
 {
+    RegisterStudentReports();
     RegisterWindow(QStringLiteral("frmStudentMasterBrowse"),
                    [](QWidget* parent) -> QDialog* { return new frmStudentMasterBrowse(parent); });
     RegisterWindow(QStringLiteral("frmStudentMaster"),

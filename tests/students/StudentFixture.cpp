@@ -3,6 +3,7 @@
 #include "ProgramDispatch.h"
 #include "RunState.h"
 #include "SchemaCatalog.h"
+#include "StudentReportLayouts.h"
 #include "basComFunc.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ void StudentFixture::SetUp()
     writeConnect("APP.PATH=(LOCAL)\r\n");
     ASSERT_TRUE(OpenDatabase()) << rec.texts().join(u'|').toStdString();
     rec.clear();
+    RegisterStudentReports();
     gUserID = QStringLiteral("CLERK");
     gUserRights = QStringList{QStringLiteral("A"), QStringLiteral("U"), QStringLiteral("D"), QStringLiteral("Q"),
                               QStringLiteral("P")};

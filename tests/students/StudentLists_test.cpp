@@ -225,9 +225,10 @@ TEST_F(StudentListsTest, ThePrintMenuWorksOnTheListedStudents)
     addStudent({"S002", "李小華", "", "F", "", "300", "新竹市"});
     gStudPickAutoQuery = false;
     frmStudentMasterBrowse w;
+    const QString pdfFolder = tmp.file("pdf");
     w.mnuPrint_01_Click();  // before any query: nothing to print, no message
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(ReportApplication::instance().lastPdfPath().isEmpty());
+    EXPECT_TRUE(QDir(pdfFolder).entryList(QDir::Files).isEmpty());
     w.mnuQuery_Click();
     w.mnuPrint_01_Click();
     EXPECT_EQ(workRows("Select STUD_NO From WK_QS11010_2 Order By SORT_NO").size(), 2);

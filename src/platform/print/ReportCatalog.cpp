@@ -1,6 +1,6 @@
 #include "ReportCatalog.h"
 
-#include "StudentReports.h"
+#include "PrintedReport.h"
 
 #include <functional>
 #include <utility>
@@ -10,21 +10,7 @@ namespace {
 
 using Factory = ReportFactory;
 
-template <typename T>
-std::pair<QString, Factory> entry(const char* name)
-{
-    return {QString::fromLatin1(name), [] { return std::unique_ptr<PrintedReport>(new T); }};
-}
-
-const std::vector<std::pair<QString, Factory>>& catalog()
-{
-    static const std::vector<std::pair<QString, Factory>> all = {
-        entry<QS11010_2>("QS11010_2"),
-        entry<QS11010_4>("QS11010_4"),
-    };
-    return all;
-}
-
+// Every layout lives with the subsystem that fills its work table and registers here.
 std::vector<std::pair<QString, Factory>>& registered()
 {
     static std::vector<std::pair<QString, Factory>> all;
@@ -61,17 +47,12 @@ std::unique_ptr<PrintedReport> CreateReport(const QString& reportFile)
     for (const auto& [n, make] : registered())
         if (n.compare(name, Qt::CaseInsensitive) == 0 && make)
             return make();
-    for (const auto& [n, make] : catalog())
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return make();
     return nullptr;
 }
 
 QStringList ReportNames()
 {
     QStringList names;
-    for (const auto& e : catalog())
-        names << e.first;
     for (const auto& e : registered())
         names << e.first;
     return names;

@@ -1,5 +1,5 @@
 // The shared pieces of the print layer: the work-table reader, Code 39, the report font, the
-// student reports and the report automation object.
+// report automation object.
 #include "Code39.h"
 #include "PrintFixture.h"
 #include "PdfToUnicode.h"
@@ -7,7 +7,6 @@
 #include "ReportAutomation.h"
 #include "ReportCatalog.h"
 #include "ReportPage.h"
-#include "StudentReports.h"
 #include "TempDir.h"
 #include "WorkTable.h"
 
@@ -141,6 +140,24 @@ TEST(Code39, SymbolHasStartStopAndNarrowAndWideBars)
 
 // ---- Fonts ------------------------------------------------------------------------------
 
+namespace {
+// A plain layout over the student-card work table: the cards' own layout lives with the print
+// that fills it, outside this layer.
+class PlainCard final : public PrintedReport {
+public:
+    QString reportName() const override { return QStringLiteral("QS11010_2"); }
+    QString workTableName() const override { return QStringLiteral("WK_QS11010_2"); }
+    WorkDatabase workDatabase() const override { return WorkDatabase::StudentReports; }
+protected:
+    QString orderColumn() const override { return QStringLiteral("SORT_NO"); }
+    void paintRecord(ReportPage& page, const WorkRow& record) const override
+    {
+        page.text(QRectF(10, 10, 190, 10), record.text(QStringLiteral("NAME_CHI")), 5);
+        page.text(QRectF(10, 25, 190, 10), record.text(QStringLiteral("STUD_NO")), 5);
+    }
+};
+}  // namespace
+
 TEST(ReportFonts, MingTypefaceMapsToTheInstalledTraditionalChineseFontAndPdfsEmbedIt)
 {
     ReportFonts::install();
@@ -153,7 +170,7 @@ TEST(ReportFonts, MingTypefaceMapsToTheInstalledTraditionalChineseFontAndPdfsEmb
     TempDir dir;
     writeTable(dir.file("Data.Mdb"), "WK_QS11010_2", cardColumns(),
                {{{"SORT_NO", "1"}, {"NAME_CHI", "王小明"}}});
-    QS11010_2 cards;
+    PlainCard cards;
     ASSERT_TRUE(cards.load(dir.file("Data.Mdb")));
     ASSERT_TRUE(cards.writePdf(dir.file("cards.pdf")));
     const QStringList fonts = pdfFonts(dir.file("cards.pdf"));
@@ -171,7 +188,7 @@ TEST(ReportFonts, PdfTextReadsBackAsTheCharactersPrintedNotTheirLookAlikeRadical
     const QString name = "園長林一月小明　鈞啟";
     writeTable(dir.file("Data.Mdb"), "WK_QS11010_2", cardColumns(),
                {{{"SORT_NO", "1"}, {"NAME_CHI", name}}});
-    QS11010_2 cards;
+    PlainCard cards;
     ASSERT_TRUE(cards.load(dir.file("Data.Mdb")));
     ASSERT_TRUE(cards.writePdf(dir.file("cards.pdf")));
     const QString text = pdfText(dir.file("cards.pdf"));
@@ -186,7 +203,7 @@ TEST(ReportFonts, CharacterTheFontLacksDoesNotLoseTheRestOfTheText)
     TempDir dir;
     writeTable(dir.file("Data.Mdb"), "WK_QS11010_2", cardColumns(),
                {{{"SORT_NO", "1"}, {"NAME_CHI", "王\U0001F600明"}, {"STUD_NO", "113050001"}}});
-    QS11010_2 cards;
+    PlainCard cards;
     ASSERT_TRUE(cards.load(dir.file("Data.Mdb")));
     ASSERT_TRUE(cards.writePdf(dir.file("cards.pdf")));
     const QStringList pages = pdfPages(dir.file("cards.pdf"));
@@ -194,92 +211,6 @@ TEST(ReportFonts, CharacterTheFontLacksDoesNotLoseTheRestOfTheText)
     EXPECT_TRUE(pages[0].contains("王"));
     EXPECT_TRUE(pages[0].contains("明"));
     EXPECT_TRUE(pages[0].contains("113050001"));
-}
-
-// ---- Student cards and labels -----------------------------------------------------------
-
-TEST(StudentReports, CardsPrintOnePerPageInSortOrderWithEveryWrittenField)
-{
-    TempDir dir;
-    const QString db = dir.file("Data.Mdb");
-    auto card = [](int i) {
-        const QString n = QString::number(i);
-        return Record{{"SORT_NO", n},
-                      {"BRANCH_DESC", "快樂幼兒園"},
-                      {"STUD_NO", "11305000" + n},
-                      {"ID_NO", "A12345678" + n},
-                      {"NAME_CHI", i == 1 ? "王小明" : "陳美麗"},
-                      {"BIRTH_DATE", "99/01/0" + n},
-                      {"ARRI_DATE", "101/09/0" + n},
-                      {"OFF_DATE", i == 1 ? "113/06/30" : ""},
-                      {"SEX_TYPE_DESC", i == 1 ? "男" : "女"},
-                      {"STATUS_CODE", ""},
-                      {"REMK", "對花生過敏" + n},
-                      {"ADDR_CONT", "100 臺北市中正區重慶南路一段12" + n + "號"},
-                      {"CONT_NAME_1", "王大明" + n},
-                      {"CONT_TEL_H_1", "0912-34567" + n},
-                      {"CONT_TEL_H_2", "02-2311000" + n}};
-    };
-    // Written out of order: the cards follow SORT_NO.
-    writeTable(db, "WK_QS11010_2", cardColumns(), {card(2), card(1)});
-    auto r = CreateReport("QS11010_2.Rpt");
-    ASSERT_TRUE(r);
-    ASSERT_TRUE(r->load(db));
-    ASSERT_TRUE(r->writePdf(dir.file("cards.pdf")));
-    keepForLooking(dir.file("cards.pdf"), "QS11010_2");
-    const QStringList pages = pdfPages(dir.file("cards.pdf"));
-    ASSERT_EQ(pages.size(), 2);
-    for (int i = 1; i <= 2; ++i) {
-        const Record c = card(i);
-        const QString& page = pages[i - 1];
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "SORT_NO") {
-                EXPECT_TRUE(page.contains(squash(it.value()))) << it.key().toStdString();
-            }
-        EXPECT_FALSE(page.contains(squash(card(3 - i)["NAME_CHI"])));
-        EXPECT_TRUE(page.contains(squash("學生基本資料卡")));
-    }
-}
-
-TEST(StudentReports, LabelsFillTwentyFourSlotsASheetAndLeaveUnwrittenSlotsBlank)
-{
-    TempDir dir;
-    const QString db = dir.file("Data.Mdb");
-    QList<Record> rows;
-    for (int n = 0; n < 25; ++n) {  // 25 labels: a full sheet and one more
-        const int r = n / 24, slot = n % 24 + 1;
-        if (rows.size() <= r)
-            rows << Record{{"SORT_NO", QString::number(r + 1)}};
-        const QString s = QString::number(slot);
-        rows[r]["BRANCH_DESC_" + s] = "快樂幼兒園";
-        if (n != 5)  // no address for this one
-            rows[r]["ADDR_DOMI_" + s] = QString("100 臺北市中正區路%1號").arg(n + 1);
-        rows[r]["CONT_NAME_" + s] = n == 7 ? "" : QString("學生%1號").arg(n + 1);
-        rows[r]["DESC_" + s] = "鈞啟";
-    }
-    writeTable(db, "WK_QS11010_3", labelColumns(), rows);
-    auto r = CreateReport("\\QS11010_4.Rpt");
-    ASSERT_TRUE(r);
-    ASSERT_TRUE(r->load(db));
-    ASSERT_TRUE(r->writePdf(dir.file("labels.pdf")));
-    keepForLooking(dir.file("labels.pdf"), "QS11010_4");
-    const QStringList pages = pdfPages(dir.file("labels.pdf"));
-    ASSERT_EQ(pages.size(), 2);
-    for (int n = 0; n < 25; ++n) {
-        const QString& page = pages[n / 24];
-        const QString addressee = squash(QString("學生%1號鈞啟").arg(n + 1));
-        if (n != 7) {
-            EXPECT_TRUE(page.contains(addressee)) << n;
-            EXPECT_FALSE(pages[1 - n / 24].contains(addressee)) << n;
-        }
-        if (n != 5) {
-            EXPECT_TRUE(page.contains(squash(QString("路%1號").arg(n + 1)))) << n;
-        }
-    }
-    EXPECT_EQ(pages[0].count(squash("鈞啟")), 24);
-    EXPECT_EQ(pages[0].count(squash("快樂幼兒園")), 24);
-    EXPECT_EQ(pages[1].count(squash("鈞啟")), 1);
-    EXPECT_EQ(pages[1].count(squash("快樂幼兒園")), 1);
 }
 
 // ---- Report automation ------------------------------------------------------------------
@@ -311,6 +242,7 @@ void registerPlainSlips()
                              [name] { return std::make_unique<PlainSlip>(name, "WorkFeeResultVirtual"); });
     RegisterReportLayout(QStringLiteral("WorkFeeResult"),
                          [] { return std::make_unique<PlainSlip>("WorkFeeResult", "WorkFeeResult"); });
+    RegisterReportLayout(QStringLiteral("QS11010_2"), [] { return std::make_unique<PlainCard>(); });
 }
 
 // The application object set up for one test: its own work databases and PDF folder, the

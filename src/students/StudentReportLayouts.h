@@ -1,5 +1,6 @@
 #pragma once
-// Student data cards and mailing labels, from the student-report work database.
+// The layouts of the student data cards and the mailing labels, read from the work tables that
+// the print menu of the student search fills.
 #include "PrintedReport.h"
 
 // Student data cards: one card per page, in order of SORT_NO.
@@ -28,3 +29,6 @@ protected:
     QString orderColumn() const override { return QStringLiteral("SORT_NO"); }
     void paintRecord(ReportPage& page, const WorkRow& record) const override;
 };
+
+// Registers both layouts with the print layer under their report names.
+void RegisterStudentReports();

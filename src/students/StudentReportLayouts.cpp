@@ -1,5 +1,6 @@
-#include "StudentReports.h"
+#include "StudentReportLayouts.h"
 
+#include "ReportCatalog.h"
 #include "ReportPage.h"
 
 namespace {
@@ -127,4 +128,10 @@ void QS11010_4::paintRecord(ReportPage& page, const WorkRow& r) const
         page.text(QRectF(c.x(), c.bottom() - 5, c.width(), 5), sender, 3.0,
                   Qt::AlignRight | Qt::AlignBottom);
     }
+}
+
+void RegisterStudentReports()
+{
+    RegisterReportLayout(QStringLiteral("QS11010_2"), [] { return std::make_unique<QS11010_2>(); });
+    RegisterReportLayout(QStringLiteral("QS11010_4"), [] { return std::make_unique<QS11010_4>(); });
 }
