@@ -1,0 +1,80 @@
+#include "ClassPick.h"
+
+#include "MessagePort.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basOdbc.h"
+#include "frmClassMasterSelect.h"
+
+#include <QWidget>
+
+namespace classes {
+
+namespace {
+const QString kOrder = QStringLiteral(" Order By END_YN, CLASS_NO ");
+
+QString whereOf(const QString& a, const QString& b)
+{
+    QStringList parts;
+    if (!a.trimmed().isEmpty())
+        parts << QStringLiteral("(") + a.trimmed() + QStringLiteral(")");
+    if (!b.trimmed().isEmpty())
+        parts << QStringLiteral("(") + b.trimmed() + QStringLiteral(")");
+    if (parts.isEmpty())
+        return QStringLiteral(" Where 1=1 ");
+    return QStringLiteral(" Where ") + parts.join(QStringLiteral(" And ")) + QStringLiteral(" ");
+}
+}  // namespace
+
+QString ClassPickClause(const QString& condition) { return whereOf(condition, QString()) + kOrder; }
+
+QString ClassTextCondition(const QString& typedText)
+{
+    const QString p = SqlLiteral(QStringLiteral("%") + typedText + QStringLiteral("%"));
+    return QStringLiteral("CLASS_NO Like ") + p + QStringLiteral(" Or CLASS_NAME_CHI Like ") + p;
+}
+
+QString PickClass(const QString& clause, QWidget* parent)
+{
+    gClassPickWhere = clause;
+    gPickClassNo.clear();
+    frmClassMasterSelect dialog(parent);
+    ShowModal(&dialog);
+    return gPickClassNo;
+}
+
+QString SearchClass(const QString& typedText, const QString& condition, QWidget* focusBack,
+                    ClassSearchOutcome* outcome, QWidget* parent)
+{
+    auto done = [&](ClassSearchOutcome o, const QString& no) {
+        if (outcome)
+            *outcome = o;
+        return no;
+    };
+    const QString text = ClassTextCondition(typedText);
+    bool ok = false;
+    const QString n = FetchSingleValue(QStringLiteral("Select Count(*) From ClassMaster") + whereOf(condition, text), &ok);
+    if (!ok)
+        return done(ClassSearchOutcome::Failed, QString());
+    const long long count = n.toLongLong();
+    if (count <= 0) {
+        ShowMessage(QStringLiteral("無符合條件的班級資料！"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+        if (focusBack)
+            focusBack->setFocus();
+        return done(ClassSearchOutcome::NoMatch, QString());
+    }
+    const QString clause = count == 1 ? ClassPickClause(condition) : whereOf(condition, text) + kOrder;
+    const QString picked = PickClass(clause, parent);
+    return done(picked.isEmpty() ? ClassSearchOutcome::Cancelled : ClassSearchOutcome::Picked, picked);
+}
+
+int CountClassesNumbered(const QString& classNo, const QString& condition)
+{
+    bool ok = false;
+    const QString n = FetchSingleValue(QStringLiteral("Select Count(*) From ClassMaster") +
+                                           whereOf(condition, QStringLiteral("CLASS_NO = ") + SqlLiteral(classNo)),
+                                       &ok);
+    return ok ? int(n.toLongLong()) : -1;
+}
+
+}  // namespace classes

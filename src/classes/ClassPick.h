@@ -1,0 +1,39 @@
+#pragma once
+// Choosing a class: the "..." search beside a class-number box and the pick list it opens.
+// Callers pass their own condition on ClassMaster built only from fixed text and SqlLiteral
+// values ("END_YN = 'N'", ...); the typed text always enters as a literal.
+#include <QString>
+
+class QWidget;
+
+namespace classes {
+
+// The pick list's clause for a condition (empty: every class), with the fixed ordering:
+// open classes first, then by number.
+QString ClassPickClause(const QString& condition = QString());
+// The condition on the typed text: number or name contains it.
+QString ClassTextCondition(const QString& typedText);
+
+enum class ClassSearchOutcome {
+    Picked,     // a class was picked: its CLASS_NO is the result
+    Cancelled,  // the pick list was closed without a pick
+    NoMatch,    // "無符合條件的班級資料！" was shown, no pick list
+    Failed,     // the count could not be read (its statement box was shown), no pick list
+};
+
+// The "..." search: counts the classes under the condition whose number or name contains the
+// typed text. None: "無符合條件的班級資料！" (title "檢查"). One: the pick list on every class
+// under the condition. Several: the pick list on the matches. Returns the picked CLASS_NO, or
+// "" for every other outcome. focusBack (may be null) gets the focus after no match.
+QString SearchClass(const QString& typedText, const QString& condition = QString(),
+                    QWidget* focusBack = nullptr, ClassSearchOutcome* outcome = nullptr,
+                    QWidget* parent = nullptr);
+
+// Shows the pick list on gClassPickWhere = clause; the picked CLASS_NO or "".
+QString PickClass(const QString& clause, QWidget* parent = nullptr);
+
+// Counts the classes with exactly this number under the condition (leaving a class box);
+// -1 when the count cannot be read.
+int CountClassesNumbered(const QString& classNo, const QString& condition = QString());
+
+}  // namespace classes
