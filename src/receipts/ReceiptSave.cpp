@@ -5,6 +5,7 @@
 #include "StudentAccount.h"
 #include "basComFunc.h"
 #include "basDate.h"
+#include "StudentSearch.h"
 #include "basOdbc.h"
 
 namespace {
@@ -12,24 +13,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString key(const QString& classNo) { return TrimText(classNo).toUpper(); }
 
-// The whole number a box's text begins with (0 when none).
-qint64 leadingNumber(const QString& text)
-{
-    const QString t = TrimText(text);
-    qint64 n = 0;
-    int i = 0;
-    while (i < t.size() && t[i].isDigit() && n < 100000000) {
-        n = n * 10 + t[i].digitValue();
-        ++i;
-    }
-    return n;
-}
 }  // namespace
 
 QString ReceiptDateOfBoxes(const QString& yy, const QString& mm, const QString& dd)
 {
-    return QString::number(leadingNumber(yy) + 1911) + QStringLiteral("%1").arg(leadingNumber(mm), 2, 10, QChar(u'0')) +
-           QStringLiteral("%1").arg(leadingNumber(dd), 2, 10, QChar(u'0'));
+    return AdDateOfBoxes({yy, mm, dd});
 }
 
 EntryCheck CheckReceiptEntry(const ReceiptEntry& e)

@@ -43,18 +43,6 @@ TelephoneParts SplitTelephone(const QString& tel)
     return p;
 }
 
-RocDateBoxes RocBoxesOfDate(const QString& adDate)
-{
-    RocDateBoxes b;
-    const QString d = RemoveSlashes(TrimText(adDate));
-    if (d.isEmpty())
-        return b;
-    b.yy = QString::number(d.left(4).toLongLong() - 1911);
-    b.mm = d.mid(4, 2);
-    b.dd = d.mid(6, 2);
-    return b;
-}
-
 Currency MoneyOfText(const QString& text)
 {
     QString t = TrimText(text);
@@ -104,7 +92,7 @@ StudentDetails LoadStudentDetails(const QString& studNo)
     s.nameChi = r.text(2);
     s.idNo = r.text(3);
     s.sexDesc = r.text(4);
-    s.birth = RocBoxesOfDate(r.text(5));
+    s.birth = BoxesOfAdDate(r.text(5));
     s.contZip = r.text(6);
     s.contAddr = r.text(7);
     s.tel = SplitTelephone(r.text(8));
@@ -224,4 +212,27 @@ bool SumReceivedByClass(const QString& studNo, const QString& feeYm, const QStri
         }
     }
     return ok;
+}
+
+ClassInfo LoadClassInfo(const QString& classNo)
+{
+    ClassInfo c;
+    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType T Where "
+                                "T.CLASS_TYPE = M.CLASS_TYPE), ST_DATE, END_DATE, END_YN From ClassMaster M Where "
+                                "CLASS_NO = ") +
+                     lit(classNo),
+                 gDbc2, gStmt2);
+    if (!r.next())
+        return c;
+    c.found = true;
+    c.nameChi = r.text(1);
+    c.typeDesc = r.text(2);
+    c.stDate = rocDate(r.text(3));
+    c.endDate = rocDate(r.text(4));
+    const QString endYn = r.text(5);
+    if (endYn == QLatin1String("Y"))
+        c.endYnDesc = QStringLiteral("是");
+    else if (endYn == QLatin1String("N"))
+        c.endYnDesc = QStringLiteral("否");
+    return c;
 }

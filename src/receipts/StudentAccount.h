@@ -3,6 +3,7 @@
 // fee month, and either the month's fee lines with what is received and still due (receipt
 // entry) or the month's on-site receipts with their keys (receipt correction). No data changes.
 #include "Currency.h"
+#include "StudentSearch.h"
 
 #include <QList>
 #include <QString>
@@ -14,12 +15,6 @@ struct TelephoneParts {
 };
 TelephoneParts SplitTelephone(const QString& tel);
 
-// The three ROC date boxes of a Gregorian "YYYYMMDD": the year less 1911 without leading zeros,
-// the month and the day as they stand; all empty for an empty date.
-struct RocDateBoxes {
-    QString yy, mm, dd;
-};
-RocDateBoxes RocBoxesOfDate(const QString& adDate);
 
 // A money value of a typed or shown amount ("1,500", " -300 "); 0 for no number.
 Currency MoneyOfText(const QString& text);
@@ -29,7 +24,7 @@ QString AmountText(Currency amount);
 struct StudentDetails {
     QString studNo;  // "" when the student was not found
     QString nameChi, idNo, sexDesc;
-    RocDateBoxes birth;
+    DateBoxes birth;  // ROC year, month, day; all empty without a birth date
     QString contZip, contAddr;
     TelephoneParts tel;
     QString cardNo;  // the virtual-account sequence as a whole number, "" for 0 or none
@@ -75,6 +70,14 @@ QString LatestFeeMonth(const QString& studNo, const QString& classFilter);
 
 ReceiptAccount LoadReceiptAccount(const QString& studNo, const QString& classFilter);
 CorrectionAccount LoadCorrectionAccount(const QString& studNo, const QString& classFilter);
+
+// The class information boxes: name, type, start and end as ROC dates, the ended flag as
+// "是" / "否" (empty for any other value). found is false when the class has no row.
+struct ClassInfo {
+    bool found = false;
+    QString nameChi, typeDesc, stDate, endDate, endYnDesc;
+};
+ClassInfo LoadClassInfo(const QString& classNo);
 
 // The amounts received so far per class for the student and month, every receipt source;
 // a class without receipts keeps the value in `amounts`. Classes compare trimmed and without
