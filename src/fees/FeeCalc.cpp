@@ -1,0 +1,414 @@
+#include "FeeCalc.h"
+
+#include "Currency.h"
+#include "DetailData.h"
+#include "MessagePort.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basDate.h"
+#include "basOdbc.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace feecalc {
+
+namespace {
+
+const QString kCheck = QStringLiteral("檢查");
+
+QString Key(const QString& text) { return text.trimmed().toUpper(); }
+
+QString RocDisplayDate(const QString& adDate)
+{
+    const QString d = adDate.trimmed();
+    return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d));
+}
+
+// A saved or carried fee line of the month's lists.
+struct ListRow {
+    QString stud, code, adjAmt, adjCode, adjDesc, remk, uploadDate, feeDesc, uploadFile;
+};
+
+struct Student {
+    QString stud, name, id;
+};
+
+// Reads the saved-list columns; false when the statement or a fetch failed.
+bool ReadListRows(const QString& sql, QHash<QString, QVector<ListRow>>& byStudent, QSet<QString>* students)
+{
+    OdbcReader r(sql);
+    while (r.next()) {
+        ListRow row{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
+                    RocDisplayDate(r.text(7)), r.text(8), r.text(9)};
+        if (students)
+            students->insert(Key(row.stud));
+        byStudent[Key(row.stud)] << row;
+    }
+    return r.ok();
+}
+
+}  // namespace
+
+QString TwoDigitMonth(const QString& month)
+{
+    const double v = NumberValue(month.trimmed());
+    const long long n = std::llround(v);
+    return n < 0 ? QStringLiteral("-%1").arg(-n, 2, 10, QChar('0')) : QStringLiteral("%1").arg(n, 2, 10, QChar('0'));
+}
+
+QString RocYearMonthOf(const QString& year, const QString& month)
+{
+    const QString y = year.trimmed();
+    const QString m = month.trimmed();
+    if (y.isEmpty() || m.isEmpty())
+        return QString();
+    QString ym = y + TwoDigitMonth(m);
+    gChkErr = QStringLiteral("N");
+    CheckRocYearMonth(ym);
+    return gChkErr == QStringLiteral("Y") ? QString() : ym;
+}
+
+QString RocMonthBefore(const QString& rocYm)
+{
+    const QString yearPart = rocYm.left(rocYm.size() - 2);
+    if (rocYm.endsWith(QStringLiteral("01")))
+        return QString::number(yearPart.toInt() - 1) + QStringLiteral("12");
+    return yearPart + QStringLiteral("%1").arg(rocYm.right(2).toInt() - 1, 2, 10, QChar('0'));
+}
+
+QString SavedRowsDigest(const QString& classNo, const QString& feeYm, bool* ok)
+{
+    // Every column a save or another window writes, in a fixed order.
+    const QString sql =
+        "Select Count(*) || '|' || IfNull(group_concat(X, ';'), '') From (Select IfNull(STUD_NO,'') || ',' || "
+        "IfNull(FEE_CODE,'') || ',' || IfNull(ORI_FEE_AMT,'') || ',' || IfNull(ADJ_AMT,'') || ',' || "
+        "IfNull(FEE_AMT,'') || ',' || IfNull(ADJ_CODE,'') || ',' || IfNull(UPLOAD_DATE,'') || ',' || "
+        "IfNull(UPLOAD_FILE,'') || ',' || IfNull(REMK,'') || ',' || IfNull(LAST_YM,'') || ',' || "
+        "IfNull(MODIFY_ID,'') || ',' || IfNull(MODIFY_DATE,'') || ',' || IfNull(MODIFY_TIME,'') As X "
+        "From FeeResult Where FEE_YM=" + SqlLiteral(feeYm) + " And CLASS_NO=" + SqlLiteral(classNo) +
+        " Order By STUD_NO, FEE_CODE, FEE_AMT, ADJ_AMT, REMK, MODIFY_DATE, MODIFY_TIME)";
+    return FetchSingleValue(sql, ok);
+}
+
+CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged)
+{
+    CalcResult res;
+    if (in.classNo.trimmed().isEmpty() || in.year.trimmed().isEmpty() || in.month.trimmed().isEmpty())
+        return res;
+    const QString roc = RocYearMonthOf(in.year, in.month);
+    if (roc.isEmpty())
+        return res;
+    res.m = RocToAdYearMonth(roc);
+    res.p = RocToAdYearMonth(RocMonthBefore(roc));
+    const QString cls = SqlLiteral(in.classNo);
+    const QString mLit = SqlLiteral(res.m);
+    auto failed = [&res] {
+        res.status = CalcResult::Failed;
+        res.lines.clear();
+        return res;
+    };
+
+    bool ok = true;
+    res.l = FetchSingleValue("Select Max(FEE_YM) From FeeResult Where CLASS_NO=" + cls, &ok);
+    if (!ok)
+        return failed();
+    if (keyChanged) {
+        if (!res.l.isEmpty() && res.l < res.p) {
+            const QString q = QStringLiteral("最後一次計算的【年月】為 ") + FormatRocYearMonth(AdToRocYearMonth(res.l)) +
+                              QStringLiteral("，請問是否要跨月計算？");
+            if (ShowMessage(q, kCheck, MsgPort::Icon::Information, MsgPort::Buttons::YesNo) != MsgPort::Answer::Yes) {
+                res.status = CalcResult::Declined;
+                return res;
+            }
+            res.r = res.l;
+            keyChanged = false;
+        } else {
+            res.r = res.p;
+        }
+    } else {
+        res.r = res.l;
+    }
+    const QString savedPeriod = FetchSingleValue(
+        "Select Max(LAST_YM) From FeeResult Where FEE_YM=" + mLit + " And CLASS_NO=" + cls + " And LAST_YM Is Not Null", &ok);
+    if (!ok)
+        return failed();
+    if (!savedPeriod.isEmpty())
+        res.r = savedPeriod;
+    const QString rLit = SqlLiteral(res.r);
+    const QString prevLit = SqlLiteral(gPrevBalFeeCode);
+
+    // 1. Balances of R.
+    QVector<Student> balanceStudents;
+    QHash<QString, Currency> balance;
+    {
+        OdbcReader r("Select A.STUD_NO, Sum(A.FEE_AMT), (Select Sum(B.RECE_AMT) From FeeReceive B Where B.FEE_YM=" + rLit +
+                     " And B.CLASS_NO=" + cls +
+                     " And B.STUD_NO=A.STUD_NO), (Select Max(S.NAME_CHI) From StudentMaster S Where S.STUD_NO=A.STUD_NO), "
+                     "(Select Max(S.ID_NO) From StudentMaster S Where S.STUD_NO=A.STUD_NO) From FeeResult A Where A.FEE_YM=" +
+                     rLit + " And A.CLASS_NO=" + cls + " Group By A.STUD_NO Order By A.STUD_NO");
+        while (r.next()) {
+            const Currency b = AmountOf(r.text(2)) - AmountOf(r.text(3));
+            if (b.isZero())
+                continue;
+            balanceStudents << Student{r.text(1), r.text(4), r.text(5)};
+            balance.insert(Key(r.text(1)), b);
+        }
+        if (!r.ok())
+            return failed();
+    }
+    // 2. Students of the class and month.
+    QVector<Student> students;
+    {
+        QString enrolled = "Select STUD_NO From StudentClass Where CLASS_NO=" + cls +
+                           " And (END_DATE Is Null Or END_DATE='' Or END_DATE>" + mLit + ")";
+        if (!res.l.isEmpty() && res.l > res.m)
+            enrolled += " And STUD_NO In (Select STUD_NO From FeeResult Where FEE_YM=" + mLit + " And CLASS_NO=" + cls + ")";
+        OdbcReader r("Select X.STUD_NO, (Select Max(S.NAME_CHI) From StudentMaster S Where S.STUD_NO=X.STUD_NO), "
+                     "(Select Max(S.ID_NO) From StudentMaster S Where S.STUD_NO=X.STUD_NO) From (" +
+                     enrolled + " Union Select STUD_NO From FeeResult Where FEE_YM=" + mLit + " And CLASS_NO=" + cls +
+                     ") X Order By X.STUD_NO");
+        while (r.next())
+            students << Student{r.text(1), r.text(2), r.text(3)};
+        if (!r.ok())
+            return failed();
+    }
+    // Merge the owing students into the list by number.
+    {
+        QSet<QString> listed;
+        for (const Student& s : students)
+            listed.insert(Key(s.stud));
+        for (const Student& b : balanceStudents) {
+            const QString k = Key(b.stud);
+            if (listed.contains(k))
+                continue;
+            int at = 0;
+            while (at < students.size() && !(Key(students[at].stud) > k))
+                ++at;
+            students.insert(at, b);
+            listed.insert(k);
+        }
+    }
+    // 3. The month's schedule (by fee code).
+    struct ScheduleRow {
+        QString code, desc;
+        Currency amount;
+    };
+    QVector<ScheduleRow> schedule;
+    {
+        OdbcReader r("Select D.FEE_CODE, (Select Max(C.FEE_DESC) From CodeFee C Where C.FEE_CODE=D.FEE_CODE), D.FEE_AMT "
+                     "From ClassFeeDetail D Where D.CLASS_NO=" + cls + " And D.FEE_YM=" + mLit + " Order By D.FEE_CODE");
+        while (r.next())
+            schedule << ScheduleRow{r.text(1), r.text(2), AmountOf(r.text(3))};
+        if (!r.ok())
+            return failed();
+    }
+    const QString listColumns =
+        "Select A.STUD_NO, A.FEE_CODE, A.ADJ_AMT, A.ADJ_CODE, (Select Max(J.ADJ_DESC) From CodeAdjust J Where "
+        "J.ADJ_CODE=A.ADJ_CODE), A.REMK, A.UPLOAD_DATE, (Select Max(C.FEE_DESC) From CodeFee C Where "
+        "C.FEE_CODE=A.FEE_CODE), A.UPLOAD_FILE From FeeResult A Where A.CLASS_NO=" + cls;
+    // 4. Saved lines of M.
+    QHash<QString, QVector<ListRow>> saved;
+    if (!ReadListRows(listColumns + " And A.FEE_YM=" + mLit + " And A.FEE_CODE<>" + prevLit +
+                          " Order By A.STUD_NO, A.FEE_CODE",
+                      saved, nullptr))
+        return failed();
+    // 5. Lines carried from R.
+    QHash<QString, QVector<ListRow>> carried;
+    if (in.carryOver &&
+        !ReadListRows(listColumns + " And A.FEE_YM=" + rLit + " And A.FEE_CODE<>" + prevLit +
+                          " And Not Exists (Select 1 From CodeFee T Where T.FEE_CODE=A.FEE_CODE And T.PERD_TYPE='1')"
+                          " Order By A.STUD_NO, A.FEE_CODE",
+                      carried, nullptr))
+        return failed();
+    // Receipts of M, and every saved row of M (the previous-balance marks and rows left without a line).
+    QSet<QString> paid;
+    {
+        OdbcReader r("Select Distinct STUD_NO From FeeReceive Where FEE_YM=" + mLit + " And CLASS_NO=" + cls);
+        while (r.next())
+            paid.insert(Key(r.text(1)));
+        if (!r.ok())
+            return failed();
+    }
+    QHash<QString, QVector<Currency>> savedBalance;
+    QSet<QString> savedKeys;
+    {
+        OdbcReader r("Select STUD_NO, FEE_CODE, FEE_AMT From FeeResult Where FEE_YM=" + mLit + " And CLASS_NO=" + cls);
+        while (r.next()) {
+            savedKeys.insert(Key(r.text(1)) + QChar(1) + Key(r.text(2)));
+            if (r.text(2) == gPrevBalFeeCode)
+                savedBalance[Key(r.text(1))] << AmountOf(r.text(3));
+        }
+        if (!r.ok())
+            return failed();
+    }
+    res.digest = SavedRowsDigest(in.classNo, res.m, &ok);
+    if (!ok)
+        return failed();
+
+    // The lines, student by student.
+    QSet<QString> lineKeys;
+    for (const Student& s : students) {
+        const QString k = Key(s.stud);
+        const QString updateYn = paid.contains(k) ? QStringLiteral("N") : QStringLiteral("Y");
+        QVector<FeeLine> mine;
+        auto base = [&] {
+            FeeLine l;
+            l.updateYn = updateYn;
+            l.studNo = s.stud;
+            l.nameChi = s.name;
+            l.idNo = s.id;
+            l.feeYm = res.m;
+            return l;
+        };
+        if (balance.contains(k)) {
+            const Currency b = balance.value(k);
+            FeeLine l = base();
+            l.feeCode = gPrevBalFeeCode;
+            l.feeDesc = gPrevBalFeeDesc;
+            l.oriFeeAmt = AmountCell(b);
+            l.feeAmt = AmountCell(b);
+            l.saveYn = savedBalance.value(k).contains(b) ? QStringLiteral("Y") : QString();
+            mine << l;
+        }
+        const QVector<ListRow> mySaved = saved.value(k);
+        QSet<QString> scheduleCodes;
+        for (const ScheduleRow& sr : schedule) {
+            scheduleCodes.insert(Key(sr.code));
+            FeeLine l = base();
+            l.feeCode = sr.code;
+            l.feeDesc = sr.desc;
+            l.oriFeeAmt = AmountCell(sr.amount);
+            const ListRow* match = nullptr;
+            for (const ListRow& row : mySaved)
+                if (Key(row.code) == Key(sr.code)) {
+                    match = &row;
+                    break;
+                }
+            if (match) {
+                const Currency adj = AmountOf(match->adjAmt);
+                l.adjAmt = AmountCell(adj);
+                l.feeAmt = AmountCell(sr.amount + adj);
+                l.adjCode = match->adjCode;
+                l.adjDesc = match->adjDesc;
+                l.remk = match->remk;
+                l.uploadDate = match->uploadDate;
+                l.uploadFile = match->uploadFile;
+                l.saveYn = QStringLiteral("Y");
+            } else {
+                l.feeAmt = AmountCell(sr.amount);
+            }
+            mine << l;
+        }
+        for (const ListRow& row : mySaved) {
+            if (scheduleCodes.contains(Key(row.code)))
+                continue;
+            FeeLine l = base();
+            l.feeCode = row.code;
+            l.feeDesc = row.feeDesc;
+            const Currency adj = AmountOf(row.adjAmt);
+            l.adjAmt = AmountCell(adj);
+            l.feeAmt = AmountCell(adj);
+            l.adjCode = row.adjCode;
+            l.adjDesc = row.adjDesc;
+            l.remk = row.remk;
+            l.uploadDate = row.uploadDate;
+            l.uploadFile = row.uploadFile;
+            l.saveYn = QStringLiteral("Y");
+            mine << l;
+        }
+        if (in.carryOver && mySaved.isEmpty()) {
+            for (const ListRow& row : carried.value(k)) {
+                bool present = false;
+                for (const FeeLine& l : mine)
+                    present = present || Key(l.feeCode) == Key(row.code);
+                if (present)
+                    continue;
+                FeeLine l = base();
+                l.feeCode = row.code;
+                l.feeDesc = row.feeDesc;
+                const Currency adj = AmountOf(row.adjAmt);
+                l.adjAmt = AmountCell(adj);
+                l.feeAmt = AmountCell(adj);
+                l.adjCode = row.adjCode;
+                l.adjDesc = row.adjDesc;
+                l.remk = row.remk;
+                mine << l;
+            }
+        }
+        for (const FeeLine& l : mine)
+            lineKeys.insert(k + QChar(1) + Key(l.feeCode));
+        res.lines += mine;
+    }
+    for (const QString& key : savedKeys)
+        if (!lineKeys.contains(key))
+            res.staleSavedRow = true;
+    res.status = CalcResult::Done;
+    res.status_box = SaveStatusOf(res.lines, res.staleSavedRow);
+    return res;
+}
+
+StatusBox SaveStatusOf(const QVector<FeeLine>& lines, bool staleSavedRow)
+{
+    int count = 0;
+    int saved = 0;
+    for (const FeeLine& l : lines) {
+        if (l.studNo.trimmed().isEmpty())
+            continue;
+        ++count;
+        if (l.saveYn.toUpper() == QStringLiteral("Y"))
+            ++saved;
+    }
+    StatusBox box;
+    if (count == 0 && !staleSavedRow)
+        return box;
+    box.visible = true;
+    if (staleSavedRow || (saved > 0 && saved < count))
+        box.text = kStatusChanged;
+    else if (saved == count)
+        box.text = kStatusSaved;
+    else
+        box.text = kStatusUnsaved;
+    return box;
+}
+
+ClassInfo ReadClassInfo(const QString& classNo)
+{
+    ClassInfo info;
+    OdbcReader r("Select A.CLASS_NAME_CHI, (Select Max(T.CLASS_TYPE_DESC) From CodeClassType T Where "
+                 "T.CLASS_TYPE=A.CLASS_TYPE), A.ST_DATE, A.END_DATE, A.END_YN From ClassMaster A Where A.CLASS_NO=" +
+                     SqlLiteral(classNo),
+                 gDbc2, gStmt2);
+    if (r.next()) {
+        info.found = true;
+        info.nameChi = r.text(1);
+        info.typeDesc = r.text(2);
+        info.stDate = RocDisplayDate(r.text(3));
+        info.endDate = RocDisplayDate(r.text(4));
+        if (r.text(5) == QStringLiteral("Y"))
+            info.endYnDesc = QStringLiteral("是");
+        else if (r.text(5) == QStringLiteral("N"))
+            info.endYnDesc = QStringLiteral("否");
+    }
+    return info;
+}
+
+void FillStudentInfo(int row)
+{
+    const QString stud = Cell(row, QStringLiteral("STUD_NO"));
+    bool found = false;
+    if (!stud.isEmpty()) {
+        OdbcReader r("Select STUD_NO, NAME_CHI, ID_NO From StudentMaster Where STUD_NO=" + SqlLiteral(stud));
+        while (r.next()) {
+            found = true;
+            SetCell(row, QStringLiteral("STUD_NO"), r.text(1));
+            SetCell(row, QStringLiteral("NAME_CHI"), r.text(2));
+            SetCell(row, QStringLiteral("ID_NO"), r.text(3));
+        }
+    }
+    if (!found)
+        gDetailData.clearLine(row);
+}
+
+}  // namespace feecalc
