@@ -21,9 +21,9 @@ QString classCondition(const QString& column, const QString& classFilter)
 
 }  // namespace
 
-TelephoneParts SplitTelephone(const QString& tel)
+StudentTel SplitStudentTel(const QString& tel)
 {
-    TelephoneParts p;
+    StudentTel p;
     if (tel.isEmpty())
         return p;
     const qsizetype hash = tel.indexOf(u'#');
@@ -95,7 +95,7 @@ StudentDetails LoadStudentDetails(const QString& studNo)
     s.birth = BoxesOfAdDate(r.text(5));
     s.contZip = r.text(6);
     s.contAddr = r.text(7);
-    s.tel = SplitTelephone(r.text(8));
+    s.tel = SplitStudentTel(r.text(8));
     const qint64 seq = MoneyOfText(r.text(9)).wholeUnits();
     s.cardNo = seq == 0 ? QString() : QString::number(seq);
     return s;
@@ -214,25 +214,3 @@ bool SumReceivedByClass(const QString& studNo, const QString& feeYm, const QStri
     return ok;
 }
 
-ClassInfo LoadClassInfo(const QString& classNo)
-{
-    ClassInfo c;
-    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType T Where "
-                                "T.CLASS_TYPE = M.CLASS_TYPE), ST_DATE, END_DATE, END_YN From ClassMaster M Where "
-                                "CLASS_NO = ") +
-                     lit(classNo),
-                 gDbc2, gStmt2);
-    if (!r.next())
-        return c;
-    c.found = true;
-    c.nameChi = r.text(1);
-    c.typeDesc = r.text(2);
-    c.stDate = rocDate(r.text(3));
-    c.endDate = rocDate(r.text(4));
-    const QString endYn = r.text(5);
-    if (endYn == QLatin1String("Y"))
-        c.endYnDesc = QStringLiteral("是");
-    else if (endYn == QLatin1String("N"))
-        c.endYnDesc = QStringLiteral("否");
-    return c;
-}

@@ -10,10 +10,10 @@
 #include <QStringList>
 
 // The three telephone boxes of a stored "area-number#extension" text.
-struct TelephoneParts {
+struct StudentTel {
     QString area, number, extension;
 };
-TelephoneParts SplitTelephone(const QString& tel);
+StudentTel SplitStudentTel(const QString& tel);
 
 
 // A money value of a typed or shown amount ("1,500", " -300 "); 0 for no number.
@@ -26,7 +26,7 @@ struct StudentDetails {
     QString nameChi, idNo, sexDesc;
     DateBoxes birth;  // ROC year, month, day; all empty without a birth date
     QString contZip, contAddr;
-    TelephoneParts tel;
+    StudentTel tel;
     QString cardNo;  // the virtual-account sequence as a whole number, "" for 0 or none
 };
 
@@ -70,14 +70,6 @@ QString LatestFeeMonth(const QString& studNo, const QString& classFilter);
 
 ReceiptAccount LoadReceiptAccount(const QString& studNo, const QString& classFilter);
 CorrectionAccount LoadCorrectionAccount(const QString& studNo, const QString& classFilter);
-
-// The class information boxes: name, type, start and end as ROC dates, the ended flag as
-// "是" / "否" (empty for any other value). found is false when the class has no row.
-struct ClassInfo {
-    bool found = false;
-    QString nameChi, typeDesc, stDate, endDate, endYnDesc;
-};
-ClassInfo LoadClassInfo(const QString& classNo);
 
 // The amounts received so far per class for the student and month, every receipt source;
 // a class without receipts keeps the value in `amounts`. Classes compare trimmed and without

@@ -1,6 +1,7 @@
 #include "StudentReceiptWindow.h"
 
 #include "CellChecks.h"
+#include "FeeCalc.h"
 #include "ClassPick.h"
 #include "ListGrid.h"
 #include "MessagePort.h"
@@ -377,7 +378,7 @@ void StudentReceiptWindow::LoadClassInfo(const QString& classNo)
     for (const char* name : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"})
         box(QString::fromLatin1(name))->clear();
     box("txtCLASS_NO")->setText(classNo);
-    const ClassInfo c = ::LoadClassInfo(classNo);
+    const feecalc::ClassInfo c = feecalc::ReadClassInfo(classNo);
     box("txtCLASS_NAME_CHI")->setText(c.nameChi);
     box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
     box("txtST_DATE")->setText(c.stDate);

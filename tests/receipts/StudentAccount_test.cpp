@@ -25,7 +25,7 @@ TEST(StudentAccountText, TelephoneSplit)
                                      {"07-331#18", "07", "331", "18"},
                                      {"07-331-52", "07", "331-52", ""},
                                      {"331#18-2", "", "331", "18-2"}}) {
-        const TelephoneParts p = SplitTelephone(c.tel);
+        const StudentTel p = SplitStudentTel(c.tel);
         EXPECT_EQ(p.area, c.area) << c.tel.toStdString();
         EXPECT_EQ(p.number, c.number) << c.tel.toStdString();
         EXPECT_EQ(p.extension, c.ext) << c.tel.toStdString();
