@@ -1,5 +1,7 @@
 #include "CodeTableEditor.h"
 
+#include "RowsGuard.h"
+
 #include "CellChecks.h"
 #include "ColumnTable.h"
 #include "DetailData.h"
@@ -64,13 +66,21 @@ void DefineCodeTable()
     }
 }
 
-CodeRows ReadCodeRows(const CodeTableDef& table, const CodeTableHooks& hooks, bool* ok)
+namespace {
+RowsStamp sLoadedStamp;
+}
+
+void SetCodeRowsAsLoaded(const RowsStamp& stamp) { sLoadedStamp = stamp; }
+
+CodeRows ReadCodeRows(const CodeTableDef& table, const CodeTableHooks& hooks, bool* ok, RowsStamp* stamp)
 {
     status(hooks, QStringLiteral("資料搜尋中 ..."));
     const int cols = int(table.columns.size());
     CodeRows rows;
     OdbcReader r(CodeLoadStatement(table));
+    RowsStamper stamper;
     while (r.next()) {
+        stamper.addRow(r);
         QStringList row;
         row.reserve(cols);
         for (int k = 1; k <= cols; ++k)
@@ -81,6 +91,8 @@ CodeRows ReadCodeRows(const CodeTableDef& table, const CodeTableHooks& hooks, bo
     r.close();
     if (ok)
         *ok = read;
+    if (stamp)
+        *stamp = stamper.finish(read);
 
     // Display forms, with the progress in whole percent.
     const double cells = double(rows.size()) * cols;
@@ -223,18 +235,29 @@ CodeSaveResult SaveCodeTable(const CodeTableHooks& hooks)
     const QStringList statements = CodeSaveStatements(*t, data, gUserID, date, time);
 
     bool saved = false;
+    bool changedElsewhere = false;
     {
         // The old rows stay unless every statement ran and the table reads back as written.
+        // and nobody else saved the table since this grid was loaded.
         SaveTransaction tx;
-        for (const QString& sql : statements)
-            if (!tx.exec(sql))
-                break;
+        if (CheckRowsUnchanged(tx, CodeLoadStatement(*t), sLoadedStamp)) {
+            for (const QString& sql : statements)
+                if (!tx.exec(sql))
+                    break;
+        } else {
+            changedElsewhere = true;
+        }
         if (tx.ok() && VerifySavedRows(gUserID, date, time, t->id, int(data.size()), hooks) == kError)
             tx.fail();
+        const RowsStamp written = tx.ok() ? StampRowsInSave(CodeLoadStatement(*t)) : RowsStamp();
         saved = tx.commit();
+        if (saved)
+            sLoadedStamp = written;
     }
     SetNormalPointer();
     status(hooks, QString());
+    if (changedElsewhere)
+        return CodeSaveResult::NotSaved;  // said so; the grid stays as the user left it
     if (saved) {
         say(QStringLiteral("存檔完畢"));
         rebind(hooks);

@@ -24,7 +24,11 @@ const CodeTableDef* CurrentCodeTable();
 // Reads every row of the table (trimmed, NULL as "", amounts in their display form with a zero
 // as "0"), reporting "檢查中 ...nn % ..." per cell. *ok false when the statement or a fetch failed
 // (its box has been shown; the rows read so far are returned).
-CodeRows ReadCodeRows(const CodeTableDef& table, const CodeTableHooks& hooks, bool* ok = nullptr);
+CodeRows ReadCodeRows(const CodeTableDef& table, const CodeTableHooks& hooks, bool* ok = nullptr,
+                      struct RowsStamp* stamp = nullptr);
+// The stamp of the rows the grid was loaded with; the save writes only while the table still
+// holds them (another seat's save in between refuses it).
+void SetCodeRowsAsLoaded(const struct RowsStamp& stamp);
 // Makes gDetailData hold exactly these rows, numbered, with blank rows after them up to
 // kCodeGridRows; more rows than that are all kept.
 void PutCodeRows(const CodeRows& rows);

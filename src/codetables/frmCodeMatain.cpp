@@ -1,5 +1,7 @@
 #include "frmCodeMatain.h"
 
+#include "RowsGuard.h"
+
 #include "CellChecks.h"
 #include "CodeTableEditor.h"
 #include "CodeTableExport.h"
@@ -145,9 +147,11 @@ void frmCodeMatain::LoadCodeRows(const QString& mode)
     }
     const CodeTableHooks hooks{[this](const QString& s) { ReportStatus(s); }, {}};
     bool whole = true;
-    const CodeRows rows = ReadCodeRows(*t, hooks, &whole);
+    RowsStamp stamp;
+    const CodeRows rows = ReadCodeRows(*t, hooks, &whole, &stamp);
     if (mode == QLatin1String("Query")) {
         gridIncomplete_ = !whole;
+        SetCodeRowsAsLoaded(stamp);
         PutCodeRows(rows);
         trg_Detl_grid->ReBind();
     } else {

@@ -74,7 +74,7 @@ void CheckProgramUpdates()
         const QString local = Remote::LocalFileIn(gUpdServerDir, name);
         if (local.isEmpty())
             continue;
-        if (!DownloadServerFile(gSrvUpdateDir + name, local))
+        if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
             return;
     }
     bool update = false;
@@ -91,8 +91,10 @@ void CheckProgramUpdates()
         OpenWindow(QStringLiteral("frmSystemUpdate"), QStringLiteral("系統更新"));
 }
 
-bool DownloadWriteOffFiles(bool ovraBank)
+bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& report)
 {
+    if (report)
+        report(QStringLiteral("檢查是否有新的銷帳資料......"));
     const QString bankNo = ReadSetting(ovraBank ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
     const QString srvDir = ovraBank ? gSrvOvraDir : gSrvVelmontDir;
     const QString payDir = ovraBank ? gOvraPayDir : gVelmontPayDir;
@@ -118,8 +120,10 @@ bool DownloadWriteOffFiles(bool ovraBank)
             const QString done = Remote::LocalFileIn(doneDir, name);
             if (local.isEmpty() || QFileInfo::exists(local) || QFileInfo::exists(done))
                 continue;
-            if (!DownloadServerFile(folder + name, local))
+            if (DownloadServerFile(folder + name, local) == ServerDownload::Failed)
                 return false;
+            if (report)
+                report(QStringLiteral("銷帳資料下載中......") + name);
         }
     }
     return true;

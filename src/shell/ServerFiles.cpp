@@ -3,6 +3,7 @@
 #include "MessagePort.h"
 #include "RemoteChannel.h"
 #include "RunState.h"
+#include "Settings.h"
 #include "basProcess.h"
 
 bool ListServerFolder(const QString& folder, const QString& extension, QStringList& files, QString& status)
@@ -13,16 +14,42 @@ bool ListServerFolder(const QString& folder, const QString& extension, QStringLi
     return ok;
 }
 
-bool DownloadServerFile(const QString& remotePath, const QString& localPath)
+ServerDownload DownloadServerFile(const QString& remotePath, const QString& localPath)
 {
     SetHourglass();
-    const bool ok = Remote::DownloadServerFile(gServerAddr, remotePath, localPath);
+    QString status;
+    const Remote::Download got = Remote::FetchServerFile(gServerAddr, remotePath, localPath, &status);
     SetNormalPointer();
-    return ok;
+    switch (got) {
+    case Remote::Download::Done:
+        return ServerDownload::Done;
+    case Remote::Download::Server:
+        return ServerDownload::Failed;
+    case Remote::Download::Refused:
+        return ServerDownload::Skipped;
+    case Remote::Download::TooLarge:
+        ShowMessage(QStringLiteral("檔案過大，未下載：") + localPath, QStringLiteral("檢查"), MsgPort::Icon::Information);
+        return ServerDownload::Skipped;
+    case Remote::Download::Local:
+        break;
+    }
+    ShowMessage(QStringLiteral("檔案無法寫入本機，未下載：") + localPath + "\r" + status, QStringLiteral("檢查"),
+                MsgPort::Icon::Information);
+    return ServerDownload::Skipped;
 }
 
 void InstallServerFailureStop()
 {
+    Remote::Options o = Remote::options();
+    o.caFile = ReadSetting(QStringLiteral("ServerCaFile"));
+    bool ok = false;
+    const qint64 mb = ReadSetting(QStringLiteral("DownloadMaxMB")).toLongLong(&ok);
+    if (ok && mb > 0)
+        o.maxDownloadBytes = mb << 20;
+    const long seconds = ReadSetting(QStringLiteral("DownloadTimeoutSeconds")).toLong(&ok);
+    if (ok && seconds > 0)
+        o.transferTimeoutSeconds = seconds;
+    Remote::setOptions(o);
     Remote::setFailureStop([](const QString& shownAddress) {
         SetNormalPointer();
         ShowMessage(shownAddress + QStringLiteral("(Error)"), QStringLiteral("檢查"), MsgPort::Icon::Information);

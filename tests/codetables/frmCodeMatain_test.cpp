@@ -207,6 +207,33 @@ TEST_F(CodeEditor, EditAddDeleteAndSaveReplaceTheTable)
     EXPECT_TRUE(gDetailData.lineEmpty(3));
 }
 
+// Another seat saved the table after this grid was loaded: saving this grid over it would drop
+// the other seat's row, so nothing is written. The grid's own save is its new starting point.
+TEST_F(CodeEditor, ASaveAfterAnotherSeatsSaveIsRefused)
+{
+    seedSexTypes();
+    open("CodeSexType");
+    typeInto(1, "SEX_TYPE_DESC", QStringLiteral("女生"));
+    runDirect({"Insert Into CodeSexType (SEX_TYPE, SEX_TYPE_DESC, ENTRY_ID) Values ('N', '其他', 'SEAT2')"});
+    rec.clear();
+    press("Save");
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("資料已被其他使用者異動，請重新查詢後再存檔！")});
+    EXPECT_EQ(sexTypes(), (QStringList{QStringLiteral("F|女|r"), QStringLiteral("M|男|"), QStringLiteral("N|其他|")}));
+    EXPECT_EQ(cell(1, "SEX_TYPE_DESC"), QStringLiteral("女生"));  // the typing stays
+
+    // Opened again, it saves; and a second save of the same grid is no conflict with itself.
+    open("CodeSexType");
+    typeInto(1, "SEX_TYPE_DESC", QStringLiteral("女生"));
+    rec.clear();
+    press("Save");
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("存檔完畢")});
+    typeInto(2, "SEX_TYPE_DESC", QStringLiteral("男生"));
+    rec.clear();
+    press("Save");
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("存檔完畢")});
+    EXPECT_EQ(sexTypes(), (QStringList{QStringLiteral("F|女生|r"), QStringLiteral("M|男生|"), QStringLiteral("N|其他|")}));
+}
+
 TEST_F(CodeEditor, ClosingWithoutSavingChangesNothing)
 {
     seedSexTypes();

@@ -763,29 +763,32 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-bool compactInPlace(const QString& path, const QString& tempPath, QString* error, const ReplaceFn& replace)
+bool compactInPlace(const QString& path, const QString& leftoverCopy, QString* error)
 {
     auto setError = [error](const QString& e) {
         if (error) *error = e;
         return false;
     };
+    // A copy an earlier way of compacting left behind after a crash.
+    if (!leftoverCopy.isEmpty())
+        removeWithCompanions(leftoverCopy);
     if (!QFileInfo(path).isFile())
         return setError(QStringLiteral("file not found: ") + path);
     QString e;
     sqlite3* src = openRaw(path, SQLITE_OPEN_READWRITE, &e);
     if (!src)
         return setError(e);
+    // The compaction never waits for other programs: a database in use is left alone.
+    sqlite3_busy_timeout(src, 0);
     auto closeSrc = [&src]() {
-        if (src) {
-            if (!sqlite3_get_autocommit(src))
-                sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(src);
-            src = nullptr;
-        }
+        sqlite3_close_v2(src);
+        src = nullptr;
     };
 
-    // A database in WAL mode goes to rollback mode for the copy; that also fails while another
-    // connection has it open, which is how a database in use is left alone.
+    // A database in WAL mode goes to rollback mode for the VACUUM; that fails while another
+    // connection has it open, which is how a database in use is left alone. VACUUM rewrites the
+    // file in place under the normal locks and its journal: a crash leaves the old file whole,
+    // and a program starting meanwhile waits for the lock instead of reading a replaced file.
     const QString mode = pragmaText(src, "PRAGMA journal_mode").toLower();
     if (mode.isEmpty()) {
         e = sqliteMessage(src);
@@ -793,70 +796,16 @@ bool compactInPlace(const QString& path, const QString& tempPath, QString* error
         return setError(e);
     }
     const bool wasWal = mode == "wal";
-    auto restoreMode = [&]() {
-        if (wasWal && src)
-            pragmaText(src, "PRAGMA journal_mode = WAL");
-    };
     if (wasWal && pragmaText(src, "PRAGMA journal_mode = DELETE").toLower() != "delete") {
         closeSrc();
         return setError(QStringLiteral("database in use: ") + path);
     }
-    const QString version = pragmaText(src, "PRAGMA data_version");
-
-    removeWithCompanions(tempPath);
-    if (!runQuery(src, "VACUUM INTO ?", {tempPath}, nullptr, &e)) {
-        removeWithCompanions(tempPath);
-        restoreMode();
-        closeSrc();
-        return setError(e);
-    }
-
-    // The copy must be a sound database with the same objects.
-    bool good = false;
-    if (sqlite3* copy = openRaw(tempPath, SQLITE_OPEN_READONLY, &e)) {
-        good = pragmaText(copy, "PRAGMA quick_check") == "ok" &&
-               pragmaText(copy, "SELECT count(*) FROM sqlite_master") ==
-                   pragmaText(src, "SELECT count(*) FROM sqlite_master");
-        sqlite3_close_v2(copy);
-    }
-    if (!good) {
-        removeWithCompanions(tempPath);
-        restoreMode();
-        closeSrc();
-        return setError(QStringLiteral("the compacted copy failed its check: ") + tempPath);
-    }
-    QFile::setPermissions(tempPath, QFile::permissions(path));
-
-    // Nobody may have written in the meantime, and nobody may while the file is replaced.
-    if (!runQuery(src, "BEGIN EXCLUSIVE", {}, nullptr, &e) ||
-        pragmaText(src, "PRAGMA data_version") != version) {
-        if (e.isEmpty())
-            e = QStringLiteral("database changed during compaction: ") + path;
-        removeWithCompanions(tempPath);
-        closeSrc();
-        if (wasWal) {
-            if (sqlite3* again = openRaw(path, SQLITE_OPEN_READWRITE, nullptr)) {
-                pragmaText(again, "PRAGMA journal_mode = WAL");
-                sqlite3_close_v2(again);
-            }
-        }
-        return setError(e);
-    }
-    const bool replaced = replace ? replace(tempPath, path, &e) : replaceFile(tempPath, path, &e);
-    if (!replaced) {
-        sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
-        restoreMode();
-        closeSrc();
-        removeWithCompanions(tempPath);
-        return setError(e);
-    }
+    const bool vacuumed = runQuery(src, "VACUUM", {}, nullptr, &e);
+    if (wasWal)
+        pragmaText(src, "PRAGMA journal_mode = WAL");
     closeSrc();
-    if (wasWal) {
-        if (sqlite3* fresh = openRaw(path, SQLITE_OPEN_READWRITE, nullptr)) {
-            pragmaText(fresh, "PRAGMA journal_mode = WAL");
-            sqlite3_close_v2(fresh);
-        }
-    }
+    if (!vacuumed)
+        return setError(e.isEmpty() ? QStringLiteral("database in use: ") + path : e);
     return true;
 }
 

@@ -101,13 +101,11 @@ QString quoteName(const QString& name);
 
 // Replaces `to` with `from` in one rename, the data flushed to disk first.
 bool replaceFile(const QString& from, const QString& to, QString* error);
-using ReplaceFn = std::function<bool(const QString& from, const QString& to, QString* error)>;
 
-// Compacts the database at `path`: a compacted copy is written to `tempPath`, checked, and
-// renamed over `path` in one step. The database file is never deleted; when any step fails
-// (the file is in use by another connection, the copy fails its check, the rename fails) the
-// database stays as it was and the copy is removed. `replace` stands in for replaceFile.
-bool compactInPlace(const QString& path, const QString& tempPath, QString* error = nullptr,
-                    const ReplaceFn& replace = {});
+// Compacts the database at `path` with VACUUM on the file itself (atomic through its journal;
+// other connections wait for or are refused by the normal locks). A database that another
+// connection holds open is left alone and gives false. `leftoverCopy`, a compacted copy that
+// an earlier crash may have left, is removed first.
+bool compactInPlace(const QString& path, const QString& leftoverCopy = QString(), QString* error = nullptr);
 
 }  // namespace dbe

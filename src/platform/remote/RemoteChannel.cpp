@@ -22,12 +22,39 @@ void GlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t WriteToBuffer(char* ptr, size_t size, size_t nmemb, void* userdata)
+// Where a transfer's bytes go: memory (listings) or a file being written (downloads), never
+// more than the limit.
+struct Sink {
+    QByteArray* buffer = nullptr;
+    QIODevice* file = nullptr;
+    qint64 limit = 0;
+    qint64 written = 0;
+    bool tooLarge = false;
+    bool localFailure = false;
+};
+
+size_t WriteToSink(char* ptr, size_t size, size_t nmemb, void* userdata)
 {
-    auto* buffer = static_cast<QByteArray*>(userdata);
-    buffer->append(ptr, qsizetype(size * nmemb));
-    return size * nmemb;
+    auto* sink = static_cast<Sink*>(userdata);
+    const qint64 n = qint64(size * nmemb);
+    if (sink->written + n > sink->limit) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    if (sink->file) {
+        if (sink->file->write(ptr, n) != n) {
+            sink->localFailure = true;
+            return 0;
+        }
+    } else {
+        sink->buffer->append(ptr, n);
+    }
+    sink->written += n;
+    return size_t(n);
 }
+
+// Listings are small; a listing beyond this is no listing.
+constexpr qint64 kMaxListingBytes = qint64(16) << 20;
 
 // sftp: only a host key that matches known_hosts is accepted.
 int CheckHostKey(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void*)
@@ -46,15 +73,14 @@ bool KnownScheme(const QString& scheme)
     return schemes.contains(scheme);
 }
 
-// One transfer of a URL into body. customRequest/dirListOnly for FTP listings.
-bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nullptr,
-           bool dirListOnly = false)
+// One transfer of a URL into the sink. customRequest/dirListOnly for FTP listings.
+bool FetchInto(const QString& url, Sink* sink, const char* customRequest = nullptr,
+               bool dirListOnly = false)
 {
     GlobalInit();
     CURL* curl = curl_easy_init();
     if (!curl)
         return false;
-    body->clear();
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray caFile = gOptions.caFile.toLocal8Bit();
     QString knownHostsPath = gOptions.knownHosts;
@@ -69,6 +95,8 @@ bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nul
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, gOptions.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, gOptions.transferTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink->limit));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -76,8 +104,8 @@ bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nul
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
     curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink);
     if (customRequest)
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, customRequest);
     if (dirListOnly)
@@ -85,7 +113,19 @@ bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nul
 
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    if (rc == CURLE_FILESIZE_EXCEEDED)
+        sink->tooLarge = true;
     return rc == CURLE_OK;
+}
+
+bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nullptr,
+           bool dirListOnly = false)
+{
+    body->clear();
+    Sink sink;
+    sink.buffer = body;
+    sink.limit = kMaxListingBytes;
+    return FetchInto(url, &sink, customRequest, dirListOnly);
 }
 
 bool HasDotDotPart(const QString& path)
@@ -176,11 +216,19 @@ QString NormaliseAddress(const QString& address)
 
 QString AddressForDisplay(const QString& address)
 {
-    QUrl url(address.trimmed());
-    if (!url.isValid() || url.password().isEmpty())
-        return address.trimmed();
-    url.setPassword(QString());
-    return url.toString();
+    // Taken apart by hand, not by a URL parser: an address that does not parse (a password with
+    // "/", "#" or "@" in it, no scheme) must lose its password all the same.
+    const QString a = address.trimmed();
+    const qsizetype schemeEnd = a.indexOf(QStringLiteral("://"));
+    const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    const qsizetype at = a.lastIndexOf(QLatin1Char('@'));
+    if (at < start)
+        return a;
+    const QString userInfo = a.mid(start, at - start);
+    const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return a;
+    return a.left(start) + userInfo.left(colon) + a.mid(at);
 }
 
 QString ServerPathUrl(const QString& address, const QString& serverPath)
@@ -308,36 +356,62 @@ bool ListServerFolder(const QString& address, const QString& folder, const QStri
     return false;
 }
 
-bool DownloadServerFile(const QString& address, const QString& remotePath, const QString& localPath,
-                        QString* status)
+Download FetchServerFile(const QString& address, const QString& remotePath, const QString& localPath,
+                         QString* status)
 {
-    if (status)
-        status->clear();
+    auto say = [status](const QString& text) {
+        if (status)
+            *status = text;
+    };
+    say(QString());
     // A listing name never reaches outside the local folder or the server folder.
     if (HasDotDotPart(localPath) || HasDotDotPart(remotePath) ||
         !IsPlainFileName(QFileInfo(localPath).fileName()))
-        return false;
+        return Download::Refused;
     const QString url = ServerPathUrl(address, remotePath);
     const bool usable = !url.isEmpty() && !url.endsWith(QLatin1Char('/')) &&
                         KnownScheme(SchemeOf(url));
     for (int attempt = 1; usable && attempt <= kTries; ++attempt) {
         if (!TryAllowed(attempt))
             continue;
-        QByteArray body;
-        if (!Fetch(url, &body))
-            continue;
         QSaveFile out(localPath);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!out.open(QIODevice::WriteOnly)) {
+            say(out.errorString());
+            return Download::Local;
+        }
+        Sink sink;
+        sink.file = &out;
+        sink.limit = gOptions.maxDownloadBytes;
+        const bool fetched = FetchInto(url, &sink);
+        if (sink.localFailure) {
+            say(out.errorString());
+            out.cancelWriting();
+            return Download::Local;
+        }
+        if (sink.tooLarge) {
+            out.cancelWriting();
+            say(QStringLiteral("larger than %1 bytes").arg(gOptions.maxDownloadBytes));
+            return Download::TooLarge;
+        }
+        if (!fetched) {
+            out.cancelWriting();
             continue;
-        out.write(body);
-        if (!out.commit())
-            continue;
-        if (status)
-            *status = QStringLiteral("OK");
-        return true;
+        }
+        if (!out.commit()) {
+            say(out.errorString());
+            return Download::Local;
+        }
+        say(QStringLiteral("OK"));
+        return Download::Done;
     }
     Stop(address);
-    return false;
+    return Download::Server;
+}
+
+bool DownloadServerFile(const QString& address, const QString& remotePath, const QString& localPath,
+                        QString* status)
+{
+    return FetchServerFile(address, remotePath, localPath, status) == Download::Done;
 }
 
 }  // namespace Remote

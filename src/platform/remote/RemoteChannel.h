@@ -6,6 +6,7 @@
 // ("D:\Fendrel\Data\系統更新\") and become paths under the address.
 // Every call is tried up to ten times; when all tries fail the failure stop runs.
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,8 @@ struct Options {
     QString caFile;       // extra CA bundle for https/ftps; empty: the system's store
     QString knownHosts;   // known_hosts file for sftp; empty: ~/.ssh/known_hosts
     long connectTimeoutSeconds = 20;
+    long transferTimeoutSeconds = 900;           // one try of one listing or file, start to end
+    qint64 maxDownloadBytes = qint64(1) << 30;   // a larger file (or endless answer) is refused
 };
 void setOptions(const Options& options);
 Options options();
@@ -37,8 +40,18 @@ void setTryFilter(TryFilter filter);
 bool ListServerFolder(const QString& address, const QString& folder, const QString& extension,
                       QStringList& files, QString& status);
 
-// Downloads one server file to localPath (written whole or not at all). A path with a ".."
-// part on either side, or a local file name that is not plain, is refused without a try.
+enum class Download {
+    Done,       // the file is at localPath, whole
+    Refused,    // a name with a ".." part or a local name that is not plain: nothing tried
+    Local,      // the file could not be written here (status says why); the server is fine
+    TooLarge,   // the file is larger than maxDownloadBytes; nothing kept
+    Server,     // every try failed: the failure stop has run
+};
+// Downloads one server file to localPath. It is streamed into a temporary file in the target
+// folder and renamed when complete, so localPath holds the whole file or nothing.
+Download FetchServerFile(const QString& address, const QString& remotePath, const QString& localPath,
+                         QString* status = nullptr);
+// FetchServerFile that answers only done or not.
 bool DownloadServerFile(const QString& address, const QString& remotePath, const QString& localPath,
                         QString* status = nullptr);
 

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 using namespace dbe;
 
@@ -220,23 +225,47 @@ TEST_F(CompactTest, CompactsAndKeepsTheData)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM StudentMaster").toInt(), 10);
 }
 
-TEST_F(CompactTest, FailedReplaceLeavesTheDatabase)
+TEST_F(CompactTest, ProgramsStartingDuringCompactionReadAndWriteSoundly)
 {
     {
         auto db = makeStudents();
-        fill(*db, 50);
+        ASSERT_EQ(db->scalar("PRAGMA journal_mode = WAL").toString(), "wal");
+        fill(*db, 3000);
+        ASSERT_TRUE(db->exec("DELETE FROM StudentMaster WHERE VRTL_ACCT_NO >= 100"));
     }
-    QString error;
-    const bool ok = compactInPlace(path, temp, &error, [](const QString&, const QString&, QString* e) {
-        *e = "disk full";
-        return false;
+    // Programs keep starting, writing a row and reading the table while compactions run.
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::atomic<int> failures{0};
+    std::thread starter([&] {
+        for (int i = 0; i < 200 && !stop; ++i) {
+            sqlite3* c = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                ++failures;
+                sqlite3_close_v2(c);
+                continue;
+            }
+            sqlite3_busy_timeout(c, 5000);
+            const std::string insert = "INSERT INTO StudentMaster VALUES ('n" + std::to_string(i) + "', 'y', 1)";
+            if (sqlite3_exec(c, insert.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                ++written;
+            else if (sqlite3_errcode(c) != SQLITE_BUSY)
+                ++failures;
+            if (sqlite3_exec(c, "SELECT count(*) FROM StudentMaster", nullptr, nullptr, nullptr) != SQLITE_OK &&
+                sqlite3_errcode(c) != SQLITE_BUSY)
+                ++failures;
+            sqlite3_close_v2(c);
+        }
     });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(error, "disk full");
-    EXPECT_FALSE(QFileInfo::exists(temp));
+    for (int i = 0; i < 30; ++i)
+        compactInPlace(path);
+    stop = true;
+    starter.join();
+    EXPECT_EQ(failures.load(), 0);
     auto db = Database::open(path);
     ASSERT_TRUE(db);
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM StudentMaster").toInt(), 50);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM StudentMaster").toInt(), 100 + written.load());
 }
 
 TEST_F(CompactTest, DatabaseInUseIsLeftAlone)

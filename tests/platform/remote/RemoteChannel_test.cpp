@@ -115,6 +115,21 @@ TEST(RemotePaths, PasswordIsNotShown)
 {
     EXPECT_EQ(Remote::AddressForDisplay("sftp://user:secret@host/x/"), QString("sftp://user@host/x/"));
     EXPECT_EQ(Remote::AddressForDisplay("file:///srv/x/"), QString("file:///srv/x/"));
+    // Addresses a URL parser takes apart wrongly or not at all keep no password either.
+    const struct { const char* in; const char* shown; } cases[] = {
+        {"ftp://user:s/cret@host/x/", "ftp://user@host/x/"},
+        {"ftps://user:s#cret@host/x/", "ftps://user@host/x/"},
+        {"sftp://user:p@cret@host/x/", "sftp://user@host/x/"},
+        {"https://user:s cret@host/x/", "https://user@host/x/"},
+        {"user:cret@host", "user@host"},
+        {"ftp://user:cret@host/a@b/", "ftp://user@b/"},
+        {"ftp://host/a@b/", "ftp://host/a@b/"},
+    };
+    for (const auto& c : cases) {
+        const QString shown = Remote::AddressForDisplay(QString::fromUtf8(c.in));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.in;
+        EXPECT_FALSE(shown.contains("cret")) << c.in;
+    }
 }
 
 TEST(RemoteFile, ListsAndDownloadsUnderFileAddress)
@@ -212,6 +227,48 @@ TEST(RemoteFile, DownloadRefusesPathsOutsideTheFolders)
     EXPECT_EQ(tries, 0);
     EXPECT_TRUE(stop.stops.isEmpty());
     EXPECT_FALSE(QFile::exists(t.tmp.file("Dovura.txt")));
+}
+
+// A file beyond the size limit and a file that cannot be written here are skipped at once:
+// neither is a failure of the server, so no further try and no failure stop.
+TEST(RemoteFile, TooLargeAndLocalFailuresAreNotServerFailures)
+{
+    ServerTree t;
+    StopRecorder stop;
+    int tries = 0;
+    Remote::setTryFilter([&](int) {
+        ++tries;
+        return true;
+    });
+    const Remote::Options saved = Remote::options();
+    Remote::Options small = saved;
+    small.maxDownloadBytes = 10;
+    Remote::setOptions(small);
+    QString status;
+    const QString local = t.local + "/Dovura.txt";
+    EXPECT_EQ(Remote::FetchServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local, &status),
+              Remote::Download::TooLarge);
+    EXPECT_FALSE(QFile::exists(local));
+    EXPECT_EQ(QDir(t.local).entryList(QDir::Files | QDir::Hidden).size(), 0);  // no temporary left
+    Remote::setOptions(saved);
+
+    // A local folder that is not there, and a local name taken by a folder (the rename at the
+    // end fails, as it does for a name too long for the file system).
+    EXPECT_EQ(Remote::FetchServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt",
+                                      t.local + "/missing/Dovura.txt", &status),
+              Remote::Download::Local);
+    EXPECT_FALSE(status.isEmpty());
+    QDir().mkpath(t.local + "/Corp.TXT");
+    EXPECT_EQ(Remote::FetchServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Corp.TXT", t.local + "/Corp.TXT",
+                                      &status),
+              Remote::Download::Local);
+    EXPECT_EQ(tries, 3);
+    EXPECT_TRUE(stop.stops.isEmpty());
+
+    // The same file within the limit arrives whole.
+    EXPECT_EQ(Remote::FetchServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local, &status),
+              Remote::Download::Done);
+    EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
 }
 
 namespace {

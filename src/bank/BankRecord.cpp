@@ -1,0 +1,133 @@
+#include "BankRecord.h"
+
+#include "Big5.h"
+#include "basComFunc.h"
+
+namespace bankrec {
+
+namespace {
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
+
+// The byte length of the character that starts at i.
+int CharWidthAt(const QByteArray& bytes, qsizetype i)
+{
+    if (IsLeadByte(uchar(bytes[i])) && i + 1 < bytes.size() && IsTrailByte(uchar(bytes[i + 1])))
+        return 2;
+    return 1;
+}
+
+// The encoded text cut to at most width bytes at a character edge.
+QByteArray CutToWidth(const QByteArray& bytes, int width)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int w = CharWidthAt(bytes, i);
+        if (i + w > width)
+            break;
+        i += w;
+    }
+    return bytes.left(i);
+}
+
+}  // namespace
+
+QList<Line> SplitLines(const QByteArray& file)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    int number = 0;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append({++number, file.mid(start, i - start)});
+        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < file.size())
+        lines.append({++number, file.mid(start)});
+    return lines;
+}
+
+QList<Line> NonEmptyLines(const QByteArray& file)
+{
+    QList<Line> out;
+    for (const Line& l : SplitLines(file))
+        if (!l.bytes.isEmpty())
+            out.append(l);
+    return out;
+}
+
+QString RawField(const QByteArray& line, int start, int length)
+{
+    if (length <= 0)
+        return {};
+    const qsizetype first = start - 1;            // 0-based first byte of the field
+    const qsizetype last = first + length - 1;    // 0-based last byte
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < line.size() && i <= last) {
+        const int w = CharWidthAt(line, i);
+        const qsizetype end = i + w - 1;
+        if (end >= first && end <= last)
+            out.append(line.mid(i, w));
+        i += w;
+    }
+    return Big5::decode(out);
+}
+
+QString Field(const QByteArray& line, int start, int length) { return TrimText(RawField(line, start, length)); }
+
+bool IsDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QByteArray TextField(const QString& text, int width)
+{
+    QByteArray out = CutToWidth(Big5::encode(text), width);
+    out.append(QByteArray(width - out.size(), ' '));
+    return out;
+}
+
+QByteArray RightField(const QString& text, int width, char pad)
+{
+    const QByteArray bytes = Big5::encode(text);
+    // Keep the last whole characters that fit.
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < bytes.size(); i += CharWidthAt(bytes, i))
+        starts.append(i);
+    qsizetype from = 0;
+    for (qsizetype s : starts) {
+        if (bytes.size() - s <= width) {
+            from = s;
+            break;
+        }
+        from = bytes.size();
+    }
+    QByteArray out = bytes.mid(from);
+    out.prepend(QByteArray(width - out.size(), pad));
+    return out;
+}
+
+QByteArray NumberField(qint64 value, int width)
+{
+    QByteArray digits = QByteArray::number(value < 0 ? -value : value);
+    if (value < 0) {
+        if (digits.size() + 1 < width)
+            digits.prepend(QByteArray(width - digits.size() - 1, '0'));
+        digits.prepend('-');
+        return digits.right(width);
+    }
+    return RightField(QString::fromLatin1(digits), width, '0');
+}
+
+}  // namespace bankrec

@@ -1,0 +1,43 @@
+#pragma once
+// Fixed-width bank records measured in Big5 (CP950) bytes: the one reader and writer of every
+// bank file. Positions are 1-based bytes of the encoded line.
+#include "Currency.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace bankrec {
+
+// One line of a file without its line end, with its number in the file (from 1).
+struct Line {
+    int number = 0;
+    QByteArray bytes;
+};
+
+// The lines of a file. CR LF, CR and LF each end a line; a last line without an end counts.
+QList<Line> SplitLines(const QByteArray& file);
+// The lines that hold at least one byte (a line of blanks counts), numbered over all lines.
+QList<Line> NonEmptyLines(const QByteArray& file);
+
+// The characters whose last byte lies in bytes start .. start + length - 1: a double-byte
+// character that straddles the start belongs to the field, one that straddles the end does not.
+// Decoded and trimmed; bytes past the end of the line read as nothing.
+QString Field(const QByteArray& line, int start, int length);
+// The same, not trimmed.
+QString RawField(const QByteArray& line, int start, int length);
+
+// True when the text is not empty and holds only the digits 0-9.
+bool IsDigits(const QString& text);
+
+// Writing: a field never splits a character and is exactly its width.
+// Text left-aligned, cut at the last whole character that fits, padded with blanks.
+QByteArray TextField(const QString& text, int width);
+// Text right-aligned, cut from the left at a whole character, padded on the left with pad.
+QByteArray RightField(const QString& text, int width, char pad = ' ');
+// A whole number right-aligned with leading zeros; a negative number keeps its "-" in front.
+QByteArray NumberField(qint64 value, int width);
+// The line end of every written record.
+inline const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+}  // namespace bankrec

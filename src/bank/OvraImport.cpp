@@ -1,0 +1,313 @@
+#include "OvraImport.h"
+
+#include "BankRecord.h"
+#include "Big5.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basDate.h"
+#include "basOdbc.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+
+using bankrec::Field;
+
+namespace {
+
+Currency Number(const QString& field) { return Currency::fromText(RemoveAll(field)); }
+
+bool IsDate(const QString& d)
+{
+    return d.size() == 8 && bankrec::IsDigits(d) && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+QString TwoDigits(const QString& text)
+{
+    if (bankrec::IsDigits(text))
+        return QStringLiteral("%1").arg(text.toLongLong(), 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+// The condition that a row's RECE_NO is the payment's slip number.
+QString SlipMatch(const QString& receNo)
+{
+    if (receNo.size() == 16)
+        return QStringLiteral("RECE_NO = ") + SqlLiteral(receNo);
+    return QStringLiteral("Substr(RECE_NO, 1, 15) = ") + SqlLiteral(receNo);
+}
+
+struct Student {
+    QString studNo, name;
+};
+
+bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList<bankrec::Line>& lines, FilePlan* out)
+{
+    FilePlan& plan = *out;
+    bool ok = true;
+    QHash<QString, bool> codes;
+    QList<OvraPayment> payments;
+    for (const bankrec::Line& l : lines) {
+        OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty());
+        p.line = l.number;
+        if (!codes.contains(p.corpCode)) {
+            const long long n =
+                FetchSingleValue(QStringLiteral("Select Count(*) From CorpBankSetting Where CORP_CODE = ") +
+                                     SqlLiteral(p.corpCode) + QStringLiteral(" And BANK_NO = ") + SqlLiteral(setup.bankNo),
+                                 &ok)
+                    .toLongLong();
+            if (!ok)
+                return false;
+            codes.insert(p.corpCode, n > 0);
+        }
+        if (codes.value(p.corpCode))
+            payments << p;
+    }
+
+    setup.report(QStringLiteral("檢查檔案內容正確性 ..."));
+    setup.report(QStringLiteral("轉入已繳款資料 ..."));
+    ShareLedger ledger;
+    for (const OvraPayment& p : payments) {
+        auto refuse = [&](const QString& reason) {
+            plan.notBooked << NotBooked{p.line, p.receNo, p.receDate.isEmpty() ? p.rawReceDate : p.receDate, p.amount,
+                                        reason};
+        };
+        if (!IsDate(p.receDate) || !IsDate(p.tranDate)) {
+            refuse(NotBookedReason::BadDate);
+            continue;
+        }
+        if (!bankrec::IsDigits(p.account)) {
+            refuse(NotBookedReason::BadAccount);
+            continue;
+        }
+        if (!setup.caNo.isEmpty() && TwoDigits(p.prefix) != TwoDigits(setup.caNo)) {
+            refuse(NotBookedReason::PrefixDiffers);
+            continue;
+        }
+        QList<StudentHit> hits;
+        if (!FindStudentsByAccount(p.account, &hits))
+            return false;
+        if (hits.isEmpty()) {
+            refuse(NotBookedReason::NoStudent);
+            continue;
+        }
+        if (hits.size() > 1) {
+            refuse(NotBookedReason::SharedAccount);
+            continue;
+        }
+        const StudentHit s = hits.first();
+        if (s.studNo.isEmpty() || s.name.isEmpty()) {
+            refuse(NotBookedReason::NoName);
+            continue;
+        }
+        setup.report(QStringLiteral("轉入 ") + s.name + QStringLiteral(" 已繳款資料 ..."));
+        QString feeYm = LatestFeeMonth(s.studNo, &ok);
+        if (!ok)
+            return false;
+        if (feeYm.isEmpty()) {
+            refuse(NotBookedReason::NoFeeMonth);
+            continue;
+        }
+        if (p.amount <= Currency()) {
+            refuse(NotBookedReason::NoAmount);
+            continue;
+        }
+        const QString amount = SqlLiteral(p.amount.toString(), 1);
+        const QString stud = SqlLiteral(s.studNo);
+        const QString slipWhere = QStringLiteral(" Where STUD_NO = ") + stud + QStringLiteral(" And ") + SlipMatch(p.receNo);
+        // The fee month: the slip's unless a class of that month has been calculated for a later one.
+        QString slipYm = FetchSingleValue(QStringLiteral("Select Max(FEE_YM) From FeeResultPrint") + slipWhere +
+                                              QStringLiteral(" And FEE_AMT = ") + amount,
+                                          &ok);
+        if (!ok)
+            return false;
+        if (slipYm.isEmpty()) {
+            slipYm = FetchSingleValue(QStringLiteral("Select Max(FEE_YM) From FeeResultPrint") + slipWhere, &ok);
+            if (!ok)
+                return false;
+        }
+        if (!slipYm.isEmpty()) {
+            const long long later =
+                FetchSingleValue(QStringLiteral("Select Count(*) From FeeResult Where STUD_NO = ") + stud +
+                                     QStringLiteral(" And FEE_YM > ") + SqlLiteral(slipYm) +
+                                     QStringLiteral(" And CLASS_NO In (Select CLASS_NO From FeeResult Where STUD_NO = ") +
+                                     stud + QStringLiteral(" And FEE_YM = ") + SqlLiteral(slipYm) + QStringLiteral(")"),
+                                 &ok)
+                    .toLongLong();
+            if (!ok)
+                return false;
+            if (later == 0)
+                feeYm = slipYm;
+        }
+        // Booked before from another file: same student, slip number, day, source and amount.
+        const long long before =
+            FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceiveHistory") + slipWhere +
+                                 QStringLiteral(" And RECE_DATE = ") + SqlLiteral(p.receDate) +
+                                 QStringLiteral(" And RECE_CODE = ") + SqlLiteral(p.receCode) +
+                                 QStringLiteral(" And RECE_AMT = ") + amount +
+                                 QStringLiteral(" And (REMK Is Null Or REMK <> ") + SqlLiteral(fileName) +
+                                 QStringLiteral(")"),
+                             &ok)
+                .toLongLong();
+        if (!ok)
+            return false;
+        if (before > 0) {
+            refuse(NotBookedReason::AlreadyBooked);
+            continue;
+        }
+        // The classes with what they owe, and how the slips with this number show them.
+        std::vector<ClassOwing> owing;
+        if (!ReadClassesOwing(s.studNo, feeYm, ledger, &owing))
+            return false;
+        std::vector<SlipClass> classes;
+        QHash<QString, int> at;
+        for (const ClassOwing& c : owing) {
+            at.insert(c.classNo, int(classes.size()));
+            classes.push_back({c.classNo, c.owed});
+        }
+        for (const QString& table : {QStringLiteral("FeeResultPrint"), QStringLiteral("FeeResultPrintDetail")}) {
+            OdbcReader r(QStringLiteral("Select CLASS_NO, FEE_AMT From ") + table + slipWhere +
+                         QStringLiteral(" And FEE_YM = ") + SqlLiteral(feeYm));
+            while (r.next()) {
+                const auto it = at.constFind(r.text(1));
+                if (it == at.cend())
+                    continue;
+                SlipClass& c = classes[size_t(*it)];
+                const Currency slipAmt = Currency::fromText(r.text(2));
+                c.onSlip = true;
+                c.equal |= slipAmt == p.amount;
+                c.greater |= slipAmt > p.amount;
+                c.less |= slipAmt < p.amount;
+            }
+            if (!r.ok())
+                return false;
+        }
+        const std::vector<ClassOwing> ordered = OrderBySlip(classes);
+        const std::vector<ClassShare> shares = SplitPayment(p.amount, ordered);
+        if (shares.empty()) {
+            refuse(NotBookedReason::NoClasses);
+            continue;
+        }
+        for (const ClassShare& share : shares) {
+            if (share.amount <= Currency())
+                continue;
+            plan.receipts << ReceiptRow{s.studNo, feeYm, share.classNo, p.receDate, p.receCode, p.receNo, share.amount};
+            ledger.add(s.studNo, feeYm, share.classNo, share.amount);
+        }
+        // The fees the payer bears: a slip with this number and amount, else the amount's tier.
+        QStringList fees = FirstRowOf(QStringLiteral("Select BANK_CODE, STUD_AMT From FeeResultPrint") + slipWhere +
+                                          QStringLiteral(" And FEE_AMT = ") + amount +
+                                          QStringLiteral(" Order By FEE_YM Desc"),
+                                      &ok);
+        if (!ok)
+            return false;
+        if (fees.isEmpty()) {
+            fees = FirstRowOf(QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where CORP_CODE = ") +
+                                  SqlLiteral(p.corpCode) + QStringLiteral(" And AMT_ST <= ") + amount +
+                                  QStringLiteral(" And AMT_END >= ") + amount + QStringLiteral(" Order By AMT_ST"),
+                              &ok);
+            if (!ok)
+                return false;
+        }
+        HistoryRow h;
+        h.studNo = s.studNo;
+        h.feeYm = feeYm;
+        h.classNo = ordered.size() == 1 ? ordered.front().classNo : QString();
+        h.receDate = p.receDate;
+        h.receCode = p.receCode;
+        h.receNo = p.receNo;
+        h.corpCode = p.corpCode;
+        if (fees.size() == 2) {
+            h.bankCode = fees[0];
+            h.studAmt = Currency::fromText(fees[1]);
+        }
+        h.amount = p.amount;
+        h.corpAmt = p.corpAmt;
+        h.atmAmt = p.atmAmt;
+        h.tranDate = p.tranDate;
+        h.saveDate = p.saveDate;
+        plan.history << h;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsOvraPaymentLine(const QByteArray& line)
+{
+    return !line.isEmpty() && !Big5::decode(line).toUpper().contains(QLatin1String("TOTAL"));
+}
+
+QString OvraDate(const QString& field)
+{
+    QString t = TrimText(field);
+    if (bankrec::IsDigits(t)) {
+        while (t.startsWith(u'0'))
+            t.remove(0, 1);
+    }
+    return RocToAdDate(t);
+}
+
+OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
+{
+    OvraPayment p;
+    const QString kind = Field(line, 22, 2).toUpper();
+    p.transfer = kind == QLatin1String("CR") || kind == QLatin1String("DB");
+    int seq = 0;
+    if (p.transfer) {
+        p.rawTranDate = Field(line, 14, 8);
+        p.amount = Number(Field(line, 25, 12));
+        p.atmAmt = Number(Field(line, 37, 2));
+        p.receCode = Field(line, 52, 1).toUpper() == QLatin1String("5") ? QStringLiteral("7") : QStringLiteral("1");
+        p.corpCode = Field(line, 100, 5);
+        p.receNo = p.corpCode + Field(line, 66, 10);
+        p.rawReceDate = Field(line, 109, 8);
+        p.corpAmt = Currency::fromUnits(15);
+        seq = 70;
+    } else {
+        p.receNo = Field(line, 1, 16);
+        p.corpCode = Field(line, 1, 5);
+        p.rawTranDate = Field(line, 17, 8);
+        p.receCode = Field(line, 25, 1).toUpper() == QLatin1String("C") ? QStringLiteral("6") : QStringLiteral("2");
+        p.amount = Number(Field(line, 50, 9));
+        p.corpAmt = Number(Field(line, 59, 3));
+        p.rawReceDate = Field(line, 74, 8);
+        seq = 10;
+    }
+    p.tranDate = OvraDate(p.rawTranDate);
+    p.receDate = OvraDate(p.rawReceDate);
+    p.saveDate = DepositDateOf(p.tranDate);
+    if (hasPrefix) {
+        p.prefix = Field(line, seq, 2);
+        p.account = Field(line, seq + 2, 4);
+    } else {
+        p.account = Field(line, seq, 6);
+    }
+    return p;
+}
+
+std::vector<ClassOwing> OrderBySlip(std::vector<SlipClass> classes)
+{
+    auto group = [](const SlipClass& c) { return !c.onSlip ? 4 : c.equal ? 1 : c.greater ? 2 : 3; };
+    std::stable_sort(classes.begin(), classes.end(), [&](const SlipClass& a, const SlipClass& b) {
+        const int ga = group(a), gb = group(b);
+        return ga != gb ? ga < gb : a.classNo < b.classNo;
+    });
+    std::vector<ClassOwing> out;
+    for (const SlipClass& c : classes)
+        out.push_back({c.classNo, c.owed});
+    return out;
+}
+
+ImportSummary ImportOvraPayments(const ImportSetup& setup)
+{
+    ImportSummary summary;
+    for (const QString& name : WaitingFiles(setup.payDir))
+        ImportPaymentFile(setup, name, [](const bankrec::Line& l) { return IsOvraPaymentLine(l.bytes); },
+                          [&setup](const QString& file, const QList<bankrec::Line>& lines, FilePlan* plan) {
+                              return PlanOvraFile(setup, file, lines, plan);
+                          },
+                          &summary);
+    return summary;
+}

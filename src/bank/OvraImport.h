@@ -1,0 +1,39 @@
+#pragma once
+// The Ovra bank's payment files: reading a record into a payment, and booking every file waiting
+// in the payment folder, the classes in the order of the printed slip.
+#include "PaymentBooking.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+struct OvraPayment {
+    int line = 0;
+    bool transfer = false;
+    QString corpCode, receDate, tranDate, saveDate;
+    QString rawReceDate, rawTranDate;  // the date fields as the file has them
+    QString prefix, account;
+    Currency amount;
+    QString receCode;
+    QString receNo;     // 15 characters (transfer) or 16 (collection)
+    Currency corpAmt, atmAmt;
+};
+
+// A line of the file that is a payment line: not containing "TOTAL" in any letter case.
+bool IsOvraPaymentLine(const QByteArray& line);
+// A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD.
+QString OvraDate(const QString& field);
+OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix);
+
+// A class of the student's fee month as the slips with the paid number show it.
+struct SlipClass {
+    QString classNo;
+    Currency owed;        // what it still owes
+    bool onSlip = false;  // a slip row of this class carries the paid number
+    bool equal = false, greater = false, less = false;  // such a row's amount against the payment
+};
+// The classes in the order they are filled: slip amount equal to the payment, greater, less,
+// not on a slip; ascending CLASS_NO within each group.
+std::vector<ClassOwing> OrderBySlip(std::vector<SlipClass> classes);
+
+ImportSummary ImportOvraPayments(const ImportSetup& setup);

@@ -1,0 +1,288 @@
+#include "VelmontImport.h"
+
+#include "BankRecord.h"
+#include "RunState.h"
+#include "basComFunc.h"
+#include "basDate.h"
+#include "basOdbc.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+using bankrec::Field;
+
+namespace {
+
+Currency Number(const QString& field) { return Currency::fromText(RemoveAll(field)); }
+
+bool IsDate(const QString& d)
+{
+    return d.size() == 8 && bankrec::IsDigits(d) && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+QString TwoDigits(const QString& text)
+{
+    if (bankrec::IsDigits(text))
+        return QStringLiteral("%1").arg(text.toLongLong(), 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+// Reads of a file, cached per collection code.
+struct CodeFacts {
+    bool known = false;   // some CorpBankSetting row has the code
+    Currency storeFee;    // fee a store payer bears for the code
+};
+
+}  // namespace
+
+bool SamePrefix(const QString& filePrefix, const QString& caNo) { return TwoDigits(filePrefix) == TwoDigits(caNo); }
+
+VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
+{
+    VelmontPayment p;
+    const QString kind = Field(line, 57, 1).toUpper();
+    p.transfer = kind == QLatin1String("C") || kind == QLatin1String("D");
+    int seq = 0;
+    if (p.transfer) {
+        p.receDate = p.tranDate = p.saveDate = Field(line, 19, 8);
+        p.channel = Field(line, 40, 4).toUpper();
+        p.receCode = p.channel == QLatin1String("ATM") ? QStringLiteral("1")
+                     : p.channel == QLatin1String("OTC") ? QStringLiteral("7")
+                                                         : QString();
+        p.amount = Currency::fromRaw(Number(Field(line, 44, 12)).raw() / 10);
+        p.receNo = Field(line, 58, 16);
+        p.corpCode = Field(line, 58, 7);
+        seq = 65;
+        p.corpAmt = Currency::fromUnits(15);
+        p.atmAmt = Field(line, 84, 3) == velmontBankNo ? Currency() : Currency::fromUnits(17);
+    } else {
+        p.tranDate = p.saveDate = Field(line, 1, 8);
+        p.receDate = Field(line, 9, 8);
+        p.receNo = Field(line, 17, 16);
+        p.corpCode = Field(line, 17, 7);
+        seq = 24;
+        p.amount = Number(Field(line, 33, 9));
+        p.channel = Field(line, 46, 8).toUpper();
+        p.receCode = p.channel == QLatin1String("POST") ? QStringLiteral("2") : QStringLiteral("6");
+        p.corpAmt = Currency::fromUnits(15);
+    }
+    if (hasPrefix) {
+        p.prefix = Field(line, seq, 2);
+        p.account = Field(line, seq + 2, 6);
+    } else {
+        p.account = Field(line, seq, 8);
+    }
+    return p;
+}
+
+namespace {
+
+bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QList<bankrec::Line>& lines,
+                     FilePlan* out)
+{
+    FilePlan& plan = *out;
+    bool ok = true;
+    auto stop = [] { return false; };
+    // Records of the institution's collection codes.
+    QHash<QString, CodeFacts> codes;
+    QList<VelmontPayment> payments;
+    for (const bankrec::Line& l : lines) {
+        VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
+        p.line = l.number;
+        if (!codes.contains(p.corpCode)) {
+            CodeFacts f;
+            f.known = FetchSingleValue(QStringLiteral("Select Count(*) From CorpBankSetting Where CORP_CODE = ") +
+                                           SqlLiteral(p.corpCode),
+                                       &ok)
+                          .toLongLong() > 0;
+            if (!ok)
+                return stop();
+            if (f.known) {
+                const QStringList row = FirstRowOf(
+                    QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where BANK_NO = ") +
+                        SqlLiteral(setup.bankNo) + QStringLiteral(" And CORP_CODE = ") + SqlLiteral(p.corpCode) +
+                        QStringLiteral(" Order By AMT_ST"),
+                    &ok);
+                if (!ok)
+                    return stop();
+                if (row.size() == 2 && (row[0] == QLatin1String("627") || row[0] == QLatin1String("6C0")))
+                    f.storeFee = Currency::fromText(row[1]);
+            }
+            codes.insert(p.corpCode, f);
+        }
+        const CodeFacts& f = codes[p.corpCode];
+        if (!f.known)
+            continue;
+        if (!p.transfer) {
+            Currency fee = f.storeFee;
+            if (p.receCode == QLatin1String("2")) {
+                const QStringList row = FirstRowOf(
+                    QStringLiteral("Select STUD_AMT From CorpBankSetting Where BANK_NO = '700' Order By AMT_ST"), &ok);
+                if (!ok)
+                    return stop();
+                fee = row.isEmpty() ? Currency() : Currency::fromText(row[0]);
+            }
+            p.amount -= fee;
+        }
+        payments << p;
+    }
+
+    setup.report(QStringLiteral("檢查檔案內容正確性 ..."));
+    setup.report(QStringLiteral("轉入已繳款資料 ..."));
+    ShareLedger ledger;
+    for (const VelmontPayment& p : payments) {
+        auto refuse = [&](const QString& reason) {
+            plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason};
+        };
+        if (!IsDate(p.receDate) || !IsDate(p.tranDate)) {
+            refuse(NotBookedReason::BadDate);
+            continue;
+        }
+        if (!bankrec::IsDigits(p.account)) {
+            refuse(NotBookedReason::BadAccount);
+            continue;
+        }
+        if (!setup.caNo.isEmpty() && !SamePrefix(p.prefix, setup.caNo)) {
+            refuse(NotBookedReason::PrefixDiffers);
+            continue;
+        }
+        QList<StudentHit> hits;
+        if (!FindStudentsByAccount(p.account, &hits))
+            return stop();
+        if (hits.isEmpty()) {
+            refuse(NotBookedReason::NoStudent);
+            continue;
+        }
+        if (hits.size() > 1) {
+            refuse(NotBookedReason::SharedAccount);
+            continue;
+        }
+        const StudentHit& s = hits.first();
+        if (s.studNo.isEmpty() || s.name.isEmpty()) {
+            refuse(NotBookedReason::NoName);
+            continue;
+        }
+        setup.report(QStringLiteral("轉入 ") + s.name + QStringLiteral(" 已繳款資料 ..."));
+        if (p.amount <= Currency()) {
+            refuse(NotBookedReason::NoAmount);
+            continue;
+        }
+        // The fee month: the printed slip of this number and amount, else the latest month.
+        const QString slipWhere = QStringLiteral(" From FeeResultPrint Where STUD_NO = ") + SqlLiteral(s.studNo) +
+                                  QStringLiteral(" And RECE_NO = ") + SqlLiteral(p.receNo) +
+                                  QStringLiteral(" And FEE_AMT = ") + SqlLiteral(p.amount.toString(), 1);
+        const QStringList slip =
+            FirstRowOf(QStringLiteral("Select FEE_YM, BANK_CODE, STUD_AMT, CORP_AMT") + slipWhere +
+                         QStringLiteral(" Order By FEE_YM Desc"),
+                     &ok);
+        if (!ok)
+            return stop();
+        QString feeYm;
+        if (!slip.isEmpty() && !slip[0].isEmpty()) {
+            const bool has = HasFeeLines(s.studNo, slip[0], &ok);
+            if (!ok)
+                return stop();
+            if (has)
+                feeYm = slip[0];
+        }
+        if (feeYm.isEmpty()) {
+            feeYm = LatestFeeMonth(s.studNo, &ok);
+            if (!ok)
+                return stop();
+        }
+        if (feeYm.isEmpty()) {
+            refuse(NotBookedReason::NoFeeMonth);
+            continue;
+        }
+        // Booked before (another file): same student, day, channel and amount.
+        const long long before =
+            FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceiveHistory Where STUD_NO = ") +
+                                 SqlLiteral(s.studNo) + QStringLiteral(" And RECE_DATE = ") + SqlLiteral(p.receDate) +
+                                 QStringLiteral(" And RECE_CODE = ") + SqlLiteral(p.receCode) +
+                                 QStringLiteral(" And RECE_AMT = ") + SqlLiteral(p.amount.toString(), 1) +
+                                 QStringLiteral(" And (REMK Is Null Or REMK <> ") + SqlLiteral(fileName) +
+                                 QStringLiteral(")"),
+                             &ok)
+                .toLongLong();
+        if (!ok)
+            return stop();
+        if (before > 0) {
+            refuse(NotBookedReason::AlreadyBooked);
+            continue;
+        }
+        std::vector<ClassOwing> classes;
+        if (!ReadClassesOwing(s.studNo, feeYm, ledger, &classes))
+            return stop();
+        const std::vector<ClassShare> shares = SplitPayment(p.amount, classes);
+        if (shares.empty()) {
+            refuse(NotBookedReason::NoClasses);
+            continue;
+        }
+        for (const ClassShare& share : shares) {
+            if (share.amount <= Currency())
+                continue;
+            plan.receipts << ReceiptRow{s.studNo, feeYm, share.classNo, p.receDate, p.receCode, p.receNo, share.amount};
+            ledger.add(s.studNo, feeYm, share.classNo, share.amount);
+        }
+        // The history row's fees: the printed slip, else the amount's tier.
+        QString bankCode;
+        Currency studAmt, corpAmt;
+        if (!slip.isEmpty()) {
+            bankCode = slip[1];
+            studAmt = Currency::fromText(slip[2]);
+            corpAmt = Currency::fromText(slip[3]);
+        } else {
+            const QString amt = SqlLiteral(p.amount.toString(), 1);
+            const QStringList tier = FirstRowOf(
+                QStringLiteral("Select BANK_CODE, STUD_AMT, CORP_AMT From CorpBankSetting Where CORP_CODE = ") +
+                    SqlLiteral(p.corpCode) + QStringLiteral(" And AMT_ST <= ") + amt + QStringLiteral(" And AMT_END >= ") +
+                    amt + QStringLiteral(" Order By AMT_ST"),
+                &ok);
+            if (!ok)
+                return stop();
+            if (!tier.isEmpty()) {
+                bankCode = tier[0];
+                studAmt = Currency::fromText(tier[1]);
+                corpAmt = Currency::fromText(tier[2]);
+            }
+        }
+        HistoryRow h;
+        h.studNo = s.studNo;
+        h.feeYm = feeYm;
+        h.receDate = p.receDate;
+        h.receCode = p.receCode;
+        h.receNo = p.receNo;
+        h.corpCode = p.corpCode;
+        h.bankCode = bankCode;
+        h.amount = p.amount;
+        h.studAmt = studAmt;
+        h.corpAmt = p.receCode == QLatin1String("6") ? corpAmt : p.corpAmt;
+        h.atmAmt = p.atmAmt;
+        h.tranDate = p.tranDate;
+        h.saveDate = p.saveDate;
+        plan.history << h;
+    }
+
+    return true;
+}
+
+}  // namespace
+
+void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, ImportSummary* summary)
+{
+    ImportPaymentFile(setup, fileName, {},
+                      [&setup](const QString& name, const QList<bankrec::Line>& lines, FilePlan* plan) {
+                          return PlanVelmontFile(setup, name, lines, plan);
+                      },
+                      summary);
+}
+
+ImportSummary ImportVelmontPayments(const ImportSetup& setup)
+{
+    ImportSummary summary;
+    for (const QString& name : WaitingFiles(setup.payDir))
+        ImportVelmontFile(setup, name, &summary);
+    return summary;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The Velmont bank's payment files: reading a record into a payment, and booking every file
+// waiting in the payment folder.
+#include "PaymentBooking.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct VelmontPayment {
+    int line = 0;
+    bool transfer = false;  // transfer record (ATM, counter) or collection record (store, post)
+    QString corpCode, receDate, tranDate, saveDate;
+    QString prefix;         // account prefix, "" when the institution has none
+    QString account;        // the student's account digits
+    Currency amount;        // transfer: the payment; collection: before the payer's fee
+    QString channel;        // upper-cased channel text
+    QString receCode;       // "1", "7", "" (transfer); "2", "6" (collection)
+    QString receNo;         // the full virtual account number
+    Currency corpAmt;       // 15 unless a store payment takes its fee from the slip or tier
+    Currency atmAmt;        // 17 for a transfer from another bank, else 0
+};
+
+// One record of a Velmont payment file. hasPrefix: the institution has an account prefix.
+VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
+
+// True when the prefix read from a file is the institution's (both as two-digit texts).
+bool SamePrefix(const QString& filePrefix, const QString& caNo);
+
+// Books every file waiting in the payment folder and moves each into the done folder.
+ImportSummary ImportVelmontPayments(const ImportSetup& setup);
+// One file of the folder; adds what happened to the summary.
+void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, ImportSummary* summary);

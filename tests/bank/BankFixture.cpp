@@ -1,0 +1,95 @@
+#include "BankFixture.h"
+
+#include "Big5.h"
+#include "SchemaCatalog.h"
+#include "basProcess.h"
+
+#include <QDir>
+#include <QFile>
+
+void BankFixture::SetUp()
+{
+    InstallFixture::SetUp();
+    gUserID = QStringLiteral("TESTER");
+    gUserRights.clear();
+    gAutoTransfer = false;
+    SetEndProgramHandler([this] { ++ended; });
+}
+
+void BankFixture::TearDown()
+{
+    SetEndProgramHandler({});
+    InstallFixture::TearDown();
+}
+
+void BankFixture::openSchool(const QStringList& statements)
+{
+    QString error;
+    ASSERT_TRUE(schema::CreateSchoolDatabase(dbFile(), true, &error)) << error.toStdString();
+    runDirect(statements);
+    QFile ini(root + QStringLiteral("/ExeFile/Dovura.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nServerAddress=file:FileServer\n"
+              "VelmontMailAddress=bank@velmont.example\nVelmontBusinessAddress=https://biz.velmont.example/\n");
+    ini.close();
+    writeConnect("APP.PATH=(LOCAL)\r\n");
+    InitServerPaths();
+    InitMenuFolders();
+    ASSERT_TRUE(EnsureWorkFolders());
+    QDir().mkpath(serverRoot());
+    ASSERT_TRUE(OpenDatabase()) << rec.texts().join(u'|').toStdString();
+    rec.clear();
+}
+
+void BankFixture::exec(const QString& sql)
+{
+    ASSERT_TRUE(ExecWrite(sql)) << sql.toStdString() << " " << gOdbcErrMsg.toStdString();
+}
+
+void BankFixture::failOn(const QString& table, const QString& event, const QString& when)
+{
+    static int n = 0;
+    exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+             .arg(++n)
+             .arg(event, table, when));
+}
+
+QStringList BankFixture::rows(const QString& sql)
+{
+    QStringList out;
+    OdbcReader r(sql);
+    while (r.next()) {
+        QStringList cols;
+        for (int c = 1; c <= r.columns(); ++c)
+            cols << (r.isNull(c) ? QStringLiteral("<NULL>") : r.text(c));
+        out << cols.join(u'|');
+    }
+    return out;
+}
+
+void BankFixture::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray BankFixture::readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+RecordBytes& RecordBytes::put(int position, const QByteArray& field)
+{
+    const int end = position - 1 + int(field.size());
+    if (bytes_.size() < end)
+        bytes_.append(QByteArray(end - bytes_.size(), ' '));
+    bytes_.replace(position - 1, field.size(), field);
+    return *this;
+}
+
+RecordBytes& RecordBytes::put(int position, const QString& field) { return put(position, Big5::encode(field)); }

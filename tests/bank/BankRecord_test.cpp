@@ -1,0 +1,87 @@
+#include "BankRecord.h"
+
+#include <gtest/gtest.h>
+
+using namespace bankrec;
+
+namespace {
+// "中" is A4 A4 and "文" A4 E5 in Big5.
+const QByteArray kZhong("\xA4\xA4", 2);
+const QByteArray kWen("\xA4\xE5", 2);
+}
+
+TEST(BankRecord, EveryLineEndEndsALine)
+{
+    struct Case { QByteArray file; QList<QByteArray> lines; };
+    const QList<Case> cases = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\nb\nc\n", {"a", "b", "c"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb\n\n", {"a", "", "b", ""}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> got;
+        for (const Line& l : SplitLines(c.file))
+            got << l.bytes;
+        EXPECT_EQ(got, c.lines) << c.file.toStdString();
+    }
+}
+
+TEST(BankRecord, EmptyLinesDroppedBlankLinesKeptNumbersOverAllLines)
+{
+    const QList<Line> lines = NonEmptyLines("a\r\n\r\n   \r\nb");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].number, 1);
+    EXPECT_EQ(lines[1].bytes, QByteArray("   "));
+    EXPECT_EQ(lines[1].number, 3);
+    EXPECT_EQ(lines[2].number, 4);
+}
+
+TEST(BankRecord, FieldsCutByBytesACharacterBelongsWhereItsLastByteIs)
+{
+    // A 中 B 文: bytes 1 | 2-3 | 4 | 5-6
+    const QByteArray line = "A" + kZhong + "B" + kWen;
+    struct Case { int start, length; QString field; };
+    const QList<Case> cases = {
+        {1, 2, "A"},                    // 中 ends after the field
+        {1, 3, "A中"},
+        {3, 2, "中B"},                  // 中 straddles the start: its last byte is inside
+        {2, 1, ""},                     // only the lead byte
+        {3, 1, "中"},
+        {4, 3, "B文"},
+        {6, 1, "文"},
+        {5, 9, "文"},                   // past the end reads nothing more
+        {10, 4, ""},
+        {1, 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Field(line, c.start, c.length), c.field) << c.start << "," << c.length;
+    EXPECT_EQ(Field("  12  x", 1, 6), QStringLiteral("12"));
+    EXPECT_EQ(RawField("  12  x", 1, 6), QStringLiteral("  12  "));
+}
+
+TEST(BankRecord, WrittenFieldsHaveTheirExactWidthAndNeverSplitACharacter)
+{
+    EXPECT_EQ(TextField("ab", 4), QByteArray("ab  "));
+    EXPECT_EQ(TextField("中文", 4), kZhong + kWen);
+    EXPECT_EQ(TextField("中文", 3), kZhong + " ");
+    EXPECT_EQ(TextField("a中", 2), QByteArray("a "));
+    EXPECT_EQ(TextField("", 2), QByteArray("  "));
+    EXPECT_EQ(RightField("12", 5, '0'), QByteArray("00012"));
+    EXPECT_EQ(RightField("中文", 3), " " + kWen);
+    EXPECT_EQ(RightField("12345", 3, '0'), QByteArray("345"));
+    EXPECT_EQ(NumberField(2500, 9), QByteArray("000002500"));
+    EXPECT_EQ(NumberField(0, 3), QByteArray("000"));
+    EXPECT_EQ(NumberField(-5, 4), QByteArray("-005"));
+    EXPECT_EQ(kLineEnd, QByteArray("\r\n"));
+}
+
+TEST(BankRecord, DigitsOnly)
+{
+    EXPECT_TRUE(IsDigits("000042"));
+    EXPECT_FALSE(IsDigits("00A042"));
+    EXPECT_FALSE(IsDigits(""));
+    EXPECT_FALSE(IsDigits("12 3"));
+}
