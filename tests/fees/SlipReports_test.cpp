@@ -3,6 +3,7 @@
 #include "../platform/print/PrintFixture.h"
 #include "ReportCatalog.h"
 #include "SlipReports.h"
+#include "StudentReportLayouts.h"
 #include "TempDir.h"
 
 #include <QPrinter>
@@ -380,6 +381,7 @@ TEST_F(SlipPdf, PrinterAtItsOwnResolutionGetsTheSamePagesAndScannableBarcodes)
 
 TEST(SlipCatalog, EveryReportFileTheSlipPrintsNameHasALayout)
 {
+    RegisterStudentReports();  // the card and label layouts live with the student prints
     for (const char* name :
          {"WorkFeeResult.Rpt", "WorkFeeResultVirtual3.rpt", "WorkFeeResultVirtual3_1.rpt",
           "WorkFeeResultVirtual4.rpt", "WorkFeeResultVirtual4_1.rpt",
