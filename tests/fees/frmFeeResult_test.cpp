@@ -276,3 +276,18 @@ TEST_F(FeeWindow, APickedStudentGetsHisData)
     emit w->detailGrid()->lookupPicked(FieldIndex("STUD_NO"), 2);
     EXPECT_TRUE(gDetailData.lineEmpty(row));
 }
+
+TEST_F(FeeWindow, TabbingOutOfTheClassBoxCalculates)
+{
+    open();
+    box("txtFEE_YM_YY")->setText("113");
+    box("txtFEE_YM_MM")->setText("09");
+    box("txtCLASS_NO")->setFocus();
+    ASSERT_TRUE(box("txtCLASS_NO")->hasFocus());
+    QTest::keyClicks(box("txtCLASS_NO"), "K2");
+    QTest::keyClick(box("txtCLASS_NO"), Qt::Key_Tab);
+    EXPECT_FALSE(box("txtCLASS_NO")->hasFocus());
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "中班");
+    EXPECT_EQ(GridLines().size(), 3);
+    EXPECT_EQ(w->state().loadedClass, "K2");
+}
