@@ -18,12 +18,17 @@
 #include "InstallFixture.h"
 #include "RunState.h"
 #include "ShippedDatabases.h"
+#include "ReceiptCorrection.h"
+#include "ReceiptSave.h"
 #include "ReportAutomation.h"
+#include "StudentAccount.h"
 #include "SlipReports.h"
 #include "basComFunc.h"
 #include "basDate.h"
 #include "basProcess.h"
 #include "frmFeeReceiveVirtualAcct.h"
+#include "frmFeeResult.h"
+#include "frmFeeResultPrint.h"
 #include "frmFeeResultVirtualAcct.h"
 #include "frmFeeResultVirtualPrint.h"
 #include "../platform/print/PrintFixture.h"
@@ -32,8 +37,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -110,23 +117,29 @@ protected:
         return out;
     }
 
-    // The fee calculation of a class month and its save, as the fee window does them.
+    // The fee calculation of a class month and its save through the fee window: the month and the
+    // class typed and left, then Save.
     void calcAndSave(const QString& cls, const QString& yy, const QString& mm)
     {
-        DefineGridFields();
-        SaveContext ctx;
-        ctx.in = FeeInputs{cls, yy, mm, true};
-        ctx.keyChanged = true;
-        CalcResult r = CalculateFeeLines(ctx.in, ctx.keyChanged);
-        ASSERT_EQ(r.status, CalcResult::Done) << cls << " " << rec.texts().join('|');
-        PutLinesIntoGrid(r.lines);
-        ctx.box = r.status_box;
-        ctx.loadedClass = cls;
-        ctx.loadedYm = r.m;
-        ctx.loadedRows = r.stamp;
+        for (const char* right : {"A", "U", "D", "Q", "P"})
+            exec(QStringLiteral("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', 'FeeResult', "
+                                "'%1' Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And "
+                                "PROG_ID = 'FeeResult' And FUNC_ID = '%1')")
+                     .arg(QLatin1String(right)));
+        frmFeeResult w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.box("txtFEE_YM_YY")->setText(yy);
+        w.txtFEE_YM_YY_LostFocus();
+        w.box("txtFEE_YM_MM")->setText(mm);
+        w.txtFEE_YM_MM_LostFocus();
+        w.box("txtCLASS_NO")->setText(cls);
+        w.txtCLASS_NO_LostFocus();
+        ASSERT_FALSE(GridLines().isEmpty()) << cls << " " << rec.texts().join('|');
         rec.clear();
-        const SaveOutcome s = SaveFeeGrid(ctx);
-        ASSERT_TRUE(s.saved) << cls << " " << rec.texts().join('|');
+        w.tbrList_ButtonClick("Save");
+        ASSERT_EQ(rec.texts().value(0), QStringLiteral("存檔完畢")) << cls << " " << rec.texts().join('|');
         rec.clear();
     }
 
@@ -318,9 +331,44 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     checkSlips("WorkFeeResultVirtual3", "950");
     checkSlips("WorkFeeResultVirtualOVRAktOnly3", "951");
 
-    // ---- S02 pays K1 at the school (the receipt window is not built: the row it saves).
-    exec("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, ORI_RECE_AMT, REMK) "
-         "Values ('S02', '202409', 'K1', '20240910', '00', 6000, 6000, '')");
+    // ---- The school's own fee slips of the month: one per student, both classes of S01 on one.
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', 'FeeResultPrint', 'P' "
+         "Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And PROG_ID = 'FeeResultPrint' "
+         "And FUNC_ID = 'P')");
+    {
+        frmFeeResultPrint slip;
+        slip.findChild<QLineEdit*>("txtFEE_YM_YY")->setText("113");
+        slip.findChild<QLineEdit*>("txtFEE_YM_MM")->setText("09");
+        slip.findChild<QPushButton*>("cmdQUERY")->click();
+        slip.findChild<QPushButton*>("cmdALL")->click();
+        rec.clear();
+        slip.mnuPrint_Click();
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+        const QStringList pages = PrintFixture::pdfPages(pdfDir + QStringLiteral("/WorkFeeResult.pdf"));
+        const QStringList names{"王小明", "李小華", "陳大同", "林美美", "張一", "張二", "張三", "張四", "吳甲", "吳乙"};
+        ASSERT_EQ(pages.size(), names.size());
+        for (int k = 0; k < names.size(); ++k)
+            EXPECT_TRUE(pages[k].contains(PrintFixture::squash(names[k]))) << names[k];
+        EXPECT_TRUE(pages[0].contains(PrintFixture::squash("柒仟零佰零拾零元整"))) << pages[0];
+    }
+
+    // ---- S02 pays K1 at the school: the save of the receipt window.
+    {
+        ReceiptEntry e;
+        e.studNo = QStringLiteral("S02");
+        e.lines = {{QStringLiteral("113/09"), QStringLiteral("K1"), QStringLiteral("6,000")}};
+        e.ttlFeeAmt = QStringLiteral("6,000");
+        e.receAmt = QStringLiteral("6000");
+        e.dateYY = QStringLiteral("113");
+        e.dateMM = QStringLiteral("9");
+        e.dateDD = QStringLiteral("10");
+        ASSERT_TRUE(CheckReceiptEntry(e).ok()) << CheckReceiptEntry(e).message;
+        EXPECT_EQ(ReceiptQuestion(e), QString());
+        ASSERT_EQ(SaveReceipt(e, gUserID), ReceiptSaveResult::Saved) << rec.texts().join('|');
+        EXPECT_EQ(rows("Select CLASS_NO || '|' || RECE_DATE || '|' || CAST(RECE_AMT AS INTEGER) From FeeReceive "
+                       "Where STUD_NO = 'S02'"),
+                  QStringList{"K1|20240910|6000"});
+    }
 
     // ---- Payment files of both banks from the printed slips' numbers, imported by the window.
     const QByteArray velmont = VelmontTransfer("20240920", slipNo("S01"), 7000) +
@@ -364,8 +412,23 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_EQ(received("202409"), afterImport);
     EXPECT_EQ(fetch("Select Count(*) From FeeReceiveHistory Where FEE_YM = '202409'"), "5");
 
-    // ---- S02's receipt was 5500, not 6000 (the correction window is not built: the row it changes).
-    exec("Update FeeReceive Set RECE_AMT = 5500 Where STUD_NO = 'S02' And FEE_YM = '202409' And RECE_CODE = '00'");
+    // ---- S02's receipt was 5500, not 6000: the save of the correction window.
+    {
+        const CorrectionAccount acc = LoadCorrectionAccount(QStringLiteral("S02"), QString());
+        ASSERT_EQ(acc.receipts.size(), 1);
+        CorrectionEntry c;
+        c.studNo = QStringLiteral("S02");
+        c.firstFeeYm = acc.receipts[0].value(UpdCol::FEE_YM - 1);
+        c.firstClassNo = acc.receipts[0].value(UpdCol::CLASS_NO - 1);
+        c.picked = QStringList{QString()} + acc.receipts[0];
+        c.newAmount = QStringLiteral("5500");
+        c.verifyName = QStringLiteral("林園長");
+        c.remk = QStringLiteral("金額登錄錯誤");
+        ASSERT_TRUE(CheckCorrection(c).ok()) << CheckCorrection(c).message;
+        ASSERT_EQ(SaveCorrection(c, gUserID), CorrectionResult::Saved) << rec.texts().join('|');
+        EXPECT_EQ(rows("Select CLASS_NO || '|' || CAST(RECE_AMT AS INTEGER) From FeeReceive Where STUD_NO = 'S02'"),
+                  QStringList{"K1|5500"});
+    }
 
     // ---- 113/10: every class again; each previous balance is the first month's charge less its receipts.
     SetDateClock([] { return QDateTime(QDate(2024, 10, 5), QTime(9, 0, 0)); });
