@@ -1,6 +1,7 @@
 #include "BankWindows.h"
 
 #include "CardFileImport.h"
+#include "EBillUpload.h"
 #include "ProgramDispatch.h"
 #include "StudentFile.h"
 #include "frmFeeReceiveVirtualAcct.h"
@@ -18,4 +19,5 @@ void RegisterBankWindows()
     Register<frmFeeReceiveVirtualAcct>("frmFeeReceiveVirtualAcct");
     Register<frmStudentUpload>("frmStudentUpload");
     Register<frmStudentDownLoad>("frmStudentDownLoad");
+    Register<frmFeeResultUpload>("frmFeeResultUpload");
 }
