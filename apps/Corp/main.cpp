@@ -3,6 +3,8 @@
 #include "basProcess.h"
 #include "frmCorpMaster.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Corp"));
     InstallFontSubstitution();
+    InstallQtTranslations();
     int rc = 0;
     {
         frmCorpMaster window;

@@ -7,6 +7,8 @@
 #include "basProcess.h"
 #include "frmLogin.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
     if (!StartUpAllowed(commandLine, lock))
         return 0;
     InstallFontSubstitution();
+    InstallQtTranslations();
     InstallServerFailureStop();
     WireDovuraServices();
     frmLogin login(commandLine);

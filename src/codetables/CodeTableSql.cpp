@@ -59,8 +59,9 @@ QStringList CodeSaveStatements(const CodeTableDef& table, const CodeRows& rows, 
 
 bool IsBlankRow(const QStringList& row)
 {
+    // Blank means empty after trimming spaces: an ideographic space or a tab is a value.
     for (const QString& v : row)
-        if (!v.trimmed().isEmpty())
+        if (!TrimText(v).isEmpty())
             return false;
     return true;
 }

@@ -22,7 +22,14 @@ AccountPasswordCheck refuse(const QString& text, AccountFocus focus)
 AccountPasswordCheck CheckAccountPassword(const QString& userId, const QString& password)
 {
     bool ok = true;
-    if (FetchSingleValue(QStringLiteral("Select Count(*) From CorpMaster"), &ok).toDouble() == 0 || !ok)
+    const double institutions = FetchSingleValue(QStringLiteral("Select Count(*) From CorpMaster"), &ok).toDouble();
+    if (!ok) {
+        // The statement box has been shown; the data may well be there: never advise removing.
+        AccountPasswordCheck result = refuse(gDbPath + QStringLiteral(" 資料庫無法讀取，程式即將結束！"), AccountFocus::None);
+        result.databaseUnreadable = true;
+        return result;
+    }
+    if (institutions == 0)
         return refuse(QStringLiteral("安裝不完整（缺園所基本資料），請移除本系統，然後重新安裝！"), AccountFocus::None);
     if (TrimText(userId).isEmpty())
         return refuse(QStringLiteral("請輸入帳號"), AccountFocus::Account);

@@ -11,6 +11,7 @@ struct AccountPasswordCheck {
     QString refusal;                       // the message shown when refused
     AccountFocus focus = AccountFocus::None;  // the box that takes the focus after a refusal
     bool storedInClear = false;            // passed on a clear row that may be rewritten as a hash
+    bool databaseUnreadable = false;       // the database could not be read: the program ends
 };
 
 // Checks the account and the typed password (both trimmed). A refusal is shown ("檢查",

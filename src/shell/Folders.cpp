@@ -91,14 +91,17 @@ bool EnsureWorkFolders()
         InstallPath(FolderName::VelmontPay),  InstallPath(FolderName::VelmontDone),
         InstallPath(FolderName::OvraPay),     InstallPath(FolderName::OvraDone),
     };
+    // Each folder on its own: one that cannot be made leaves the others made.
+    QStringList missing;
     for (const QString& f : folders) {
-        if (!ensureFolder(f)) {
-            ShowMessage(QStringLiteral("無法建立資料夾：\n") + QDir::toNativeSeparators(f),
-                        QStringLiteral("注意"), MsgPort::Icon::Critical);
-            return false;
-        }
+        if (!ensureFolder(f))
+            missing << QDir::toNativeSeparators(f);
     }
-    return true;
+    if (missing.isEmpty())
+        return true;
+    ShowMessage(QStringLiteral("無法建立資料夾：\n") + missing.join(QLatin1Char('\n')), QStringLiteral("注意"),
+                MsgPort::Icon::Critical);
+    return false;
 }
 
 void InitMenuFolders()

@@ -188,7 +188,8 @@ bool IsMonth(const QString& text)
 {
     static const QRegularExpression number(
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eEdD][+-]?[0-9]+)?$"));
-    const QString t = text.trimmed();
+    // Only the space character counts as a blank around the number.
+    const QString t = TrimText(text);
     if (!number.match(t).hasMatch())
         return false;
     const double v = std::nearbyint(NumberText::read(t));  // halves to even

@@ -1,5 +1,7 @@
 #include "basOdbc.h"
 
+#include "DatabaseFile.h"
+
 #include "ConnectFile.h"
 #include "MessagePort.h"
 #include "basComFunc.h"
@@ -116,7 +118,7 @@ bool OpenConnectionPairs()
     return true;
 }
 
-bool OpenDatabase() { return OpenDatabaseLocation() && OpenConnectionPairs(); }
+bool OpenDatabase() { return OpenDatabaseLocation() && CheckDatabaseFile() && OpenConnectionPairs(); }
 
 void CloseDatabase()
 {

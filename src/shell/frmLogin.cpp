@@ -1,5 +1,7 @@
 #include "frmLogin.h"
 
+#include "DatabaseFile.h"
+
 #include "ClickLabel.h"
 #include "Folders.h"
 #include "ListLoaders.h"
@@ -55,6 +57,7 @@ frmLogin::frmLogin(const QString& commandLine, QWidget* parent) : QWidget(parent
     txtPSWD = new QLineEdit(this);
     txtPSWD->setObjectName(QStringLiteral("txtPSWD"));
     txtPSWD->setEchoMode(QLineEdit::Password);
+    txtPSWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     Place(txtPSWD, 3990, 5025, 2145, 285);
     QFont arial(QStringLiteral("Arial"), 9);
     txtUSER_ID->setFont(arial);
@@ -102,7 +105,7 @@ void frmLogin::ApplyBrandPicture()
 void frmLogin::Form_Load(const QString& commandLine)
 {
     // Database location (Connect.txt, "(LOCAL)" completed): gDbConnInfo, gDbPath.
-    if (!OpenDatabaseLocation()) {
+    if (!OpenDatabaseLocation() || !CheckDatabaseFile()) {
         EndProgram();
         return;
     }
@@ -129,6 +132,10 @@ bool frmLogin::CheckLogin()
 {
     const AccountPasswordCheck c = CheckAccountPassword(txtUSER_ID->text(), txtPSWD->text());
     if (!c.passed) {
+        if (c.databaseUnreadable) {
+            EndProgram();
+            return false;
+        }
         if (c.focus == AccountFocus::Account)
             txtUSER_ID->setFocus();
         else if (c.focus == AccountFocus::Password)

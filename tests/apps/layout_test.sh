@@ -13,6 +13,9 @@ done
 for d in Report 分析報表 說明 上傳 下載 更新/伺服器 更新/本機 更新/本次更新 銷帳資料/已銷帳資料; do
   [ -d "$root/inst/$d" ] || { echo "missing folder: $d"; exit 1; }
 done
+for f in Database/Dovura.mdb Database/Data.mdb ExeFile/Dovura.ini; do
+  [ "$(stat -c %a "$root/inst/$f")" = 600 ] || { echo "not owner-only: $f"; exit 1; }
+done
 echo "APP.PATH=elsewhere" > "$root/inst/ExeFile/Connect.txt"
 sqlite3 "$root/inst/Database/Dovura.mdb" "CREATE TABLE KeepMe(x TEXT);"
 "$src/scripts/layout" "$build" "$root/inst" >/dev/null

@@ -102,6 +102,9 @@ TEST(CodeTableSql, DataRowsEndAtTheFirstBlankRow)
         {{blank, a}, 0, true},
         {{a, a, a}, 3, false},  // every row holds data: all of them
         {{a, {"", "", " r "}}, 2, false},
+        // An ideographic space or a tab is a value: a data row (with an empty required field).
+        {{a, {"", QStringLiteral("\u3000"), ""}}, 2, false},
+        {{a, blank, {"\t", "", ""}}, 1, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CountDataRows(c.rows), c.count);

@@ -60,6 +60,19 @@ TEST_F(AccountPasswordTest, MissingInstitutionRowRefusesFirst)
     EXPECT_TRUE(gUserID.isEmpty());
 }
 
+// A database that cannot be read is no missing installation: the data may be there, so the
+// message names the file and never advises removing the system; the program is to end.
+TEST_F(AccountPasswordTest, AnUnreadableDatabaseIsNotCalledAnIncompleteInstallation)
+{
+    exec(QStringLiteral("Drop Table CorpMaster"));
+    const AccountPasswordCheck r = CheckAccountPassword(QStringLiteral("amy"), QStringLiteral("Secret"));
+    EXPECT_FALSE(r.passed);
+    EXPECT_TRUE(r.databaseUnreadable);
+    EXPECT_EQ(r.refusal, gDbPath + QStringLiteral(" 資料庫無法讀取，程式即將結束！"));
+    for (const QString& text : rec.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("移除"))) << text.toStdString();
+}
+
 TEST_F(AccountPasswordTest, HashedAndClearRowsPassAndTheClearOneIsRewritten)
 {
     AccountPasswordCheck r = CheckAccountPassword(QStringLiteral(" amy "), QStringLiteral(" SECRET "));

@@ -87,6 +87,23 @@ TEST_F(Folders, AFolderThatCannotBeCreatedIsReported)
     EXPECT_TRUE(rec.shown[0].text.contains(QStringLiteral("銷帳資料")));
 }
 
+// The first folder blocked: every later one is made all the same, and the message lists each
+// folder that could not be made.
+TEST_F(Folders, OneBlockedFolderLeavesNoOtherMissing)
+{
+    for (const QString& name : {FolderName::RptTemplate, FolderName::Update}) {
+        QFile blocker(InstallPath(name));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(EnsureWorkFolders());
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.shown[0].text.contains(FolderName::RptTemplate));
+    EXPECT_TRUE(rec.shown[0].text.contains(FolderName::Update));
+    for (const QString& name : {FolderName::RptOutput, FolderName::Upload, FolderName::PayDownload,
+                                FolderName::VelmontDone, FolderName::OvraDone})
+        EXPECT_TRUE(QFileInfo(InstallPath(name)).isDir()) << name.toStdString();
+}
+
 TEST_F(Folders, TheInstallationSkeletonHasThePartsFolders)
 {
     const QString skeleton = QStringLiteral(DOVURA_SOURCE_DIR "/install/");

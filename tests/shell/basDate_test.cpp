@@ -170,6 +170,7 @@ TEST(DateChecks, IsMonth)
         {u"12.5"_qs, true}, {u"0.5"_qs, false},  {u"1.5"_qs, true},  {u"12.6"_qs, false},
         {u"abc"_qs, false}, {QString(), false},  {u" 5 "_qs, true},  {u"05"_qs, true},
         {u"1e1"_qs, true},  {u"5x"_qs, false},   {u"-1"_qs, false},  {u"1 2"_qs, false},
+        {u"\u30005"_qs, false}, {u"5\u3000"_qs, false}, {u"\u00a05"_qs, false}, {u"\t5"_qs, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsMonth(c.text), c.month) << c.text.toStdString();

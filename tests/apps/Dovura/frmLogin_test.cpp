@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -75,6 +76,18 @@ TEST_F(Login, RefusalsLeaveEverythingAsItWas)
     EXPECT_TRUE(fetch("Select USER_PSWD From UserMaster Where USER_ID='O''K'").startsWith("$y$"));
     exec("Update UserMaster Set USER_PSWD = 'a''b' Where USER_ID = 'O''K'");
     EXPECT_EQ(tableState(), before);
+}
+
+TEST_F(Login, ThePasswordShowsAsStars)
+{
+    seedSchool("Secret");
+    handOver();
+    frmLogin w;
+    ASSERT_TRUE(w.loaded());
+    w.show();
+    auto* pswd = w.findChild<QLineEdit*>("txtPSWD");
+    EXPECT_EQ(pswd->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(pswd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, pswd), int('*'));
 }
 
 TEST_F(Login, EmptyInstitutionRefusesEveryLogin)
