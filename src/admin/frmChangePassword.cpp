@@ -1,4 +1,5 @@
 #include "frmChangePassword.h"
+#include "TextLimit.h"
 
 #include "AdminUi.h"
 #include "WindowConventions.h"
@@ -45,8 +46,8 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QDialog(parent)
     txtPSWD_ = row(1, QStringLiteral("原密碼："), "txtPSWD", true);
     txtNEW_PSWD_ = row(2, QStringLiteral("新密碼："), "txtNEW_PSWD", true);
     txtPSWD_CONF_ = row(3, QStringLiteral("新密碼確認："), "txtPSWD_CONF", true);
-    txtNEW_PSWD_->setMaxLength(kPasswordLength);
-    txtPSWD_CONF_->setMaxLength(kPasswordLength);
+    SetTextLimit(txtNEW_PSWD_, kPasswordLength);
+    SetTextLimit(txtPSWD_CONF_, kPasswordLength);
 
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("確定"), frame);

@@ -1,4 +1,5 @@
 #include "frmUserMaster.h"
+#include "TextLimit.h"
 
 #include "AdminUi.h"
 #include "MessagePort.h"
@@ -65,7 +66,7 @@ frmUserMaster::frmUserMaster(QWidget* parent) : QDialog(parent)
         auto* e = new QLineEdit(body);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(Twips(1900), Twips(top), Twips(width), Twips(330));
-        e->setMaxLength(maxLength);
+        SetTextLimit(e, maxLength);
         return e;
     };
     label(QStringLiteral("帳號："), 300);

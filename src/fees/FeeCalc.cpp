@@ -78,18 +78,12 @@ QString RocMonthBefore(const QString& rocYm)
     return yearPart + QStringLiteral("%1").arg(rocYm.right(2).toInt() - 1, 2, 10, QChar('0'));
 }
 
-QString SavedRowsDigest(const QString& classNo, const QString& feeYm, bool* ok)
+QString SavedRowsSql(const QString& classNo, const QString& feeYm)
 {
-    // Every column a save or another window writes, in a fixed order.
-    const QString sql =
-        "Select Count(*) || '|' || IfNull(group_concat(X, ';'), '') From (Select IfNull(STUD_NO,'') || ',' || "
-        "IfNull(FEE_CODE,'') || ',' || IfNull(ORI_FEE_AMT,'') || ',' || IfNull(ADJ_AMT,'') || ',' || "
-        "IfNull(FEE_AMT,'') || ',' || IfNull(ADJ_CODE,'') || ',' || IfNull(UPLOAD_DATE,'') || ',' || "
-        "IfNull(UPLOAD_FILE,'') || ',' || IfNull(REMK,'') || ',' || IfNull(LAST_YM,'') || ',' || "
-        "IfNull(MODIFY_ID,'') || ',' || IfNull(MODIFY_DATE,'') || ',' || IfNull(MODIFY_TIME,'') As X "
-        "From FeeResult Where FEE_YM=" + SqlLiteral(feeYm) + " And CLASS_NO=" + SqlLiteral(classNo) +
-        " Order By STUD_NO, FEE_CODE, FEE_AMT, ADJ_AMT, REMK, MODIFY_DATE, MODIFY_TIME)";
-    return FetchSingleValue(sql, ok);
+    return "Select STUD_NO, FEE_CODE, ORI_FEE_AMT, ADJ_AMT, FEE_AMT, ADJ_CODE, UPLOAD_DATE, UPLOAD_FILE, REMK, LAST_YM, "
+           "RECE_NO, MODIFY_ID, MODIFY_DATE, MODIFY_TIME From FeeResult Where FEE_YM=" + SqlLiteral(feeYm) +
+           " And CLASS_NO=" + SqlLiteral(classNo) +
+           " Order By STUD_NO, FEE_CODE, FEE_AMT, ADJ_AMT, REMK, MODIFY_DATE, MODIFY_TIME";
 }
 
 CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged)
@@ -243,8 +237,8 @@ CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged)
         if (!r.ok())
             return failed();
     }
-    res.digest = SavedRowsDigest(in.classNo, res.m, &ok);
-    if (!ok)
+    res.stamp = StampRows(SavedRowsSql(in.classNo, res.m));
+    if (!res.stamp.ok)
         return failed();
 
     // The lines, student by student.

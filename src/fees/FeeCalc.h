@@ -2,6 +2,7 @@
 // The monthly fee calculation of one class and month, without a window: the fee lines with the
 // previous balance carried forward, their receipt locks and saved marks, and the save status.
 #include "FeeCalcGrid.h"
+#include "RowsGuard.h"
 
 #include <QString>
 #include <QVector>
@@ -33,9 +34,9 @@ inline const QString kStatusSaved = QStringLiteral("已存檔");
 inline const QString kStatusChanged = QStringLiteral("有異動資料請存檔");
 inline const QString kStatusUnsaved = QStringLiteral("尚未存檔");
 
-// The state of a class month's saved rows when it was read: compared again inside the save so
-// that rows changed by another seat in between are not overwritten.
-QString SavedRowsDigest(const QString& classNo, const QString& feeYm, bool* ok);
+// The select of a class month's saved rows, stamped when the grid is calculated and read again
+// inside the save, so that rows changed by another seat in between are not overwritten.
+QString SavedRowsSql(const QString& classNo, const QString& feeYm);
 
 struct CalcResult {
     enum Status {
@@ -47,7 +48,7 @@ struct CalcResult {
     QVector<FeeLine> lines;
     QString m, p, r, l;       // Gregorian months of the calculation
     bool staleSavedRow = false;  // a saved row of the month has no line
-    QString digest;           // SavedRowsDigest when the lines were read
+    RowsStamp stamp;          // of SavedRowsSql when the lines were read
     StatusBox status_box;     // as ShowSaveStatus leaves it
 };
 

@@ -235,12 +235,9 @@ SaveOutcome SaveFeeGrid(SaveContext& ctx)
     SaveTransaction tx;
     bool ok = true;
     // Rows changed by another seat since the calculation are not written over.
-    if (SavedRowsDigest(ctx.in.classNo, feeYm, &ok) != ctx.loadedDigest || !ok) {
-        tx.rollback();
-        if (ok)
-            Refuse(QStringLiteral("此班級此月份的收費資料已被其他使用者異動，請重新計算後再存檔！"));
+    const QString savedRows = SavedRowsSql(ctx.in.classNo, feeYm);
+    if (!CheckRowsUnchanged(tx, savedRows, ctx.loadedRows))
         return out;
-    }
     QString lastYm = FetchSingleValue("Select Max(LAST_YM) From FeeResult Where FEE_YM=" + ymLit + " And CLASS_NO=" + cls +
                                           " And LAST_YM Is Not Null",
                                       &ok);
@@ -310,10 +307,10 @@ SaveOutcome SaveFeeGrid(SaveContext& ctx)
                 cls + "," + SqlLiteral(stud) + "," + SqlLiteral(stDate) + "," + SqlLiteral(endDate) + "," +
                 SqlLiteral(QStringLiteral("由學費計算程式編入此班級")) + "," + audit + "," + audit + ")");
     }
-    QString digest;
+    RowsStamp after;
     if (tx.ok()) {
-        digest = SavedRowsDigest(ctx.in.classNo, feeYm, &ok);
-        if (!ok)
+        after = StampRowsInSave(savedRows);
+        if (!after.ok)
             tx.fail();
     }
     if (!tx.commit())
@@ -321,7 +318,7 @@ SaveOutcome SaveFeeGrid(SaveContext& ctx)
 
     for (int r : written)
         SetCell(r, QStringLiteral("SAVE_YN"), QStringLiteral("Y"));
-    ctx.loadedDigest = digest;
+    ctx.loadedRows = after;
     out.saved = true;
     ShowMessage(QStringLiteral("存檔完畢"), kCheck, MsgPort::Icon::Information);
     ctx.box.visible = !Cell(1, QStringLiteral("STUD_NO")).isEmpty();

@@ -14,8 +14,9 @@ struct SaveContext {
     FeeInputs in;             // the boxes as they stand
     bool keyChanged = false;  // fKey_Changed
     StatusBox box;            // txtSAVE_STATUS
-    // The class and Gregorian month the grid was calculated for, and the saved rows' digest then.
-    QString loadedClass, loadedYm, loadedDigest;
+    // The class and Gregorian month the grid was calculated for, and its saved rows then.
+    QString loadedClass, loadedYm;
+    RowsStamp loadedRows;
     QStringList newStudNo, newNameChi;  // fNew_Stud_No, fNew_Name_Chi
 };
 
@@ -33,7 +34,7 @@ struct SaveOutcome {
     bool billWarning = false;
 };
 // SaveFeeGrid: rights, checks, then one transaction; the SAVE_YN marks, the status box and the
-// digest in ctx change only after the commit.
+// stamp in ctx change only after the commit.
 SaveOutcome SaveFeeGrid(SaveContext& ctx);
 
 }  // namespace feecalc

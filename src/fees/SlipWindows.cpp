@@ -1,7 +1,12 @@
 #include "SlipWindows.h"
 
 #include "ProgramDispatch.h"
+#include "SlipReports.h"
+#include "frmFeeResultVirtualPrint.h"
 
 void RegisterSlipWindows()
 {
+    RegisterSlipReports();
+    RegisterWindow(QStringLiteral("frmFeeResultVirtualPrint"),
+                   [](QWidget* parent) { return new frmFeeResultVirtualPrint(parent); });
 }

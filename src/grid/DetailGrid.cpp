@@ -1,4 +1,5 @@
 #include "DetailGrid.h"
+#include "TextLimit.h"
 
 #include "basBig5.h"
 #include "ColumnTable.h"
@@ -127,7 +128,7 @@ QWidget* DetailDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (entry <= ColumnTable.count()) {
         const GridColumn& c = ColumnTable[entry];
         if (c.length > 0)
-            edit->setMaxLength(c.length);
+            SetTextLimit(edit, c.length);
         edit->setAlignment(c.isAmount() ? Qt::AlignRight : Qt::AlignLeft);
     }
     if (entry <= ColumnTable.count() && !ColumnTable[entry].lookupTable.isEmpty()) {

@@ -194,6 +194,42 @@ bool MakeReportWorkDatabase(const QString& path, QString* error)
     });
 }
 
+namespace {
+// A new school database is laid out as the one-time import of new features leaves an older one:
+// the shipped feature tables copied in and their rights added, so the first login of a new
+// installation does not import and restart.
+bool LayOutImportedFeatures(const QString& dbPath, const QString& shippedPath, QString* error)
+{
+    auto shipped = dbe::Database::open(shippedPath, error);
+    auto main = dbe::Database::open(dbPath, error);
+    if (!shipped || !main)
+        return false;
+    const QStringList mainTables = main->tableNames();
+    main.reset();
+    for (const QString& name : shipped->tableNames()) {
+        if (mainTables.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!shipped->copyTableTo(name, dbPath)) {
+            if (error) *error = shipped->lastError();
+            return false;
+        }
+    }
+    main = dbe::Database::open(dbPath, error);
+    if (!main)
+        return false;
+    const bool ok = main->exec(
+        "INSERT INTO UserProgFunc (USER_ID, PROG_ID, FUNC_ID, REMK, ENTRY_ID, ENTRY_DATE, ENTRY_TIME, "
+        "MODIFY_ID, MODIFY_DATE, MODIFY_TIME) "
+        "SELECT N.USER_ID, N.PROG_ID, N.FUNC_ID, N.REMK, N.ENTRY_ID, N.ENTRY_DATE, N.ENTRY_TIME, "
+        "N.MODIFY_ID, N.MODIFY_DATE, N.MODIFY_TIME FROM UserProgFunc_New N "
+        "WHERE NOT EXISTS (SELECT * FROM UserProgFunc U WHERE U.USER_ID = N.USER_ID "
+        "AND U.PROG_ID = N.PROG_ID AND U.FUNC_ID = N.FUNC_ID)");
+    if (!ok && error)
+        *error = main->lastError();
+    return ok;
+}
+}  // namespace
+
 InstallReport InstallShippedDatabases(const QString& root, const ShippedOptions& options)
 {
     InstallReport report;
@@ -221,6 +257,13 @@ InstallReport InstallShippedDatabases(const QString& root, const ShippedOptions&
             report.made << path;
         else
             report.failed << path + ": " + e;
+    }
+    const QString school = QDir(folder).filePath("Dovura.mdb");
+    const QString features = QDir(folder).filePath("Add_New_Table.mdb");
+    if (report.made.contains(school) && QFileInfo::exists(features)) {
+        QString e;
+        if (!LayOutImportedFeatures(school, features, &e))
+            report.failed << school + ": " + e;
     }
     return report;
 }

@@ -17,6 +17,16 @@ AccountPasswordCheck refuse(const QString& text, AccountFocus focus)
     result.focus = focus;
     return result;
 }
+// Upper case for the letters A to Z only, the way the database compares ids: full Unicode upper
+// case would turn "ａｍｙ" or "josé" into ids the database never finds.
+QString AsciiUpper(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return out;
+}
 }  // namespace
 
 AccountPasswordCheck CheckAccountPassword(const QString& userId, const QString& password)
@@ -33,7 +43,7 @@ AccountPasswordCheck CheckAccountPassword(const QString& userId, const QString& 
         return refuse(QStringLiteral("安裝不完整（缺園所基本資料），請移除本系統，然後重新安裝！"), AccountFocus::None);
     if (TrimText(userId).isEmpty())
         return refuse(QStringLiteral("請輸入帳號"), AccountFocus::Account);
-    gUserID = TrimText(userId).toUpper();
+    gUserID = AsciiUpper(TrimText(userId));
     const QString typed = TrimText(password);
 
     struct Row {

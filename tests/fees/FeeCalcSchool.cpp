@@ -84,7 +84,7 @@ CalcResult FeeSchool::calc(const QString& cls, const QString& year, const QStrin
     ctx.box = r.status_box;
     ctx.loadedClass = r.status == CalcResult::Done ? cls : QString();
     ctx.loadedYm = r.status == CalcResult::Done ? r.m : QString();
-    ctx.loadedDigest = r.digest;
+    ctx.loadedRows = r.stamp;
     return r;
 }
 

@@ -15,7 +15,7 @@
 #include "InstallFixture.h"
 
 class FeeSchool : public InstallFixture {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 

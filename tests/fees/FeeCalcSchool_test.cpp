@@ -315,7 +315,7 @@ TEST_F(FeeSchool, RowsChangedByAnotherSeatAreNotOverwritten)
     runDirect({"UPDATE FeeResult SET REMK = '另一座位' WHERE STUD_NO = 'S005'"});
     rec.clear();
     EXPECT_FALSE(save().saved);
-    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("此班級此月份的收費資料已被其他使用者異動，請重新計算後再存檔！")});
+    EXPECT_EQ(rec.texts(), QStringList{kRowsChangedMessage});
     EXPECT_EQ(fetch("Select REMK From FeeResult Where STUD_NO='S005'"), QStringLiteral("另一座位"));
     // The same grid saves twice in a row from one seat.
     calc("K2", "113", "9");

@@ -92,8 +92,11 @@ TEST_F(ShippedTest, SchoolDatabaseHoldsTheRowsTheSystemReliesOn)
     EXPECT_FALSE(PasswordMatches("0000", stored));
     EXPECT_EQ(d->scalar("SELECT ACTV_YN FROM UserMaster WHERE USER_ID = 'admin'").toString(), "Y");
     EXPECT_GT(d->scalar("SELECT count(*) FROM UserProgFunc WHERE USER_ID = 'Admin'").toInt(), 0);
-    // The one-time import has not run yet.
-    EXPECT_EQ(d->scalar("SELECT count(*) FROM UserProgFunc WHERE PROG_ID = 'QT11010'").toInt(), 0);
+    // Laid out as the one-time import leaves a database: its tables and rights are there, so the
+    // first login neither imports nor restarts.
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM UserProgFunc WHERE PROG_ID = 'QT11010' AND USER_ID = 'Admin'").toInt(), 5);
+    EXPECT_TRUE(d->tableNames().contains("QTM00"));
+    EXPECT_TRUE(d->tableNames().contains("UserProgFunc_New"));
     EXPECT_EQ(d->scalar("SELECT ENTRY_DATE || ENTRY_TIME FROM UserProgFunc LIMIT 1").toString(), "20260105080000");
 }
 

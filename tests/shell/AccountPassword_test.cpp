@@ -94,3 +94,27 @@ TEST_F(AccountPasswordTest, HashedAndClearRowsPassAndTheClearOneIsRewritten)
 }
 
 }  // namespace
+
+namespace {
+
+// Ids with letters outside A to Z, saved as a Chinese input method or a name types them, log in
+// with either case of their A to Z letters, and the rights saved under them are found.
+TEST_F(AccountPasswordTest, IdsBeyondAsciiLogInAndFindTheirRights)
+{
+    const QString hash = HashPassword(QStringLiteral("pw"));
+    exec(QStringLiteral("Insert Into UserMaster (USER_ID, USER_NAME, USER_PSWD, ACTV_YN) Values "
+                        "('ａｍｙ', 'A', '") + hash + QStringLiteral("', 'Y'), ('josé', 'J', '") + hash +
+         QStringLiteral("', 'Y')"));
+    exec(QStringLiteral("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('josé', 'StudentMaster', 'A')"));
+    const struct { const char* typed; const char* id; } cases[] = {
+        {"ａｍｙ", "ａｍｙ"}, {"josé", "JOSé"}, {"JOSé", "JOSé"}, {" José ", "JOSé"},
+    };
+    for (const auto& c : cases) {
+        const AccountPasswordCheck r = CheckAccountPassword(QString::fromUtf8(c.typed), QStringLiteral("pw"));
+        EXPECT_TRUE(r.passed) << c.typed;
+        EXPECT_EQ(gUserID, QString::fromUtf8(c.id)) << c.typed;
+    }
+    EXPECT_EQ(fetch(QStringLiteral("Select Count(*) From UserProgFunc Where USER_ID = '") + gUserID + "'"), "1");
+}
+
+}  // namespace

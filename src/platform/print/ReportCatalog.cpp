@@ -1,6 +1,5 @@
 #include "ReportCatalog.h"
 
-#include "SlipReports.h"
 #include "StudentReports.h"
 
 #include <functional>
@@ -9,7 +8,7 @@
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<PrintedReport>()>;
+using Factory = ReportFactory;
 
 template <typename T>
 std::pair<QString, Factory> entry(const char* name)
@@ -20,28 +19,29 @@ std::pair<QString, Factory> entry(const char* name)
 const std::vector<std::pair<QString, Factory>>& catalog()
 {
     static const std::vector<std::pair<QString, Factory>> all = {
-        entry<WorkFeeResult>("WorkFeeResult"),
-        entry<WorkFeeResultVirtual3>("WorkFeeResultVirtual3"),
-        entry<WorkFeeResultVirtual3_1>("WorkFeeResultVirtual3_1"),
-        entry<WorkFeeResultVirtual4>("WorkFeeResultVirtual4"),
-        entry<WorkFeeResultVirtual4_1>("WorkFeeResultVirtual4_1"),
-        entry<WorkFeeResultVirtualOVRAktOnly3>("WorkFeeResultVirtualOVRAktOnly3"),
-        entry<WorkFeeResultVirtualOVRAktOnly3_1>("WorkFeeResultVirtualOVRAktOnly3_1"),
-        entry<WorkFeeResultVirtualOVRAktOnly4>("WorkFeeResultVirtualOVRAktOnly4"),
-        entry<WorkFeeResultVirtualOVRAktOnly4_1>("WorkFeeResultVirtualOVRAktOnly4_1"),
-        entry<WorkFeeResultVirtualSMktOnly3>("WorkFeeResultVirtualSMktOnly3"),
-        entry<WorkFeeResultVirtualSMktOnly4>("WorkFeeResultVirtualSMktOnly4"),
-        entry<WorkFeeResultVirtualSCH3>("WorkFeeResultVirtualSCH3"),
-        entry<WorkFeeResultVirtualSCH3_1>("WorkFeeResultVirtualSCH3_1"),
-        entry<WorkFeeResultVirtualSCH4>("WorkFeeResultVirtualSCH4"),
-        entry<WorkFeeResultVirtualSCH4_1>("WorkFeeResultVirtualSCH4_1"),
         entry<QS11010_2>("QS11010_2"),
         entry<QS11010_4>("QS11010_4"),
     };
     return all;
 }
 
+std::vector<std::pair<QString, Factory>>& registered()
+{
+    static std::vector<std::pair<QString, Factory>> all;
+    return all;
+}
+
 }  // namespace
+
+void RegisterReportLayout(const QString& name, ReportFactory factory)
+{
+    for (auto& [n, make] : registered())
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            make = std::move(factory);
+            return;
+        }
+    registered().emplace_back(name, std::move(factory));
+}
 
 QString ReportNameOf(const QString& reportFile)
 {
@@ -58,6 +58,9 @@ QString ReportNameOf(const QString& reportFile)
 std::unique_ptr<PrintedReport> CreateReport(const QString& reportFile)
 {
     const QString name = ReportNameOf(reportFile);
+    for (const auto& [n, make] : registered())
+        if (n.compare(name, Qt::CaseInsensitive) == 0 && make)
+            return make();
     for (const auto& [n, make] : catalog())
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return make();
@@ -68,6 +71,8 @@ QStringList ReportNames()
 {
     QStringList names;
     for (const auto& e : catalog())
+        names << e.first;
+    for (const auto& e : registered())
         names << e.first;
     return names;
 }

@@ -2,6 +2,7 @@
 // The report layouts, found by the name of the report file that the windows print.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class PrintedReport;
@@ -15,3 +16,8 @@ std::unique_ptr<PrintedReport> CreateReport(const QString& reportFile);
 
 // Every layout's name.
 QStringList ReportNames();
+
+// A layout that lives with the subsystem that fills its work table registers here under its
+// report name (a name registered again replaces the earlier factory).
+using ReportFactory = std::function<std::unique_ptr<PrintedReport>()>;
+void RegisterReportLayout(const QString& name, ReportFactory factory);

@@ -286,6 +286,33 @@ TEST(StudentReports, LabelsFillTwentyFourSlotsASheetAndLeaveUnwrittenSlotsBlank)
 
 namespace {
 
+// A plain layout registered under a slip report's name: the slips' own layouts live with the
+// prints that fill them, outside this layer.
+class PlainSlip final : public PrintedReport {
+public:
+    PlainSlip(const char* name, const char* table) : name_(name), table_(table) {}
+    QString reportName() const override { return QString::fromLatin1(name_); }
+    QString workTableName() const override { return QString::fromLatin1(table_); }
+    WorkDatabase workDatabase() const override { return WorkDatabase::Slips; }
+protected:
+    void paintRecord(ReportPage& page, const WorkRow& record) const override
+    {
+        page.text(QRectF(10, 10, 190, 10), record.text(QStringLiteral("STUD_NAME")), 5);
+    }
+private:
+    const char* name_;
+    const char* table_;
+};
+
+void registerPlainSlips()
+{
+    for (const char* name : {"WorkFeeResultVirtualSCH3", "WorkFeeResultVirtualSCH3_1"})
+        RegisterReportLayout(QString::fromLatin1(name),
+                             [name] { return std::make_unique<PlainSlip>(name, "WorkFeeResultVirtual"); });
+    RegisterReportLayout(QStringLiteral("WorkFeeResult"),
+                         [] { return std::make_unique<PlainSlip>("WorkFeeResult", "WorkFeeResult"); });
+}
+
 // The application object set up for one test: its own work databases and PDF folder, the
 // failures it reports collected.
 class Automation : public ::testing::Test {
@@ -296,6 +323,7 @@ protected:
 
     void SetUp() override
     {
+        registerPlainSlips();
         app.setWorkDatabases({dir.file("QelWork/WorkData.Mdb"), dir.file("qeleducwk/Data.Mdb")});
         app.setOutput(ReportOutput::PdfFile, dir.file("out"));
         app.setFailureReporter([this](const QString& m) { failures << m; });

@@ -1,6 +1,6 @@
 // Slips written to PDF and read back: every printed field on its own record's page, the
 // barcodes scanned back exactly.
-#include "PrintFixture.h"
+#include "../platform/print/PrintFixture.h"
 #include "ReportCatalog.h"
 #include "SlipReports.h"
 #include "TempDir.h"
@@ -11,6 +11,9 @@
 using namespace PrintFixture;
 
 namespace {
+
+// The slip layouts join the report catalogue as the program registers them.
+const bool kRegistered = (RegisterSlipReports(), true);
 
 // A bank slip of the Velmont print, with every field it fills.
 Record velmontSlip(int i)

@@ -57,3 +57,6 @@ class WorkFeeResultVirtualSCH3 final : public SlipReport { public: WorkFeeResult
 class WorkFeeResultVirtualSCH3_1 final : public SlipReport { public: WorkFeeResultVirtualSCH3_1(); };
 class WorkFeeResultVirtualSCH4 final : public SlipReport { public: WorkFeeResultVirtualSCH4(); };
 class WorkFeeResultVirtualSCH4_1 final : public SlipReport { public: WorkFeeResultVirtualSCH4_1(); };
+
+// Registers every slip layout above with the report catalogue, under its report name.
+void RegisterSlipReports();

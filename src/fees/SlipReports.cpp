@@ -1,5 +1,6 @@
 #include "SlipReports.h"
 
+#include "ReportCatalog.h"
 #include "ReportPage.h"
 
 #include <algorithm>
@@ -441,4 +442,32 @@ void SlipReport::paintRecord(ReportPage& page, const WorkRow& record) const
     const SlipFields lower(record, QStringLiteral("_A"));
     if (lower.any())
         SlipPainter(page, style_, lower).paintSlip(QRectF(0, h, kPageWidth, h));
+}
+
+namespace {
+template <typename T>
+void add()
+{
+    T probe;
+    RegisterReportLayout(probe.reportName(), [] { return std::unique_ptr<PrintedReport>(new T); });
+}
+}  // namespace
+
+void RegisterSlipReports()
+{
+    add<WorkFeeResult>();
+    add<WorkFeeResultVirtual3>();
+    add<WorkFeeResultVirtual3_1>();
+    add<WorkFeeResultVirtual4>();
+    add<WorkFeeResultVirtual4_1>();
+    add<WorkFeeResultVirtualOVRAktOnly3>();
+    add<WorkFeeResultVirtualOVRAktOnly3_1>();
+    add<WorkFeeResultVirtualOVRAktOnly4>();
+    add<WorkFeeResultVirtualOVRAktOnly4_1>();
+    add<WorkFeeResultVirtualSMktOnly3>();
+    add<WorkFeeResultVirtualSMktOnly4>();
+    add<WorkFeeResultVirtualSCH3>();
+    add<WorkFeeResultVirtualSCH3_1>();
+    add<WorkFeeResultVirtualSCH4>();
+    add<WorkFeeResultVirtualSCH4_1>();
 }

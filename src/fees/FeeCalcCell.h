@@ -1,0 +1,31 @@
+#pragma once
+// The rules of the fee grid's cells and lines: what an edit may change, the cell buttons, adding
+// and deleting lines, and each cell's colours and lock.
+#include "FeeCalc.h"
+
+#include <QColor>
+
+namespace feecalc {
+
+// After the grid has put the edited cell's new text (trimmed) into gDetailData: applies the
+// rules; a refused edit gets its previous value back. box is the window's save-status box.
+// Returns true when the row data changed (the window redraws the grid in any case).
+bool ApplyFeeCellEdit(int row, int entry, const QString& oldValue, const FeeInputs& in, StatusBox& box);
+
+// The refusal of a cell button on the row's field ("" when the lookup may open).
+QString CellButtonRefusal(int row, const QString& field);
+
+// Adds a line below the row with the row's student; false after the refusal (shown).
+bool AddFeeLine(int row);
+// Deletes the row's line; false after the refusal (shown).
+bool DeleteFeeLine(int row);
+
+struct FeeCellStyle {
+    QColor background;
+    QColor text;
+    bool locked = false;
+};
+// entry 0 is the row-number column.
+FeeCellStyle FeeCellStyleOf(int row, int entry);
+
+}  // namespace feecalc

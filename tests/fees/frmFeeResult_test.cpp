@@ -1,0 +1,255 @@
+// The fee window driven as a person uses it, over the hand-made school.
+#include "FeeCalcSchool.h"
+
+#include "ColumnTable.h"
+#include "DetailData.h"
+#include "DetailGrid.h"
+#include "Settings.h"
+#include "frmFeeResult.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+using namespace feecalc;
+
+namespace {
+class FeeWindow : public FeeSchool {
+public:
+    void SetUp() override
+    {
+        FeeSchool::SetUp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path());
+        openSchool({"INSERT INTO UserProgFunc (USER_ID, PROG_ID, FUNC_ID) VALUES ('CLERK','FeeResult','A'),"
+                    "('CLERK','FeeResult','U'),('CLERK','FeeResult','D'),('CLERK','FeeResult','Q'),"
+                    "('CLERK','FeeResult','P'),('VIEWER','FeeResult','Q')"});
+    }
+    void open()
+    {
+        w = std::make_unique<frmFeeResult>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        rec.clear();
+    }
+    QLineEdit* box(const char* name) { return w->box(QString::fromLatin1(name)); }
+    // Types into a box and leaves it.
+    void enter(const char* name, const QString& text)
+    {
+        box(name)->setText(text);
+        const QString n = QString::fromLatin1(name);
+        if (n == "txtCLASS_NO")
+            w->txtCLASS_NO_LostFocus();
+        else if (n == "txtFEE_YM_YY")
+            w->txtFEE_YM_YY_LostFocus();
+        else
+            w->txtFEE_YM_MM_LostFocus();
+    }
+    // Types into a grid cell and leaves it, through the grid's editor.
+    void typeCell(int row, const QString& field, const QString& text)
+    {
+        DetailGrid* g = w->detailGrid();
+        g->setCurrentCell(row, FieldIndex(field));
+        if (!g->isEditing())
+            g->edit(g->currentIndex());
+        ASSERT_NE(g->editor(), nullptr) << field.toStdString();
+        g->editor()->selectAll();
+        QTest::keyClicks(g->editor(), text);
+        g->commitEdit();
+        ASSERT_EQ(Cell(row, field).isEmpty(), false) << field.toStdString() << " " << rec.texts().join('|').toStdString();
+    }
+    std::unique_ptr<frmFeeResult> w;
+};
+}  // namespace
+
+TEST_F(FeeWindow, OpensWithTheFeeColumnsAfterAnotherGridWindow)
+{
+    AddGridColumn(20);
+    ColumnTable[3].name = "OTHER";
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("學費計算資料"));
+    EXPECT_EQ(gCurrentProgId, "FeeResult");
+    ASSERT_EQ(ColumnTable.count(), 16);
+    QStringList names, captions;
+    for (int k = 1; k <= 16; ++k) {
+        names << ColumnTable[k].name;
+        captions << ColumnTable[k].caption + ":" + QString::number(ColumnTable[k].length) + ColumnTable[k].type +
+                        (ColumnTable[k].locked() ? "L" : "") + (ColumnTable[k].required ? "R" : "");
+    }
+    EXPECT_EQ(names, FeeFieldNames());
+    EXPECT_EQ(captions, (QStringList{"能否修改:1TL", "學號:20TR", "姓名:50TL", "身分證編號:20TL", "收費項目:10TR",
+                                     "收費項目名稱:20TL", "原設定金額:10CL", "調整金額:10C", "本期金額:10CL",
+                                     "調整原因:10T", "調整原因名稱:20TL", "備註:250T", "上傳日期:10TL",
+                                     "上傳檔案名稱:250TL", "收費年月:10TL", "已存檔否:1TL"}));
+    QStringList shown;
+    for (int k = 1; k <= 16; ++k)
+        if (!w->detailGrid()->isColumnHidden(k - 1))
+            shown << ColumnTable[k].caption;
+    EXPECT_EQ(shown, (QStringList{"學號", "姓名", "收費項目", "收費項目名稱", "原設定金額", "調整金額", "本期金額",
+                                  "調整原因", "調整原因名稱", "備註"}));
+    EXPECT_EQ(gDetailData.rows(), 1000);
+    EXPECT_FALSE(w->keyChanged());
+    EXPECT_FALSE(w->saveStatusVisible());
+}
+
+TEST_F(FeeWindow, CarryOverChoiceIsRemembered)
+{
+    const struct {
+        const char* stored;
+        bool ticked;
+    } cases[] = {{nullptr, true}, {"0", false}, {"1", true}};
+    for (const auto& c : cases) {
+        QSettings(tmp.path() + "/Dovura/Dovura.conf", QSettings::IniFormat).clear();
+        if (c.stored)
+            SaveRemembered("frmFeeResult", "chkLAST_FEE", c.stored);
+        open();
+        EXPECT_EQ(w->carryOverBox()->isChecked(), c.ticked) << (c.stored ? c.stored : "none");
+    }
+    // A click recalculates and remembers.
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    w->carryOverBox()->click();
+    EXPECT_EQ(GetRemembered("frmFeeResult", "chkLAST_FEE"), "0");
+    EXPECT_EQ(GridLines().size(), 12);
+}
+
+TEST_F(FeeWindow, LeavingTheBoxes)
+{
+    exec("INSERT INTO ClassMaster (CLASS_NO, CLASS_NAME_CHI) VALUES ('K9','甲'),('K9','乙')");
+    open();
+    enter("txtFEE_YM_MM", "7");
+    EXPECT_EQ(box("txtFEE_YM_MM")->text(), "07");
+    EXPECT_TRUE(rec.shown.isEmpty());  // the year is blank: nothing more
+    EXPECT_TRUE(w->keyChanged());
+
+    // One class: its boxes, then the calculation (113/09 of K1).
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "大班");
+    EXPECT_EQ(box("txtCLASS_TYPE_DESC")->text(), "幼兒班");
+    EXPECT_EQ(box("txtST_DATE")->text(), "113/08/01");
+    EXPECT_EQ(box("txtEND_DATE")->text(), "114/07/31");
+    EXPECT_EQ(box("txtEND_YN_DESC")->text(), "否");
+    EXPECT_EQ(GridLines().size(), 12);
+    EXPECT_TRUE(w->saveStatusVisible());
+    EXPECT_EQ(w->saveStatusBox()->text(), kStatusUnsaved);
+
+    // Several classes of the number: nothing changes.
+    enter("txtCLASS_NO", "K9");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "大班");
+    EXPECT_EQ(GridLines().size(), 12);
+
+    // A bad month: the message and an empty grid.
+    enter("txtCLASS_NO", "K1");
+    enter("txtFEE_YM_MM", "13");
+    EXPECT_EQ(rec.texts(), QStringList{"年月輸入錯誤，請更正！"});
+    EXPECT_TRUE(GridLines().isEmpty());
+    box("txtFEE_YM_MM")->setText("05");
+    rec.clear();
+    enter("txtFEE_YM_YY", "1");
+    EXPECT_EQ(rec.texts(), QStringList{"年月輸入錯誤，請更正！"});
+
+    // No such class: the class boxes and the grid are emptied, without a message.
+    rec.clear();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "  ");
+    EXPECT_TRUE(rec.shown.isEmpty());
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "");
+    EXPECT_TRUE(GridLines().isEmpty());
+}
+
+TEST_F(FeeWindow, CalculateEditAndSave)
+{
+    open();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    const int r = rowOf("S002", "01");
+    typeCell(r, "ADJ_AMT", "-500");
+    typeCell(r, "ADJ_CODE", "A1");
+    EXPECT_EQ(Cell(r, "FEE_AMT"), "4,500");
+    EXPECT_EQ(Cell(r, "ADJ_DESC"), "兄弟姊妹優惠");
+    // A line added by hand below S003's last line, filled in the grid.
+    w->detailGrid()->setCurrentCell(rowOf("S003", "03"), 1);
+    w->cmdADD_LINE_Click();
+    const int added = rowOf("S003", "03") + 1;
+    typeCell(added, "FEE_CODE", "05");
+    typeCell(added, "ADJ_AMT", "800");
+    typeCell(added, "ADJ_CODE", "A2");
+    EXPECT_EQ(LineAt(added).feeDesc, "才藝費");
+    rec.clear();
+    w->tbrList_ButtonClick("Save");
+    EXPECT_EQ(rec.texts().value(0), "存檔完畢");
+    EXPECT_EQ(saved("K1", "202409").size(), 13);
+    EXPECT_TRUE(saved("K1", "202409").contains("S002|01|5000|-500|4500|A1|"));
+    EXPECT_TRUE(saved("K1", "202409").contains("S003|05|0|800|800|A2|"));
+    EXPECT_EQ(w->saveStatusBox()->text(), kStatusSaved);
+    EXPECT_EQ(Cell(added, "SAVE_YN"), "Y");
+
+    // The class box typed over after the calculation and never left: the save refuses.
+    box("txtCLASS_NO")->setText("K2");
+    rec.clear();
+    w->tbrList_ButtonClick("Save");
+    EXPECT_EQ(rec.texts(), QStringList{"畫面上的資料為班級【K1】113/09的計算結果，請重新計算後再存檔！"});
+    EXPECT_TRUE(saved("K2", "202409").isEmpty());
+
+    // Clear: class boxes and grid emptied, status hidden, the month kept.
+    w->mnuClear_Click();
+    EXPECT_EQ(box("txtCLASS_NO")->text(), "");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "");
+    EXPECT_EQ(box("txtFEE_YM_YY")->text(), "113");
+    EXPECT_TRUE(GridLines().isEmpty());
+    EXPECT_FALSE(w->saveStatusVisible());
+}
+
+TEST_F(FeeWindow, SaveNeedsARight)
+{
+    gUserID = "VIEWER";
+    open();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    rec.clear();
+    w->tbrList_ButtonClick("Save");
+    EXPECT_EQ(rec.texts(), QStringList{"無存檔權限！"});
+    rec.clear();
+    w->mnuSave_Click();
+    EXPECT_EQ(rec.texts(), QStringList{"無存檔權限！"});
+    EXPECT_TRUE(saved("K1", "202409").isEmpty());
+    rec.clear();
+    w->mnuPrint_Click();
+    EXPECT_EQ(rec.texts(), QStringList{"無列印權限！"});
+}
+
+TEST_F(FeeWindow, ClassSearch)
+{
+    open();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    QString where;
+    rec.onModal = [&where](QDialog*) {
+        where = gClassPickWhere;
+        gPickClassNo = "K2";
+        return int(QDialog::Accepted);
+    };
+    box("txtCLASS_NO")->setText("中");
+    w->cmdCLASS_NO_Click();
+    EXPECT_EQ(box("txtCLASS_NO")->text(), "K2");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "中班");
+    EXPECT_EQ(GridLines().size(), 3);
+    EXPECT_TRUE(where.contains("END_DATE >= '20240901'")) << where.toStdString();
+
+    rec.onModal = [](QDialog*) { return int(QDialog::Rejected); };
+    box("txtCLASS_NO")->setText("K");
+    w->cmdCLASS_NO_Click();
+    EXPECT_EQ(box("txtCLASS_NO")->text(), "K");
+    rec.clear();
+    box("txtCLASS_NO")->setText("無此班");
+    w->cmdCLASS_NO_Click();
+    EXPECT_EQ(rec.texts(), QStringList{"無符合條件的班級資料！"});
+}
