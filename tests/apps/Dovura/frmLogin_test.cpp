@@ -293,9 +293,9 @@ TEST_F(Login, UserSeesOnlyTheProgramsWithRights)
 #if DOVURA_HAVE_SCHEMA
 #include "ShippedDatabases.h"
 
-// The installation as the setup makes it: the first login imports the new features and
-// restarts; the next one runs every step and opens the menu.
-TEST_F(Login, FreshInstallationImportsOnceThenReachesTheMenu)
+// A new installation is laid out as after the one-time import: its first login reaches the
+// menu without importing and restarting.
+TEST_F(Login, FreshInstallationReachesTheMenuWithoutImportOrRestart)
 {
     handOver();
     QFile::remove(dbFile());
@@ -307,25 +307,18 @@ TEST_F(Login, FreshInstallationImportsOnceThenReachesTheMenu)
     ASSERT_TRUE(report.ok()) << report.failed.join('|').toStdString();
     ASSERT_TRUE(OpenDatabase());
     exec("Insert Into CorpMaster (CORP_NO, UNIF_NO, CORP_NAME_CHI) Values ('00', '12345678', '快樂幼稚園')");
-    handOver();
-    {
-        frmLogin w("AUTO");
-        ASSERT_TRUE(w.loaded()) << rec.texts().join('|').toStdString();
-        w.lblLOGIN_Click();
-        EXPECT_EQ(restarts, 1) << rec.texts().join('|').toStdString();
-        EXPECT_EQ(w.menu(), nullptr);
-        EXPECT_FALSE(ended.isEmpty());
-    }
     CloseDatabase();
+    handOver();
     rec.clear();
     ended.clear();
-    frmLogin w("RESTART AUTO");  // "AUTO" with another word fills nothing
+    frmLogin w("AUTO");
     ASSERT_TRUE(w.loaded());
-    w.findChild<QLineEdit*>("txtUSER_ID")->setText("Admin");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtUSER_ID")->text(), "Admin");
     w.findChild<QLineEdit*>("txtPSWD")->setText("0000");
     w.lblLOGIN_Click();
     ASSERT_NE(w.menu(), nullptr) << rec.texts().join('|').toStdString();
-    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(rec.texts().join('|').contains(QStringLiteral("系統新增功能完成")));
     EXPECT_TRUE(gNewProgRegistered);
     EXPECT_EQ(count("Select Count(*) From ProgMaster"), 57);
     // Admin holds every right on every catalogued program and sees them all.
