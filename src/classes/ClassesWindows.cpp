@@ -1,6 +1,7 @@
 #include "ClassesWindows.h"
 
 #include "ProgramDispatch.h"
+#include "frmClassMaster.h"
 #include "frmClassMasterSelect.h"
 
 void RegisterClassesWindows()
@@ -8,4 +9,5 @@ void RegisterClassesWindows()
     RegisterWindow(QStringLiteral("frmClassMasterSelect"), [](QWidget* parent) -> QDialog* {
         return new frmClassMasterSelect(parent);
     });
+    RegisterWindow(QStringLiteral("frmClassMaster"), [](QWidget* parent) -> QDialog* { return new frmClassMaster(parent); });
 }

@@ -78,13 +78,14 @@ QString ClaimMonthNumber(SaveTransaction& tx, const NumberPlaceholder& p, const 
             return candidate;
         // Not alone after all (the database took the row elsewhere): give up rather than guess;
         // the rollback takes the placeholder back.
+        tx.rollback();
         ShowMessage(QStringLiteral("無法取得自動編號，請重新存檔！"), QStringLiteral("檢查"), MsgPort::Icon::Information);
-        tx.fail();
         return QString();
     }
+    // Rolled back before the box, so that no other seat waits on this one's lock.
+    tx.rollback();
     ShowMessage(QStringLiteral("本月自動編號已用完（%1），無法自動編號！").arg(prefix + QStringLiteral("9999")),
                 QStringLiteral("檢查"), MsgPort::Icon::Information);
-    tx.fail();
     return QString();
 }
 

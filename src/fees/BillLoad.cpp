@@ -193,7 +193,7 @@ void LoadFeeData(BillWindowState& w)
     HourGlass wait;
     // Taken before the lines are read: a save by another seat after this point makes our save
     // refuse rather than write over it.
-    const QString digest = BillLinesDigest(feeYm);
+    const RowsStamp stamp = StampRows(BillLinesSql(feeYm));
     std::vector<Line> lines;
     if (!fetchLines(BillLoadStatement(feeYm), lines)) {
         endFailedLoad(w);
@@ -206,7 +206,7 @@ void LoadFeeData(BillWindowState& w)
     else
         RaiseUncheckedBanner(w, feeYm);
     writeRows(lines, feeYm, &changed);
-    w.loadedDigest = digest;
+    w.loaded = stamp;
     w.loadedMonth = feeYm;
 
     bool shown = false;
@@ -241,7 +241,7 @@ void LoadChangedFeeData(BillWindowState& w)
         w.saveStatus = BillSaveStatus::NoData;
         return;
     }
-    const QString digest = BillLinesDigest(feeYm);
+    const RowsStamp stamp = StampRows(BillLinesSql(feeYm));
     std::vector<Line> lines;
     for (const QString& studNo : changed)
         if (!fetchLines(BillLoadStatement(feeYm, studNo), lines)) {
@@ -249,7 +249,7 @@ void LoadChangedFeeData(BillWindowState& w)
             return;
         }
     writeRows(lines, feeYm, nullptr);
-    w.loadedDigest = digest;
+    w.loaded = stamp;
     w.loadedMonth = feeYm;
     bool shown = false;
     FilterRows(w, shown);

@@ -1,6 +1,8 @@
 #pragma once
 // The bill rows of the bill window: the 25 fields of the bill grid in gDetailData, the
 // window state that the bill routines share, and small helpers over both.
+#include "RowsGuard.h"
+
 #include <QString>
 #include <functional>
 
@@ -64,9 +66,9 @@ struct BillWindowState {
     QString bannerText;
     // The control a refusal puts the focus on.
     BillFocus focus = BillFocus::None;
-    // What the saved bill lines of the month looked like when the rows were loaded (see
-    // BillLinesDigest); a save refuses to write over lines that changed since.
-    QString loadedDigest;
+    // The month's saved bill lines as they were when the rows were loaded (BillLinesSql); a
+    // save refuses to write over lines that another seat changed since.
+    RowsStamp loaded;
     QString loadedMonth;
     // The window's ReportStatus and the grid's refresh (either may be empty).
     std::function<void(const QString&)> report;

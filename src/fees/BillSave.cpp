@@ -67,14 +67,11 @@ bool CheckFeeChanged(const QString& feeYm, QStringList& changed)
     return ok;
 }
 
-QString BillLinesDigest(const QString& feeYm, bool* ok)
+QString BillLinesSql(const QString& feeYm)
 {
-    return FetchSingleValue(
-        QStringLiteral("Select Count(*) || '|' || Coalesce(Max(MODIFY_DATE || MODIFY_TIME), '') || '|'"
-                       " || Coalesce(Max(rowid), 0) || '|' || Total(FEE_AMT) || '|' || Total(LIST_SEQ)"
-                       " From FeeResultVirtualAcct Where FEE_YM = ")
-            + SqlLiteral(feeYm),
-        ok);
+    return QStringLiteral("Select rowid, STUD_NO, CLASS_NO, LIST_SEQ, FEE_CODE, FEE_AMT, BANK_NO, DUE_DATE, DATA_SOUR,"
+                          " MODIFY_ID, MODIFY_DATE, MODIFY_TIME From FeeResultVirtualAcct Where FEE_YM = ")
+         + SqlLiteral(feeYm) + QStringLiteral(" Order By rowid");
 }
 
 QString StaleBillsDeleteSql(const QString& feeYm)
@@ -149,19 +146,13 @@ bool SaveBills(BillWindowState& w)
     }
 
     SaveTransaction tx;
-    if (tx.ok()) {
-        // The saved lines must still be those the rows were loaded against.
-        bool ok = false;
-        const QString digest = BillLinesDigest(feeYm, &ok);
-        if (!ok) {
-            tx.fail();
-        } else if (w.loadedMonth != feeYm || digest != w.loadedDigest) {
-            tx.fail();
-            w.status(QString());
-            ShowMessage(QStringLiteral("本月帳單資料已被其他使用者異動，請重新載入後再存檔！"), bill::kCheckTitle,
-                        MsgPort::Icon::Information);
-            return false;
-        }
+    // The saved lines must still be those the rows were loaded against.
+    RowsStamp loaded = w.loaded;
+    if (w.loadedMonth != feeYm)
+        loaded.ok = false;
+    if (!CheckRowsUnchanged(tx, BillLinesSql(feeYm), loaded)) {
+        w.status(QString());
+        return false;
     }
     const int studentCount = int(students.size());
     for (int i = 0; i < studentCount && tx.ok(); ++i) {
@@ -192,12 +183,13 @@ bool SaveBills(BillWindowState& w)
             w.status(QStringLiteral("學費資料存檔中 ...（第 %1 筆）").arg(inserted));
     }
     tx.exec(StaleBillsDeleteSql(feeYm));
+    const RowsStamp after = tx.ok() ? StampRowsInSave(BillLinesSql(feeYm)) : RowsStamp();
     if (!tx.commit()) {
         // The statement box has told why; nothing of the save was kept.
         w.status(QString());
         return false;
     }
-    w.loadedDigest = BillLinesDigest(feeYm);
+    w.loaded = after;
     w.loadedMonth = feeYm;
     UpdateChangeBanner(w, feeYm);
     w.status(QString());

@@ -16,9 +16,8 @@ QString BillAmountDiffersSql(const QString& feeYm);
 // False (the list empty) when the statement failed.
 bool CheckFeeChanged(const QString& feeYm, QStringList& changed);
 
-// The saved lines of a month in one text (count, latest change, totals), to tell whether they
-// changed between a load and a save. "" with *ok false when it cannot be read.
-QString BillLinesDigest(const QString& feeYm, bool* ok = nullptr);
+// The month's saved lines as the stamp of a load reads them (see RowsGuard.h).
+QString BillLinesSql(const QString& feeYm);
 
 // Deletes the month's saved lines of students without any fee line of the month, then raises
 // or lowers the change banner (UpdateChangeBanner).

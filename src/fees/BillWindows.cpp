@@ -1,7 +1,8 @@
 #include "BillWindows.h"
 
-#include "ProgramDispatch.h"
+#include "frmFeeResultVirtualAcct.h"
 
 void RegisterBillWindows()
 {
+    RegisterBillWindow();
 }

@@ -2,6 +2,7 @@
 
 #include "ProgramDispatch.h"
 #include "SlipReports.h"
+#include "frmFeeResultPrint.h"
 #include "frmFeeResultVirtualPrint.h"
 
 void RegisterSlipWindows()
@@ -9,4 +10,5 @@ void RegisterSlipWindows()
     RegisterSlipReports();
     RegisterWindow(QStringLiteral("frmFeeResultVirtualPrint"),
                    [](QWidget* parent) { return new frmFeeResultVirtualPrint(parent); });
+    RegisterWindow(QStringLiteral("frmFeeResultPrint"), [](QWidget* parent) { return new frmFeeResultPrint(parent); });
 }

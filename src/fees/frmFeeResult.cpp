@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,7 +338,10 @@ void frmFeeResult::QueryClassInfo()
 
 bool frmFeeResult::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving a box within the window; a message box or another window taking the activation
+    // is no leaving (the box keeps its focus there).
+    const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         if (watched == txtCLASS_NO)
             txtCLASS_NO_LostFocus();
         else if (watched == txtFEE_YM_YY)

@@ -54,7 +54,9 @@ void DetectSecondBank()
 
 void CloseExpiredClasses()
 {
-    const QString open = QStringLiteral(" Where END_YN <> 'Y' And END_DATE Is Not Null And END_DATE < ");
+    // A class saved without an end date holds the empty text: it has no end and stays open.
+    const QString open =
+        QStringLiteral(" Where END_YN <> 'Y' And END_DATE Is Not Null And trim(END_DATE) <> '' And END_DATE < ");
     if (CountOf(QStringLiteral("Select Count(*) From ClassMaster") + open + SqlLiteral(CurrentDateText())) <= 0)
         return;
     ExecWrite(QStringLiteral("Update ClassMaster Set END_YN = 'Y', MODIFY_DATE = ") + SqlLiteral(CurrentDateText()) +

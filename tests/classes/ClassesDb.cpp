@@ -29,8 +29,8 @@ void ClassesDb::setClock(const QDateTime& at)
 void ClassesDb::addClass(const QString& no, const QString& name, const QString& type, const QString& st,
                          const QString& end, const QString& endYn)
 {
-    exec(QStringLiteral("Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN) "
-                        "Values (%1, %2, %3, %4, %5, %6)")
+    exec(QStringLiteral("Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN, CLASS_GRD) "
+                        "Values (%1, %2, %3, %4, %5, %6, '1131')")
              .arg(SqlLiteral(no), SqlLiteral(name), SqlLiteral(type), SqlLiteral(st), SqlLiteral(end),
                   endYn.isNull() ? QStringLiteral("NULL") : SqlLiteral(endYn)));
 }

@@ -213,7 +213,7 @@ TEST_F(BillSave, RefusesToWriteOverBillsAnotherSeatSaved)
     setCell(1, "LIST_SEQ", "3");
     EXPECT_FALSE(save());
     EXPECT_EQ(rows("Select * From FeeResultVirtualAcct Order By rowid"), theirs);
-    EXPECT_EQ(rec.lastText(), QStringLiteral("本月帳單資料已被其他使用者異動，請重新載入後再存檔！"));
+    EXPECT_EQ(rec.lastText(), kRowsChangedMessage);
     EXPECT_FALSE(rec.texts().contains(QStringLiteral("存檔完畢！")));
     // Loaded again, the save goes through.
     loadComplete();

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -364,4 +365,54 @@ TEST_F(SlipWindow, HiddenTestPrintsLeaveTheDatabaseAlone)
                     "(Select Count(*) From FeeResultPrintDetail) || '/' || "
                     "(Select Count(*) From FeeResultVirtualAcct)"),
               before);
+}
+
+TEST_F(SlipWindow, ThirteenLinesAndTwoBillsWithOneNumber)
+{
+    QStringList more{"INSERT INTO StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO) VALUES ('S009', '周十三', 126)"};
+    for (int k = 1; k <= 13; ++k)
+        more << bill("S009", "C01", 1, QString("F%1").arg(k, 2, 10, QChar('0')).toLatin1().constData(), 100, "950");
+    // Two bills of 1000 each: the number's layout holds no bill number.
+    more << bill("S009", "C02", 2, "01", 1000, "950") << bill("S009", "C02", 3, "02", 1000, "950");
+    openSchool(more);
+    auto w = open();
+    choose(*w, "cboBANK_NO", "威蒙銀行");
+    choose(*w, "cboSTUD_NO", "周十三 ( S009 )");
+    press(*w, "cmdNEXT_STEP");
+    WorkTable t;
+    ASSERT_TRUE(readWork(&t));
+    ASSERT_EQ(t.size(), 3);
+    const WorkRow& r = t.row(0);
+    EXPECT_EQ(r.text("FEE_AMT_11"), "100");
+    EXPECT_EQ(r.text("FEE_CODE_12"), "其他費用");
+    EXPECT_EQ(r.text("FEE_AMT_12"), "200");  // lines 12 and 13
+    EXPECT_EQ(r.text("TTL_AMT_C"), "1,300");
+    EXPECT_EQ(count("Select Count(*) From FeeResultPrintDetail Where STUD_NO = 'S009' And FEE_AMT = 1300"), 13);
+    EXPECT_EQ(t.row(1).text("BAR_CODE_12"), "9876543050001260");
+    EXPECT_EQ(t.row(2).text("BAR_CODE_12"), "9876543050001260");
+    EXPECT_EQ(rec.lastText(), "條碼錯誤資料：\r\n學生：周十三｜班級：長頸鹿班｜條碼2：9876543050001260｜"
+                              "與同月另一張繳款單的虛擬帳號相同！\r\n");
+}
+
+TEST_F(SlipWindow, UnreadableRecordStopsBeforeAnythingIsPrinted)
+{
+    // The earlier records cannot be read: no slip counts as new on a guess.
+    openSchool({"ALTER TABLE FeeResultPrint RENAME TO FeeResultPrintGone"});
+    auto w = open();
+    choose(*w, "cboBANK_NO", "威蒙銀行");
+    answer({Answer::Ok});  // the statement's error box
+    press(*w, "cmdNEXT_STEP");
+    EXPECT_EQ(rec.lastText(), "代收設定或繳款單記錄讀取失敗，無法列印！");
+    EXPECT_FALSE(QFile::exists(pdf("WorkFeeResultVirtual3")));
+    EXPECT_EQ(GetRemembered("frmFeeResultVirtualPrint", "Print_Due_Date"), "");
+}
+
+TEST_F(SlipWindow, ProgressTextStaysAfterThePrint)
+{
+    openSchool();
+    auto w = open();
+    choose(*w, "cboBANK_NO", "威蒙銀行");
+    answer({Answer::No});
+    press(*w, "cmdNEXT_STEP");
+    EXPECT_EQ(child<QLabel>(*w, "stbStatus")->text(), "列印暫存工作表處理中 ...( 4 / 4 )");
 }

@@ -253,3 +253,41 @@ TEST_F(FeeWindow, ClassSearch)
     w->cmdCLASS_NO_Click();
     EXPECT_EQ(rec.texts(), QStringList{"無符合條件的班級資料！"});
 }
+
+TEST_F(FeeWindow, APickedStudentGetsHisData)
+{
+    open();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    w->detailGrid()->setCurrentCell(3, 1);
+    w->cmdADD_LINE_Click();
+    const int row = 4;
+    ASSERT_EQ(Cell(row, "STUD_NO"), "S001");
+    w->detailGrid()->setCurrentCell(row, FieldIndex("STUD_NO"));
+    // What the pop-up's pick leaves in the row: the key and the name of the picked row.
+    SetCell(row, "STUD_NO", "S011");
+    SetCell(row, "NAME_CHI", "吳丁");
+    SetCell(row, "ID_NO", "");
+    emit w->detailGrid()->lookupPicked(FieldIndex("STUD_NO"), 1);
+    EXPECT_EQ(Cell(row, "ID_NO"), "A100000011");
+    // The empty pick empties the row.
+    SetCell(row, "STUD_NO", "");
+    emit w->detailGrid()->lookupPicked(FieldIndex("STUD_NO"), 2);
+    EXPECT_TRUE(gDetailData.lineEmpty(row));
+}
+
+TEST_F(FeeWindow, TabbingOutOfTheClassBoxCalculates)
+{
+    open();
+    box("txtFEE_YM_YY")->setText("113");
+    box("txtFEE_YM_MM")->setText("09");
+    box("txtCLASS_NO")->setFocus();
+    ASSERT_TRUE(box("txtCLASS_NO")->hasFocus());
+    QTest::keyClicks(box("txtCLASS_NO"), "K2");
+    QTest::keyClick(box("txtCLASS_NO"), Qt::Key_Tab);
+    EXPECT_FALSE(box("txtCLASS_NO")->hasFocus());
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "中班");
+    EXPECT_EQ(GridLines().size(), 3);
+    EXPECT_EQ(w->state().loadedClass, "K2");
+}

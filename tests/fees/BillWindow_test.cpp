@@ -1,0 +1,314 @@
+// The bill window driven as the office uses it, over the hand-made school.
+#include "BillDialogs.h"
+#include "BillFixture.h"
+#include "BillWindows.h"
+#include "ColumnTable.h"
+#include "DetailData.h"
+#include "DetailGrid.h"
+#include "ProgramDispatch.h"
+#include "RunState.h"
+#include "basRights.h"
+#include "frmFeeResultVirtualAcct.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+namespace {
+
+class BillWindow : public BillFixture {
+protected:
+    void SetUp() override
+    {
+        BillFixture::SetUp();
+        grant("AUDQP");
+    }
+    void TearDown() override
+    {
+        win.reset();
+        RegisterWindow("frmFeeResultVirtualPrint", {});
+        BillFixture::TearDown();
+    }
+    void grant(const QString& letters)
+    {
+        exec("Delete From UserProgFunc");
+        for (QChar l : letters)
+            exec(QStringLiteral("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('TESTER', "
+                                "'FeeResultVirtualAcct', '%1')")
+                     .arg(l));
+    }
+    void open()
+    {
+        win = std::make_unique<frmFeeResultVirtualAcct>();
+        win->show();
+        QApplication::processEvents();
+        rec.clear();
+    }
+    QLineEdit* box(const char* name) { return win->findChild<QLineEdit*>(name); }
+    void type(const char* name, const QString& text)
+    {
+        QLineEdit* e = box(name);
+        e->setFocus();
+        e->setText(text);
+    }
+    // Leaves a box as the user does: the focus moves to the next box.
+    void leave(const char* name)
+    {
+        QLineEdit* e = box(name);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &out);
+    }
+    void click(const char* name) { QTest::mouseClick(win->findChild<QPushButton*>(name), Qt::LeftButton); }
+    void menu(const char* name) { win->findChild<QAction*>(name)->trigger(); }
+    void toolbar(const char* key) { win->tbrList_ButtonClick(key); }
+    void month(const QString& yy, const QString& mm)
+    {
+        box("txtFEE_YM_YY")->setText(yy);
+        box("txtFEE_YM_MM")->setText(mm);
+    }
+    // Types into a cell as a keyboard does, then Enter commits it.
+    void typeInto(int row, const QString& field, const QString& text)
+    {
+        DetailGrid* grid = win->detailGrid();
+        grid->setFocus();
+        grid->setCurrentCell(row, FieldIndex(field));
+        if (!grid->editor())
+            grid->edit(grid->currentIndex());
+        QLineEdit* e = grid->editor();
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        for (QChar ch : text) {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &k);
+        }
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    bool shown(const char* name) { return box(name)->isVisible(); }
+
+    std::unique_ptr<frmFeeResultVirtualAcct> win;
+};
+
+}  // namespace
+
+TEST_F(BillWindow, TheMenuOpensItWithItsStateAndGrid)
+{
+    RegisterBillWindows();
+    EXPECT_TRUE(IsWindowBuilt("frmFeeResultVirtualAcct"));
+    EXPECT_EQ(ProgramEntryOf("FeeResultVirtualAcct").window, "frmFeeResultVirtualAcct");
+    QString opened;
+    rec.onModal = [&](QDialog* d) {
+        opened = d->objectName() + "|" + d->windowTitle();
+        auto* bill = static_cast<frmFeeResultVirtualAcct*>(d);
+        EXPECT_EQ(bill->lastFeeYm(), "202405");
+        EXPECT_TRUE(HasRight("Query", false) && HasRight("Print", false) && HasRight("Add", false));
+        return 0;
+    };
+    DispatchProgram("FeeResultVirtualAcct", nullptr);
+    EXPECT_EQ(opened, QStringLiteral("frmFeeResultVirtualAcct|產生虛擬帳號繳款帳單"));
+
+    open();
+    EXPECT_FALSE(shown("txtSAVE_STATUS"));
+    EXPECT_FALSE(shown("txtSAVE_CHANGED"));
+    EXPECT_EQ(gDetailData.rows(), 5000);
+    EXPECT_EQ(gDetailData.cell(5000, 1), "5000");
+    EXPECT_TRUE(cell(1, "ORI_SEQ").isEmpty());
+    EXPECT_EQ(ColumnTable.count(), 25);
+    EXPECT_EQ(FieldIndex("LIST_SEQ"), 5);
+    EXPECT_EQ(FieldIndex("DATA_SOUR"), 22);
+    EXPECT_EQ(FieldIndex("CHANGE_YN"), 25);
+    DetailGrid* grid = win->detailGrid();
+    for (const char* hidden : {"CLASS_NO", "FEE_CODE", "FEE_YM", "DATA_SOUR", "LIST_CLASS_AMT", "ORI_SEQ", "CHANGE_YN"})
+        EXPECT_TRUE(grid->isColumnHidden(FieldIndex(hidden) - 1)) << hidden;
+    for (const char* visible : {"STUD_NO", "NAME_CHI", "CLASS_NAME_CHI", "LIST_SEQ", "FEE_DESC", "BANK_NO", "PDF_REMK"})
+        EXPECT_FALSE(grid->isColumnHidden(FieldIndex(visible) - 1)) << visible;
+    EXPECT_EQ(ColumnTable[FieldIndex("BANK_NO")].lookupTable, "CodeBank");
+}
+
+TEST_F(BillWindow, AUserWithOnlyPrintRightMayPrintAndNothingElse)
+{
+    grant("P");
+    open();
+    month("99", "5");
+    for (const char* key : {"Query", "ReLoad"}) {
+        toolbar(key);
+        EXPECT_EQ(rec.lastText(), QStringLiteral("無查詢權限！")) << key;
+    }
+    for (const char* b : {"cmdQUERY", "cmdReLoad", "cmdReLoadChangedData"}) {
+        rec.clear();
+        click(b);
+        EXPECT_EQ(rec.texts(), QStringList({"無查詢權限！"})) << b;
+    }
+    for (const char* m : {"mnuQuery", "mnuReLoad"}) {
+        rec.clear();
+        menu(m);
+        EXPECT_EQ(rec.texts(), QStringList({"無查詢權限！"})) << m;
+    }
+    rec.clear();
+    toolbar("Save");
+    EXPECT_EQ(rec.texts(), QStringList({"無存檔權限！"}));
+    EXPECT_TRUE(cell(1, "STUD_NO").isEmpty());
+
+    // The slip printing is not there yet: the dispatch says so.
+    rec.clear();
+    menu("mnuPrint");
+    EXPECT_EQ(rec.texts(), QStringList({"【列印代收繳款單據】此功能尚未完成，無法開啟！"}));
+    // Once it is, it opens for the month typed, without a loaded grid.
+    QString printed;
+    RegisterWindow("frmFeeResultVirtualPrint", [&](QWidget*) {
+        auto* d = new QDialog;
+        d->setObjectName("frmFeeResultVirtualPrint");
+        return d;
+    });
+    rec.clear();
+    rec.onModal = [&](QDialog* d) {
+        printed = d->objectName() + "|" + gPrintFeeYm;
+        return 0;
+    };
+    toolbar("Print");
+    EXPECT_EQ(printed, "frmFeeResultVirtualPrint|201005");
+    EXPECT_EQ(rec.texts(), QStringList({"frmFeeResultVirtualPrint"}));  // the window only, no message
+}
+
+TEST_F(BillWindow, PrintChecksTheMonth)
+{
+    open();
+    RegisterWindow("frmFeeResultVirtualPrint", [](QWidget*) { return new QDialog; });
+    int opened = 0;
+    rec.onModal = [&](QDialog*) {
+        ++opened;
+        return 0;
+    };
+    month("113", "13");
+    menu("mnuPrint");
+    EXPECT_EQ(rec.texts(), QStringList({"【年月】錯誤，請更正！"}));
+    rec.clear();
+    month("", "");
+    menu("mnuPrint");
+    EXPECT_EQ(rec.texts(), QStringList({"請先輸入【年月】！"}));
+    EXPECT_TRUE(box("txtFEE_YM_MM")->hasFocus());
+    EXPECT_EQ(opened, 0);
+
+    // Without the right P the toolbar key does nothing, the menu says why.
+    grant("Q");
+    win.reset();
+    open();
+    RegisterWindow("frmFeeResultVirtualPrint", [](QWidget*) { return new QDialog; });
+    month("113", "5");
+    toolbar("Print");
+    EXPECT_TRUE(rec.texts().isEmpty());
+    menu("mnuPrint");
+    EXPECT_EQ(rec.texts(), QStringList({"無列印權限！"}));
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(BillWindow, ReloadSetUpSaveAndClear)
+{
+    open();
+    type("txtFEE_YM_YY", "113");
+    type("txtFEE_YM_MM", "5");
+    leave("txtFEE_YM_MM");
+    EXPECT_EQ(box("txtFEE_YM_MM")->text(), "05");
+    click("cmdReLoad");
+    EXPECT_TRUE(shown("txtSAVE_STATUS"));
+    EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("尚未存檔"));
+    EXPECT_EQ(cell(11, "STUD_NO"), "S004");
+
+    // The due date for every row, then the bank of every class.
+    rec.onModal = [](QDialog* d) {
+        auto* due = qobject_cast<frmDueDateInput*>(d);
+        due->dateBox()->setText(" 1130531 ");
+        due->cmdNEXT_STEP_Click();
+        return int(QDialog::Accepted);
+    };
+    click("cmdDUE_DATE");
+    EXPECT_EQ(column("DUE_DATE", 12), QStringList(11, "113/05/31") << "");
+    rec.onModal = [](QDialog* d) {
+        auto* bank = qobject_cast<frmFeeResultVirtualBank*>(d);
+        bank->bankBox(0)->setCurrentIndex(0);
+        bank->cmdNEXT_STEP_Click();
+        return int(QDialog::Accepted);
+    };
+    click("cmdBANK");
+    EXPECT_EQ(column("BANK_NO", 12), QStringList(11, "950") << "");
+    rec.onModal = {};
+
+    answer({MsgPort::Answer::Yes, MsgPort::Answer::Yes});
+    toolbar("Save");
+    EXPECT_EQ(rec.lastText(), QStringLiteral("存檔完畢！"));
+    EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("已存檔"));
+    EXPECT_FALSE(shown("txtSAVE_CHANGED"));
+    EXPECT_EQ(fetch("Select Count(*) From FeeResultVirtualAcct Where BANK_NO = '950' And DUE_DATE = '20240531'"), "11");
+
+    // A query shows the saved bills.
+    rec.clear();
+    click("cmdQUERY");
+    EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("已存檔"));
+    EXPECT_EQ(cell(1, "BANK_NICK"), QStringLiteral("維蒙"));
+    EXPECT_EQ(cell(1, "DUE_DATE"), "113/05/31");
+    EXPECT_EQ(cell(3, "FEE_DESC"), QStringLiteral("代收繳費"));
+    EXPECT_EQ(cell(3, "FEE_AMT"), "-2,000");
+    EXPECT_EQ(cell(1, "REMK"), QStringLiteral("五月學費"));
+
+    // A fee changed elsewhere: the query raises the banner and hides the save state.
+    runDirect({"Update FeeResult Set FEE_AMT = 21000 Where STUD_NO = 'S003' And FEE_YM = '202405'"});
+    rec.clear();
+    click("cmdQUERY");
+    EXPECT_EQ(rec.texts(), QStringList({"113/05 收費資料有異動，請執行【重新載入】的功能！"}));
+    EXPECT_TRUE(shown("txtSAVE_CHANGED"));
+    EXPECT_FALSE(shown("txtSAVE_STATUS"));
+
+    menu("mnuClear");
+    for (const char* b : {"txtFEE_YM_YY", "txtFEE_YM_MM", "txtCLASS_NO", "txtSTUD_NO", "txtNAME_CHI"})
+        EXPECT_TRUE(box(b)->text().isEmpty()) << b;
+    EXPECT_FALSE(shown("txtSAVE_STATUS"));
+    EXPECT_FALSE(shown("txtSAVE_CHANGED"));
+    EXPECT_TRUE(cell(1, "STUD_NO").isEmpty());
+    EXPECT_EQ(gDetailData.cell(5000, 1), "5000");
+    EXPECT_EQ(win->lastFeeYm(), "202405");
+}
+
+TEST_F(BillWindow, CellEditsOfBankDueDateAndBillNumber)
+{
+    open();
+    month("113", "5");
+    click("cmdReLoad");
+    rec.clear();
+    typeInto(1, "BANK_NO", " 951 ");
+    EXPECT_EQ(cell(1, "BANK_NO"), "951");
+    EXPECT_EQ(cell(1, "BANK_NICK"), QStringLiteral("歐拉"));
+    // No institution code at the post office or for the school itself: emptied without a word.
+    typeInto(1, "BANK_NO", "700");
+    EXPECT_EQ(cell(1, "BANK_NO"), "");
+    EXPECT_EQ(cell(1, "BANK_NICK"), "");
+    typeInto(2, "BANK_NO", "SCH");
+    EXPECT_EQ(cell(2, "BANK_NO"), "");
+    typeInto(2, "BANK_NO", "9'5");
+    EXPECT_EQ(cell(2, "BANK_NO"), "");
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+
+    typeInto(1, "DUE_DATE", "1401231");
+    EXPECT_EQ(cell(1, "DUE_DATE"), "140/12/31");
+    typeInto(1, "DUE_DATE", "991231");
+    EXPECT_EQ(cell(1, "DUE_DATE"), "99/12/31");
+    typeInto(1, "DUE_DATE", "1130230");
+    EXPECT_EQ(rec.texts(), QStringList({"日期輸入錯誤，請更正！"}));
+    EXPECT_EQ(cell(1, "DUE_DATE"), "");
+
+    rec.clear();
+    typeInto(1, "LIST_SEQ", " 2 ");
+    EXPECT_EQ(cell(1, "LIST_SEQ"), "2");
+    typeInto(1, "LIST_SEQ", "a");
+    EXPECT_EQ(rec.texts(), QStringList({"【單據序號】必須為 1 以上的整數！"}));
+    EXPECT_EQ(cell(1, "LIST_SEQ"), "2");
+    typeInto(1, "LIST_SEQ", "");
+    EXPECT_EQ(cell(1, "LIST_SEQ"), "");
+    typeInto(1, "LIST_TITLE", "  標題  ");
+    EXPECT_EQ(cell(1, "LIST_TITLE"), QStringLiteral("標題"));
+}
