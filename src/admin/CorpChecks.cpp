@@ -50,7 +50,8 @@ bool CheckCorpEntry(const CorpEntry& e, QString* focus)
         return focusOn("txtUNIF_NO");
     }
     if (unif != QLatin1String("12345678") && CheckUnifiedNo(unif) == QLatin1String("Y")) {
-        if (!AskQuestion(QStringLiteral("【統一編號】檢查規則錯誤！是否確定使用此統一編號？"), kCheck))
+        if (!AskQuestion(QStringLiteral("【統一編號】檢查規則錯誤！是否確定使用此統一編號？"), kCheck,
+                         MsgPort::Icon::Information))
             return focusOn("txtUNIF_NO");
     }
     if (empty(e.nameChi))
@@ -72,7 +73,7 @@ bool CheckCorpEntry(const CorpEntry& e, QString* focus)
     if (!code(TierVelmontLow) && !code(TierVelmontHigh) && !code(TierOvraLow) && !code(TierOvraHigh)) {
         if (!AskQuestion(QStringLiteral("是否確定不輸入【Velmont】或【Ovra】的幼稚園代碼？\n"
                                         "確定請按[是]，要重新輸入請按[否]。"),
-                         kCheck))
+                         kCheck, MsgPort::Icon::Information))
             return false;
     }
     const QString velmont = QStringLiteral("Velmont");

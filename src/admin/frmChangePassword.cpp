@@ -65,6 +65,7 @@ frmChangePassword::frmChangePassword(QWidget* parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &frmChangePassword::cmdCANCEL_Click);
 
     InstallFieldConventions(this);
+    adjustSize();  // centred at its own size, not at the size before the layout ran
     CenterForm(this);
 }
 

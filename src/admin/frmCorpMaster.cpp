@@ -231,12 +231,14 @@ void frmCorpMaster::addTelephoneRow(const QString& prefix, const QString& label,
 void frmCorpMaster::setCodeText(QLineEdit* box, const QString& text)
 {
     box->setText(text);
+    box->setCursorPosition(0);
     setTextColour(box, Qt::black);
 }
 
 void frmCorpMaster::showCodePrompt(QLineEdit* box)
 {
     box->setText(kCorpCodePrompt);
+    box->setCursorPosition(0);  // a prompt longer than the box shows from its start
     setTextColour(box, BgrColor(0x00C8C8C8));  // the light grey of inactive borders
 }
 

@@ -283,47 +283,18 @@ bool PrintSlips(SlipKind kind, const PrintLines& lines, const SlipWindowState& s
         return false;
     }
 
-    // Steps 9 to 11: the work table, empty, in the bank layout.
-    status(QStringLiteral("建立列印用暫存工作表 ..."));
-    const QString workDb = SlipWorkDatabasePath();
-    const QList<dbe::Field>& fields = isSchool(kind) ? SchoolSlipWorkFields() : BankSlipWorkFields();
-    if (!CreateSlipWorkTable(workDb, QStringLiteral("WorkFeeResultVirtual"), fields)) {
-        status(QString());
-        return false;
-    }
-    SlipWorkWriter writer(workDb, QStringLiteral("WorkFeeResultVirtual"), fields);
-    status(QStringLiteral("列印暫存工作表處理中 ..."));
     QString failures;
-    if (real && !record.begin()) {
-        status(QString());
-        wait.release();
-        info(QStringLiteral("繳款單記錄無法寫入，未列印！"));
-        return false;
-    }
-
-    const QStringList marks3 = {QStringLiteral("第一聯：收執聯"), QStringLiteral("第二聯：學校收執聯"),
-                                QStringLiteral("第三聯：代收單位留存聯"), QString()};
-    const QStringList marks4 = {QStringLiteral("第一聯：通知聯"), QStringLiteral("第二聯：學校收執聯"),
-                                QStringLiteral("第三聯：收執聯"), QStringLiteral("第四聯：代收單位留存聯")};
-    const QStringList schoolMarks3 = {QStringLiteral("第一聯：通知聯"), QStringLiteral("第二聯：收執聯"),
-                                      QStringLiteral("第三聯：學校收執聯"), QStringLiteral("第四聯：代收單位留存聯")};
-    const QStringList& marks = kind == SlipKind::SchoolThree ? schoolMarks3
-                               : kind == SlipKind::SchoolTwo ? marks3
-                               : state.bankParts == 0        ? marks3
-                                                             : marks4;
-    // Two slips to a page: the upper slip's row waits for its lower slip.
-    SlipWorkWriter::Row pending;
-    int printed = 0;
-    // Virtual account numbers given this run, by student: two bills with one number are flagged.
-    QHash<QString, qint64> numbersGiven;
-    bool workFailed = !writer.ok();
-    const int count = int(slips.size());
-
-    for (int i = 1; i <= count && !workFailed; ++i) {
+    // First the codes and the questions of every slip: no write lock is held while the user
+    // answers.
+    struct Decision {
+        SlipCodeResult codes;
+        bool ok = false;
+        bool negative = false;
+    };
+    std::vector<Decision> decisions(size_t(slips.size()));
+    for (int i = 1; i <= int(slips.size()); ++i) {
         const PrintSlip& slip = slips[size_t(i - 1)];
         const PrintLine& first = lines[size_t(slip.first)];
-        status(QStringLiteral("列印暫存工作表處理中 ...") + QStringLiteral("( ") + QString::number(i)
-               + QStringLiteral(" / ") + QString::number(count) + QStringLiteral(" )"));
         Currency total;
         for (int idx : slip.lines)
             total += lines[size_t(idx)].amount;
@@ -375,7 +346,53 @@ bool PrintSlips(SlipKind kind, const PrintLines& lines, const SlipWindowState& s
         }
         if ((real || isSchool(kind)) && state.noZero && total.isZero())
             ok = false;
-        if (!ok)
+        decisions[size_t(i - 1)] = {codes, ok, negative};
+    }
+
+    // Steps 9 to 11: the work table, empty, in the bank layout.
+    status(QStringLiteral("建立列印用暫存工作表 ..."));
+    const QString workDb = SlipWorkDatabasePath();
+    const QList<dbe::Field>& fields = isSchool(kind) ? SchoolSlipWorkFields() : BankSlipWorkFields();
+    if (!CreateSlipWorkTable(workDb, QStringLiteral("WorkFeeResultVirtual"), fields)) {
+        status(QString());
+        return false;
+    }
+    SlipWorkWriter writer(workDb, QStringLiteral("WorkFeeResultVirtual"), fields);
+    status(QStringLiteral("列印暫存工作表處理中 ..."));
+    if (real && !record.begin()) {
+        status(QString());
+        wait.release();
+        info(QStringLiteral("繳款單記錄無法寫入，未列印！"));
+        return false;
+    }
+
+    const QStringList marks3 = {QStringLiteral("第一聯：收執聯"), QStringLiteral("第二聯：學校收執聯"),
+                                QStringLiteral("第三聯：代收單位留存聯"), QString()};
+    const QStringList marks4 = {QStringLiteral("第一聯：通知聯"), QStringLiteral("第二聯：學校收執聯"),
+                                QStringLiteral("第三聯：收執聯"), QStringLiteral("第四聯：代收單位留存聯")};
+    const QStringList schoolMarks3 = {QStringLiteral("第一聯：通知聯"), QStringLiteral("第二聯：收執聯"),
+                                      QStringLiteral("第三聯：學校收執聯"), QStringLiteral("第四聯：代收單位留存聯")};
+    const QStringList& marks = kind == SlipKind::SchoolThree ? schoolMarks3
+                               : kind == SlipKind::SchoolTwo ? marks3
+                               : state.bankParts == 0        ? marks3
+                                                             : marks4;
+    // Two slips to a page: the upper slip's row waits for its lower slip.
+    SlipWorkWriter::Row pending;
+    int printed = 0;
+    // Virtual account numbers given this run, by student: two bills with one number are flagged.
+    QHash<QString, qint64> numbersGiven;
+    bool workFailed = !writer.ok();
+    const int count = int(slips.size());
+
+    for (int i = 1; i <= count && !workFailed; ++i) {
+        const PrintSlip& slip = slips[size_t(i - 1)];
+        const PrintLine& first = lines[size_t(slip.first)];
+        status(QStringLiteral("列印暫存工作表處理中 ...") + QStringLiteral("( ") + QString::number(i)
+               + QStringLiteral(" / ") + QString::number(count) + QStringLiteral(" )"));
+        const SlipCodeResult& codes = decisions[size_t(i - 1)].codes;
+        const bool negative = decisions[size_t(i - 1)].negative;
+        Currency total;
+        if (!decisions[size_t(i - 1)].ok)
             continue;
 
         SlipWorkWriter::Row row;

@@ -5,6 +5,7 @@
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "LookupGrid.h"
+#include "MessagePort.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
 
@@ -18,6 +19,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 constexpr int kDefaultRows = 1000;
@@ -27,7 +31,63 @@ const QColor kRequiredHead = BgrColor(128);       // dark red
 const QColor kEditBack = BgrColor(65535);         // yellow
 
 int buttonWidth() { return 18; }
+
+bool columnLocked(int entry)
+{
+    return entry >= 1 && entry <= ColumnTable.count() && ColumnTable[entry].locked();
+}
 }  // namespace
+
+// The frozen left part: a view over the same model and current cell, laid over the left of the
+// grid's viewport. It never edits itself: the grid opens the editor for its cells on top of it.
+class FrozenPart : public QTableView {
+public:
+    explicit FrozenPart(DetailGrid* grid) : QTableView(grid), grid_(grid)
+    {
+        setModel(grid->model());
+        setSelectionModel(grid->selectionModel());
+        setItemDelegate(new DetailDelegate(grid));
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setCornerButtonEnabled(false);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setSectionsClickable(false);
+        horizontalHeader()->setHighlightSections(false);
+        setVerticalScrollMode(grid->verticalScrollMode());
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        emit grid_->userInput();
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid() && event->button() == Qt::LeftButton) {
+            event->accept();
+            grid_->setFocus();
+            grid_->pressAt(at, event->position().toPoint());
+            return;
+        }
+        event->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid() && event->button() == Qt::LeftButton && !grid_->isEditing())
+            grid_->edit(at);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { QApplication::sendEvent(grid_->viewport(), event); }
+
+private:
+    DetailGrid* grid_;
+};
 
 // ---- model
 
@@ -48,13 +108,33 @@ QVariant DetailModel::data(const QModelIndex& index, int role) const
         return gDetailData.cell(index.row() + 1, entry + 1);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (c.isAmount() ? Qt::AlignRight : Qt::AlignLeft));
-    case Qt::BackgroundRole:
-        if (c.locked())
-            return kLockedBack;
-        return QVariant();
+    case Qt::BackgroundRole: {
+        const QColor back = cellStyle(index.row() + 1, entry).background;
+        return back.isValid() ? QVariant(back) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor text = cellStyle(index.row() + 1, entry).text;
+        return text.isValid() ? QVariant(text) : QVariant();
+    }
     default:
         return QVariant();
     }
+}
+
+CellStyle DetailModel::cellStyle(int row, int entry) const
+{
+    CellStyle style;
+    if (entry == 0) {
+        style.background = kRowNumberBack;
+    } else if (columnLocked(entry)) {
+        style.background = kLockedBack;
+        style.locked = true;
+    }
+    if (style_)
+        style_(row, entry, style);
+    if (columnLocked(entry))
+        style.locked = true;
+    return style;
 }
 
 QVariant DetailModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -64,8 +144,11 @@ QVariant DetailModel::headerData(int section, Qt::Orientation orientation, int r
             return gDetailData.cell(section + 1, 1);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
-        if (role == Qt::BackgroundRole)
-            return kRowNumberBack;
+        if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
+            const CellStyle style = cellStyle(section + 1, 0);
+            const QColor colour = role == Qt::BackgroundRole ? style.background : style.text;
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
         return QVariant();
     }
     const int entry = section + 1;
@@ -84,7 +167,7 @@ Qt::ItemFlags DetailModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int entry = index.column() + 1;
-    if (entry <= ColumnTable.count() && !ColumnTable[entry].locked())
+    if (entry <= ColumnTable.count() && !cellStyle(index.row() + 1, entry).locked)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -121,6 +204,9 @@ DetailDelegate::DetailDelegate(DetailGrid* grid) : QStyledItemDelegate(grid), gr
 QWidget* DetailDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex& index) const
 {
+    // A cell of the frozen part is edited on top of that part.
+    if (grid_->isFrozen(index.column() + 1) && grid_->frozenView())
+        parent = grid_->frozenView()->viewport();
     auto* edit = new QLineEdit(parent);
     edit->setObjectName("gridEditor");
     edit->setFrame(false);
@@ -174,7 +260,10 @@ void DetailDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QM
 void DetailDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
-    editor->setGeometry(option.rect);
+    if (grid_->isFrozen(index.column() + 1) && grid_->frozenView())
+        editor->setGeometry(grid_->cellRect(index.row() + 1, index.column() + 1));
+    else
+        editor->setGeometry(option.rect);
 }
 
 void DetailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -185,6 +274,8 @@ void DetailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     if (entry <= ColumnTable.count() && !ColumnTable[entry].lookupTable.isEmpty()
         && grid_->currentIndex() == index) {
         const QRect b = grid_->cellButtonRect(index.row() + 1, entry);
+        if (b.isEmpty())
+            return;
         QStyleOptionButton opt;
         opt.rect = b;
         opt.state = QStyle::State_Enabled | QStyle::State_Raised;
@@ -274,6 +365,9 @@ void DetailGrid::build(int rows)
         setColumnWidth(k - 1, widths_[std::size_t(k)]);
         setColumnHidden(k - 1, !ColumnTable[k].visible);
     }
+    if (frozen_ > fields)
+        frozen_ = fields;
+    setFrozenFields(frozen_);
     scrollToTop();
     horizontalScrollBar()->setValue(0);
     if (fields > 0)
@@ -285,6 +379,150 @@ void DetailGrid::ReBind()
 {
     model_->rebind();
     viewport()->update();
+    if (frozenView_)
+        frozenView_->viewport()->update();
+}
+
+void DetailGrid::setCellStyle(CellStyleFunction style)
+{
+    model_->setCellStyle(std::move(style));
+    ReBind();
+}
+
+bool DetailGrid::cellLocked(int row, int entry) const
+{
+    return entry >= 1 && entry <= ColumnTable.count() && model_->cellStyle(row, entry).locked;
+}
+
+void DetailGrid::refuseEdit(int row, int entry, const QString& oldValue, const QString& message,
+                            const QString& title)
+{
+    if (!message.isEmpty())
+        ShowMessage(message, title, MsgPort::Icon::Information);
+    gDetailData.setCell(row, entry + 1, oldValue);
+    if (QLineEdit* edit = editor()) {
+        const QModelIndex cur = currentIndex();
+        if (cur.row() + 1 == row && cur.column() + 1 == entry) {
+            edit->setText(oldValue);
+            edit->setModified(false);
+            edit->selectAll();
+        }
+    }
+    ReBind();
+}
+
+QTableView* DetailGrid::frozenView() const { return frozen_ > 0 ? frozenView_ : nullptr; }
+
+void DetailGrid::setFrozenFields(int count)
+{
+    const int fields = ColumnTable.count();
+    count = std::clamp(count, 0, fields);
+    frozen_ = count;
+    if (count == 0) {
+        if (frozenView_) {
+            frozenView_->hide();
+            setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        }
+        return;
+    }
+    if (!frozenView_) {
+        frozenView_ = new FrozenPart(this);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenView_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(frozenView_->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int section, int, int size) {
+                    if (section < frozen_ && size > 0 && columnWidth(section) != size)
+                        setFieldWidth(section + 1, size);
+                });
+    }
+    // Scrolled fields pass under the frozen part pixel by pixel.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        frozenView_->setColumnHidden(c, c >= count || isColumnHidden(c));
+        if (c < count)
+            frozenView_->setColumnWidth(c, columnWidth(c));
+    }
+    frozenView_->show();
+    placeFrozen();
+}
+
+void DetailGrid::setFieldHidden(int entry, bool hidden)
+{
+    if (entry < 1 || entry > model_->columnCount())
+        return;
+    setColumnHidden(entry - 1, hidden);
+    if (isFrozen(entry) && frozenView_) {
+        frozenView_->setColumnHidden(entry - 1, hidden);
+        if (!hidden)
+            frozenView_->setColumnWidth(entry - 1, columnWidth(entry - 1));
+    }
+    placeFrozen();
+}
+
+int DetailGrid::frozenWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < frozen_; ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    return w;
+}
+
+void DetailGrid::placeFrozen()
+{
+    if (!frozenView_ || frozen_ == 0)
+        return;
+    frozenView_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozenView_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    const QRect vp = viewport()->geometry();
+    frozenView_->setGeometry(vp.x(), frameWidth(), std::min(frozenWidth(), vp.width()),
+                             vp.bottom() - frameWidth() + 1);
+    frozenView_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    frozenView_->raise();
+    corner_->raise();
+}
+
+QRect DetailGrid::cellRect(int row, int entry) const
+{
+    const QModelIndex at = model_->index(row - 1, entry - 1);
+    const QRect r = visualRect(at);
+    if (r.isEmpty() || !isFrozen(entry) || !frozenView_)
+        return r;
+    // Across as the frozen part draws it, down as the grid's rows lie.
+    const QRect f = frozenView_->visualRect(at);
+    return QRect(f.x(), r.y(), f.width(), r.height());
+}
+
+int DetailGrid::fieldViewportX(int entry) const
+{
+    if (isFrozen(entry) && frozenView_)
+        return frozenView_->columnViewportPosition(entry - 1);
+    return columnViewportPosition(entry - 1);
+}
+
+void DetailGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (frozen_ == 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    const int h = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < frozen_) {
+        horizontalScrollBar()->setValue(h);  // only the rows move for a frozen cell
+        return;
+    }
+    // A scrolled field is not left under the frozen part.
+    const int x = columnViewportPosition(index.column());
+    const int f = frozenWidth();
+    if (x < f)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (f - x));
+}
+
+void DetailGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozen();
 }
 
 int DetailGrid::currentRow() const
@@ -319,13 +557,18 @@ void DetailGrid::setFieldWidth(int entry, int width)
         return;
     widths_[std::size_t(entry)] = width;
     setColumnWidth(entry - 1, width);
+    if (isFrozen(entry) && frozenView_) {
+        frozenView_->setColumnWidth(entry - 1, width);
+        placeFrozen();
+    }
 }
 
 QRect DetailGrid::cellButtonRect(int row, int entry) const
 {
-    if (entry < 1 || entry > ColumnTable.count() || ColumnTable[entry].lookupTable.isEmpty())
+    if (entry < 1 || entry > ColumnTable.count() || ColumnTable[entry].lookupTable.isEmpty()
+        || cellLocked(row, entry))
         return QRect();
-    const QRect cell = visualRect(model_->index(row - 1, entry - 1));
+    const QRect cell = cellRect(row, entry);
     if (cell.isEmpty())
         return QRect();
     return QRect(cell.right() - buttonWidth() + 1, cell.top(), buttonWidth(), cell.height());
@@ -345,7 +588,7 @@ LookupGrid* DetailGrid::lookupGrid() const { return static_cast<LookupGrid*>(pop
 void DetailGrid::pressCellButton(int row, int entry)
 {
     const QModelIndex at = model_->index(row - 1, entry - 1);
-    if (!at.isValid())
+    if (!at.isValid() || ColumnTable[entry].lookupTable.isEmpty() || cellLocked(row, entry))
         return;
     if (currentIndex() != at) {
         commitEdit();
@@ -363,7 +606,7 @@ void DetailGrid::takeEditorText()
     const QModelIndex cur = currentIndex();
     if (!edit || !cur.isValid())
         return;
-    if (edit->isModified())
+    if (edit->isModified() && !cellLocked(cur.row() + 1, cur.column() + 1))
         gDetailData.setCell(cur.row() + 1, cur.column() + 2, TrimText(edit->text()));
     edit->setModified(false);
     closeEditor(edit, QAbstractItemDelegate::NoHint);
@@ -376,10 +619,10 @@ void DetailGrid::setLookupGrid(LookupGrid* popup)
         disconnect(popup_, nullptr, this, nullptr);
     popup_ = popup;
     if (popup)
-        connect(popup, &LookupGrid::picked, this, &DetailGrid::takePick);
+        connect(popup, &LookupGrid::picked, this, &DetailGrid::pickLookupRow);
 }
 
-void DetailGrid::takePick(int lookupRow)
+void DetailGrid::pickLookupRow(int lookupRow)
 {
     TakeLookupPick(this, lookupGrid(), lookupRow);
     emit lookupPicked(gLookupCol, lookupRow);
@@ -389,6 +632,8 @@ void DetailGrid::commitText(const QModelIndex& index, const QString& text)
 {
     const int row = index.row() + 1;
     const int entry = index.column() + 1;
+    if (cellLocked(row, entry))
+        return;  // the cell was locked while its editor was open
     const QString old = gDetailData.cell(row, entry + 1);
     gDetailData.setCell(row, entry + 1, TrimText(text));
     emit cellCommitted(row, entry, old);
@@ -447,6 +692,8 @@ void DetailGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 {
     QTableView::currentChanged(current, previous);
     viewport()->update();
+    if (frozenView_)
+        frozenView_->viewport()->update();
 }
 
 QLineEdit* DetailGrid::editor() const
@@ -485,6 +732,19 @@ void DetailGrid::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
+void DetailGrid::pressAt(const QModelIndex& at, const QPoint& viewportPos)
+{
+    const int row = at.row() + 1;
+    const int entry = at.column() + 1;
+    const QRect button = at == currentIndex() ? cellButtonRect(row, entry) : QRect();
+    if (button.contains(viewportPos)) {
+        pressCellButton(row, entry);
+        return;
+    }
+    if (currentIndex() != at)
+        setCurrentIndex(at);
+}
+
 void DetailGrid::inputMethodEvent(QInputMethodEvent* event)
 {
     // A character composed through the input method starts editing, as a typed key does.
@@ -506,6 +766,7 @@ void DetailGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     placeCorner();
+    placeFrozen();
 }
 
 void DetailGrid::placeCorner()

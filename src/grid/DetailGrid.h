@@ -3,14 +3,28 @@
 // from the column table, with the row numbers fixed at the left, locks, colours, required
 // headings and cell buttons.
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class LookupGrid;
 class DetailGrid;
+
+// What a window says about one shown cell. The grid fills in its own defaults first (no colours,
+// light grey and locked for a read-only or not-stored column); the window changes what it wants.
+// A locked cell never opens an editor; a column the column table locks stays locked.
+struct CellStyle {
+    QColor text;        // invalid: the grid's own
+    QColor background;  // invalid: the grid's own
+    bool locked = false;
+};
+// Asked for each cell the grid shows: the data row and the entry, entry 0 being the row-number
+// column (whose lock means nothing).
+using CellStyleFunction = std::function<void(int row, int entry, CellStyle& style)>;
 
 // The model behind the grid: model row b is data row b + 1, model column k - 1 is entry k
 // (data column k + 1). The row number (data column 1) is the vertical header.
@@ -25,7 +39,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     void rebuild();  // after the column table or the store was made anew
     void rebind();   // after cells changed or the store grew
+    void setCellStyle(CellStyleFunction style) { style_ = std::move(style); }
+    CellStyle cellStyle(int row, int entry) const;
 private:
+    CellStyleFunction style_;
     int rows_ = 0;
     int cols_ = 0;
 };
@@ -48,6 +65,8 @@ private:
     DetailGrid* grid_;
     mutable QPointer<QWidget> editor_;
 };
+
+class FrozenPart;
 
 class DetailGrid : public QTableView {
     Q_OBJECT
@@ -89,12 +108,47 @@ public:
 
     DetailModel* detailModel() const { return model_; }
 
+    // Cell styles: the window's function is asked for every shown cell (see CellStyle).
+    void setCellStyle(CellStyleFunction style);
+    CellStyle cellStyle(int row, int entry) const { return model_->cellStyle(row, entry); }
+    // True when the cell may not be edited (its column's lock or the window's).
+    bool cellLocked(int row, int entry) const;
+
+    // Refuses an edit from a cellCommitted handler: the previous value goes back into
+    // gDetailData and into the cell (an open editor shows it again); with a message, it is
+    // shown first (title "檢查", information icon unless told otherwise).
+    void refuseEdit(int row, int entry, const QString& oldValue, const QString& message = QString(),
+                    const QString& title = QStringLiteral("檢查"));
+
+    // Frozen left part: the row numbers and fields 1..count stay in place while the other
+    // fields scroll (0, the default: only the row numbers). Set after build(); build() keeps it.
+    void setFrozenFields(int count);
+    int frozenFields() const { return frozen_; }
+    // Shows or hides a field's column in its part (fields 1..frozenFields() in the frozen part).
+    void setFieldHidden(int entry, bool hidden);
+    bool fieldHidden(int entry) const { return isColumnHidden(entry - 1); }
+    // The view that draws the frozen part (null while no field is frozen).
+    QTableView* frozenView() const;
+    // Where the cell is drawn, in viewport coordinates of the grid (the frozen part lies over
+    // the left of the viewport); empty when it is not shown.
+    QRect cellRect(int row, int entry) const;
+    // Left edge of the field's column in viewport coordinates, as shown (frozen or scrolled).
+    int fieldViewportX(int entry) const;
+
+    // Takes row lookupRow of gLookupData into the current row as a pick from the pop-up does
+    // (TakeLookupPick), then emits lookupPicked. The lookup engines use it for a single match.
+    void pickLookupRow(int lookupRow);
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
-    // A cell was edited: its new text, trimmed, is already in gDetailData.
+    // A cell was edited: its new text, trimmed, is already in gDetailData. A handler that
+    // refuses the text calls refuseEdit.
     void cellCommitted(int row, int entry, const QString& oldValue);
     // The button of a lookup cell was pressed.
     void cellButtonClicked(int row, int entry);
-    // A pop-up row was picked and copied into the row (after the Tab that moves on).
+    // A pop-up row was picked and copied into the row (after the Tab that moves on); also when
+    // the cell button's search found exactly one row and filled it (lookupRow is then 1).
     void lookupPicked(int entry, int lookupRow);
     // A key or mouse button was pressed in the grid (windows clear their status text).
     void userInput();
@@ -106,19 +160,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     friend class DetailDelegate;
+    friend class FrozenPart;
     void commitText(const QModelIndex& index, const QString& text);
     bool focusable(int column) const;
     QModelIndex nextCell(const QModelIndex& from, int step, bool wrap) const;
     void placeCorner();
-    void takePick(int lookupRow);
+    void placeFrozen();
+    int frozenWidth() const;
+    bool isFrozen(int entry) const { return entry >= 1 && entry <= frozen_; }
+    void pressAt(const QModelIndex& at, const QPoint& viewportPos);
 
     DetailModel* model_;
     DetailDelegate* delegate_;
     QLabel* corner_;
     QPointer<QTableView> popup_;
+    FrozenPart* frozenView_ = nullptr;
+    int frozen_ = 0;
     std::vector<int> widths_;  // by entry
 };
 

@@ -224,7 +224,7 @@ void placePopup(Engine engine, int field, DetailGrid* grid, LookupGrid* popup)
     const int row = grid->currentRow();
     int x = grid->verticalHeader()->width();
     if (lc.entry[1] > 0) {
-        const int vx = grid->columnViewportPosition(lc.entry[1] - 1);
+        const int vx = grid->fieldViewportX(lc.entry[1]);
         if (vx >= 0)
             x += vx;
     }
@@ -317,14 +317,24 @@ void runLookup(Engine engine, QWidget* window, int field, DetailGrid* grid, Look
         const double count = NumberValue(FetchSingleValue(s.countStatement));
         const LookupColumns lc = DeriveLookupColumns(field);
         if (count == 1) {
+            // The one match is taken as a pick of it: the window hears of it the same way.
+            gLookupCols = 5;
+            gLookupData.create(0, 5, false);
+            int n = 0;
             OdbcReader reader(s.oneStatement);
             while (reader.next()) {
-                const QStringList r{reader.text(1), reader.text(2), reader.text(3), reader.text(4)};
-                writeSlots(row, lc, &r);
+                n = 1;
+                gLookupData.ensureRows(1);
+                for (int i = 1; i <= 4; ++i)
+                    gLookupData.setCell(1, i + 1, reader.text(i));
             }
             reader.close();
-            grid->ReBind();
-            sendTab(grid);
+            gLookupData.ensureRows(n + 1);
+            gLookupRows = n + 1;
+            gLookupCol = field;
+            SetHourGlass(false);
+            if (n == 1)
+                grid->pickLookupRow(1);
             endLookup(window);
             return;
         }

@@ -1,6 +1,11 @@
 #include "MessagePort.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -78,6 +83,22 @@ bool QtPort::input(const QString& prompt, const QString& title, const QString& d
 
 int QtPort::modal(QDialog* dialog) { return dialog ? dialog->exec() : QDialog::Rejected; }
 
+QString QtPort::chooseFile(const FileRequest& r)
+{
+    QWidget* parent = QApplication::activeWindow();
+    switch (r.kind) {
+    case FileChoice::OpenFile:
+        return QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
+    case FileChoice::Folder:
+        return QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
+    case FileChoice::SaveFile:
+        return QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
+    }
+    return QString();
+}
+
+bool QtPort::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
 Answer RecordingPort::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
 {
     shown.append({QStringLiteral("message"), text, title, icon, buttons});
@@ -99,6 +120,24 @@ int RecordingPort::modal(QDialog* dialog)
     shown.append({QStringLiteral("modal"), dialog ? dialog->objectName() : QString(),
                   dialog ? dialog->windowTitle() : QString(), Icon::None, Buttons::Ok});
     return onModal ? onModal(dialog) : QDialog::Rejected;
+}
+
+QString RecordingPort::chooseFile(const FileRequest& r)
+{
+    static const char* const kinds[] = {"open file", "folder", "save file"};
+    shown.append({QString::fromLatin1(kinds[int(r.kind)]), r.caption, QString(), Icon::None, Buttons::OkCancel});
+    requests.append(r);
+    const QString answer = files.isEmpty() ? QString() : files.dequeue();
+    return answer.isNull() ? QString() : answer;
+}
+
+bool RecordingPort::openUrl(const QUrl& url)
+{
+    shown.append({QStringLiteral("open"), url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                                             : url.toString(),
+                  QString(), Icon::None, Buttons::Ok});
+    opened.append(url);
+    return opens.isEmpty() ? true : opens.dequeue();
 }
 
 QStringList RecordingPort::texts() const
@@ -141,3 +180,60 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 }
 
 int ShowModal(QDialog* dialog) { return MsgPort::port()->modal(dialog); }
+
+QString ChooseOpenFile(const QString& caption, const QString& directory, const QString& filter)
+{
+    return MsgPort::port()->chooseFile({MsgPort::FileChoice::OpenFile, caption, directory, filter});
+}
+
+QString ChooseFolder(const QString& caption, const QString& directory)
+{
+    return MsgPort::port()->chooseFile({MsgPort::FileChoice::Folder, caption, directory, QString()});
+}
+
+QString ChooseSaveFile(const QString& caption, const QString& directory, const QString& filter)
+{
+    return MsgPort::port()->chooseFile({MsgPort::FileChoice::SaveFile, caption, directory, filter});
+}
+
+namespace {
+// "https://..." and the like; a Windows drive letter ("C:/...") is a path.
+bool hasScheme(const QString& text)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 2)
+        return false;
+    for (int i = 0; i < colon; ++i) {
+        const QChar c = text.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-')
+            && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool OpenDocument(const QString& pathOrAddress)
+{
+    const QString target = pathOrAddress.trimmed();
+    QUrl url;
+    QString name = target;
+    if (hasScheme(target)) {
+        url = QUrl(target, QUrl::StrictMode);
+        if (url.isLocalFile())
+            name = QDir::toNativeSeparators(url.toLocalFile());
+    } else if (!target.isEmpty()) {
+        url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+        name = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+    }
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        ShowMessage(QStringLiteral("找不到「%1」，無法開啟！").arg(name), QString(), MsgPort::Icon::Information);
+        return false;
+    }
+    if (!url.isValid() || url.isEmpty() || !MsgPort::port()->openUrl(url)) {
+        ShowMessage(QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(name), QString(),
+                    MsgPort::Icon::Information);
+        return false;
+    }
+    return true;
+}

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QDialog;
@@ -15,10 +16,20 @@ namespace MsgPort {
 enum class Icon { None, Information, Question, Warning, Critical };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// What a file chooser asks for: a file to open, a folder, or a file to save to.
+enum class FileChoice { OpenFile, Folder, SaveFile };
+
+struct FileRequest {
+    FileChoice kind = FileChoice::OpenFile;
+    QString caption;
+    QString directory;  // where the chooser starts, or a proposed file name to save to
+    QString filter;     // Qt's form: "Excel 活頁簿 (*.xlsx);;所有檔案 (*)"
+};
 
 struct Shown {
-    QString kind;  // "message", "input" or "modal"
-    QString text;  // message text, input prompt, or the modal window's objectName
+    QString kind;  // "message", "input", "modal", "open file", "folder", "save file" or "open"
+    QString text;  // message text, input prompt, the modal window's objectName, the chooser's
+                   // caption, or what was opened (a local path or an address)
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
@@ -33,6 +44,10 @@ public:
                        QString* result) = 0;
     // QDialog::exec() result
     virtual int modal(QDialog* dialog) = 0;
+    // The chosen path, or "" when the user cancelled.
+    virtual QString chooseFile(const FileRequest& request) = 0;
+    // Hands a file, folder or address to the desktop; false when nothing could open it.
+    virtual bool openUrl(const QUrl& url) = 0;
 };
 
 // Qt dialogs; the default port.
@@ -42,15 +57,22 @@ public:
     bool input(const QString& prompt, const QString& title, const QString& defaultText,
                QString* result) override;
     int modal(QDialog* dialog) override;
+    QString chooseFile(const FileRequest& request) override;
+    bool openUrl(const QUrl& url) override;
 };
 
 // For tests: records every call; answers from queues, else with the first button
-// (Ok / Yes / Retry / Abort), the default text for inputs, and Rejected for modals.
+// (Ok / Yes / Retry / Abort), the default text for inputs, Rejected for modals, "cancelled"
+// for file choosers, and success for opening. Nothing reaches the desktop.
 class RecordingPort : public Port {
 public:
     QList<Shown> shown;
     QQueue<Answer> answers;
     QQueue<QString> inputs;  // a null QString in the queue means "cancelled"
+    QQueue<QString> files;   // answers of the file choosers; empty or null means "cancelled"
+    QQueue<bool> opens;      // whether each opening succeeds; true when empty
+    QList<QUrl> opened;      // everything handed to the desktop, in order
+    QList<FileRequest> requests;  // every file chooser asked for, in order
     // Called with the dialog instead of running it; its return value is the exec() result.
     std::function<int(QDialog*)> onModal;
 
@@ -58,6 +80,8 @@ public:
     bool input(const QString& prompt, const QString& title, const QString& defaultText,
                QString* result) override;
     int modal(QDialog* dialog) override;
+    QString chooseFile(const FileRequest& request) override;
+    bool openUrl(const QUrl& url) override;
 
     QStringList texts() const;  // the texts shown, in order
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
@@ -95,3 +119,16 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());
 // Shows a window modally; returns QDialog::exec()'s result.
 int ShowModal(QDialog* dialog);
+
+// File choosers; each returns the chosen path, or "" when the user cancelled. directory is where
+// the chooser starts (for ChooseSaveFile it may be a proposed file name); filter as Qt writes it.
+QString ChooseOpenFile(const QString& caption, const QString& directory = QString(),
+                       const QString& filter = QString());
+QString ChooseFolder(const QString& caption, const QString& directory = QString());
+QString ChooseSaveFile(const QString& caption, const QString& directory = QString(),
+                       const QString& filter = QString());
+
+// Opens a document, workbook, PDF or folder (a local path) or a web page (an address with its
+// scheme, such as "https://...") with the desktop's program for it. When the file does not
+// exist or nothing can open it, shows a message naming it and returns false.
+bool OpenDocument(const QString& pathOrAddress);

@@ -68,6 +68,11 @@ frmCalendarSelect::frmCalendarSelect(QWidget* parent, QDate today) : QDialog(par
     grdDATE->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDATE->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdDATE->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Six weeks always fit: rows may be lower than a text line's default height, never scrolled.
+    grdDATE->verticalHeader()->setMinimumSectionSize(1);
+    grdDATE->horizontalHeader()->setMinimumSectionSize(1);
+    grdDATE->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdDATE->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     cmdNEXT_STEP = new QPushButton(QStringLiteral("確定"), this);
     cmdNEXT_STEP->setObjectName(QStringLiteral("cmdNEXT_STEP"));

@@ -112,6 +112,7 @@ TEST(CorpChecks, UnifiedNumberRuleAsks)
         ASSERT_EQ(rec.shown.size(), 1);
         EXPECT_EQ(rec.shown[0].text, question);
         EXPECT_EQ(rec.shown[0].buttons, MsgPort::Buttons::YesNo);
+        EXPECT_EQ(rec.shown[0].icon, MsgPort::Icon::Information);
     }
     {
         MsgPort::ScopedRecorder rec;
@@ -134,6 +135,8 @@ TEST(CorpChecks, NoBankCodeAsks)
         rec.answers.enqueue(reply);
         EXPECT_EQ(CheckCorpEntry(e), goesOn);
         EXPECT_EQ(rec.texts(), QStringList{question});
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].icon, MsgPort::Icon::Information);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace {
 const char* kCorpRow = "INSERT INTO CorpMaster (CORP_NO, UNIF_NO) VALUES ('00', '22099131')";
@@ -125,4 +128,14 @@ TEST_F(PasswordWindow, FailingUpdateHidesTheHash)
     EXPECT_TRUE(rec.shown[0].text.contains(MaskedPassword()));
     EXPECT_FALSE(rec.shown[0].text.contains(QStringLiteral("$")));
     EXPECT_TRUE(PasswordMatches(QStringLiteral("old"), stored()));
+}
+
+// The window opens in the middle of the screen at its own size.
+TEST_F(PasswordWindow, OpensCentred)
+{
+    start({kCorpRow});
+    const QRect screen = window->screen()->geometry();
+    const QPoint middle = window->geometry().center();
+    EXPECT_LE(std::abs(middle.x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(middle.y() - screen.center().y()), 2);
 }

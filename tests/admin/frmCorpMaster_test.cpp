@@ -69,8 +69,10 @@ const QStringList kStoredRow{
 TEST_F(CorpWindow, OpensEmptyWithPromptsAndAsksBeforeLeaving)
 {
     start();
-    for (const char* code : {"txtCORP_CODE_1", "txtCORP_CODE_2", "txtCORP_CODE_OVRA", "txtCORP_CODE_4"})
+    for (const char* code : {"txtCORP_CODE_1", "txtCORP_CODE_2", "txtCORP_CODE_OVRA", "txtCORP_CODE_4"}) {
         EXPECT_EQ(box(code)->text(), kPrompt) << code;
+        EXPECT_EQ(box(code)->cursorPosition(), 0) << code;  // shown from its start
+    }
     EXPECT_EQ(box("txtUNIF_NO")->text(), QString());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelmora"));
 

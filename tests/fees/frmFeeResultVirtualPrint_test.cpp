@@ -416,3 +416,15 @@ TEST_F(SlipWindow, ProgressTextStaysAfterThePrint)
     press(*w, "cmdNEXT_STEP");
     EXPECT_EQ(child<QLabel>(*w, "stbStatus")->text(), "列印暫存工作表處理中 ...( 4 / 4 )");
 }
+
+TEST_F(SlipWindow, OneBankIsChosenAtOpeningAndLowerCaseSchIsTheSchool)
+{
+    openSchool({"DELETE FROM FeeResultVirtualAcct WHERE BANK_NO <> 'SCH'",
+                "UPDATE FeeResultVirtualAcct SET BANK_NO = 'sch'"});
+    auto w = open();
+    EXPECT_EQ(child<QComboBox>(*w, "cboBANK_NO")->currentIndex(), 0);
+    EXPECT_FALSE(child<QComboBox>(*w, "cboPRN_TYPE_SCH")->isHidden());
+    EXPECT_TRUE(child<QComboBox>(*w, "cboPRN_TYPE_BANK")->isHidden());
+    press(*w, "cmdNEXT_STEP");  // 二聯: two to a page
+    EXPECT_TRUE(QFile::exists(pdf("WorkFeeResultVirtualSCH4")));
+}

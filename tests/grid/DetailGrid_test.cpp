@@ -4,12 +4,16 @@
 #include "WindowConventions.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <set>
 
 namespace {
 
@@ -502,4 +506,285 @@ TEST_F(GridWindow, BillWindowSizeHasFiveThousandRows)
     EXPECT_EQ(grid->model()->rowCount(), 5000);
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentEntry(), 1);
+}
+
+// ---- cell styles and locks
+
+namespace {
+const QColor kRed(255, 0, 0);
+const QColor kDarkBlue(0, 0, 128);
+const QColor kGrey(224, 224, 224);
+
+// A window's rule: row 2 is a locked grey line in every column; rows with a student have red
+// row numbers, the others dark blue; REMK "X" rows have red text.
+class StyledGrid : public GridWindow {
+protected:
+    void SetUp() override
+    {
+        GridWindow::SetUp();
+        grid->setCellStyle([this](int row, int entry, CellStyle& style) {
+            asked.insert(row);
+            if (entry == 0) {
+                style.text = gDetailData.cell(row, 2).isEmpty() ? kDarkBlue : kRed;
+                return;
+            }
+            if (row == 2) {
+                style.background = kGrey;
+                style.locked = true;
+            } else {
+                style.background = Qt::white;
+            }
+            if (gDetailData.cell(row, 6) == "X")
+                style.text = kRed;
+        });
+        gDetailData.setCell(2, 2, "S001");
+        gDetailData.setCell(2, 6, "前期餘額");
+        grid->ReBind();
+    }
+    std::set<int> asked;
+};
+}  // namespace
+
+TEST_F(StyledGrid, ALockedCellRefusesEveryWayOfEditing)
+{
+    QSignalSpy buttons(grid, &DetailGrid::cellButtonClicked);
+    // Arriving in it opens no editor; typing does nothing.
+    grid->setCurrentCell(2, 5);
+    EXPECT_EQ(editor(), nullptr);
+    type("abc");
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cell(2, "REMK"), "前期餘額");
+    // F2, a double click, a paste and a character from the input method.
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(editor(), nullptr);
+    const QRect r = grid->visualRect(grid->model()->index(1, 4));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(editor(), nullptr);
+    QApplication::clipboard()->setText("貼上");
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor(), nullptr);
+    QInputMethodEvent ime;
+    ime.setCommitString("中");
+    QApplication::sendEvent(grid, &ime);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cell(2, "REMK"), "前期餘額");
+    // The cell button of a lookup column is neither drawn nor pressable.
+    EXPECT_TRUE(grid->cellButtonRect(2, 1).isEmpty());
+    grid->setCurrentCell(2, 1);
+    grid->pressCellButton(2, 1);
+    EXPECT_EQ(buttons.count(), 0);
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    EXPECT_EQ(cell(2, "STUD_NO"), "S001");
+    EXPECT_TRUE(host->commits.isEmpty());
+    EXPECT_TRUE(rec.shown.isEmpty());
+    EXPECT_TRUE(grid->cellLocked(2, 3));
+
+    // The row below is open as before: the same cell edits and its button works.
+    grid->setCurrentCell(3, 5);
+    ASSERT_NE(editor(), nullptr);
+    type("ok");
+    enter();
+    EXPECT_EQ(cell(3, "REMK"), "ok");
+    EXPECT_FALSE(grid->cellButtonRect(3, 1).isEmpty());
+    grid->pressCellButton(3, 1);
+    EXPECT_EQ(buttons.count(), 1);
+}
+
+TEST_F(StyledGrid, ColoursReachTheCellsAndTheRowNumbers)
+{
+    gDetailData.setCell(3, 6, "X");
+    grid->ReBind();
+    QAbstractItemModel* m = grid->model();
+    EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), kRed);
+    EXPECT_EQ(m->headerData(0, Qt::Vertical, Qt::ForegroundRole).value<QColor>(), kDarkBlue);
+    EXPECT_EQ(m->data(m->index(1, 4), Qt::BackgroundRole).value<QColor>(), kGrey);
+    EXPECT_EQ(m->data(m->index(0, 4), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(m->data(m->index(2, 0), Qt::ForegroundRole).value<QColor>(), kRed);
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::ForegroundRole).isValid());
+    // A column the column table locks stays locked, whatever the window says.
+    EXPECT_TRUE(grid->cellLocked(1, 2));
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    // Without the window's rule the grid's own colours come back.
+    grid->setCellStyle({});
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::BackgroundRole).value<QColor>(), kGrey);
+    EXPECT_FALSE(m->data(m->index(0, 4), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(grid->cellLocked(2, 5));
+}
+
+TEST_F(StyledGrid, OnlyShownRowsAreAsked)
+{
+    BuildDetailGrid(grid, 13000);
+    asked.clear();
+    grid->viewport()->repaint();
+    grid->verticalHeader()->viewport()->repaint();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_LT(*asked.rbegin(), 60);
+    asked.clear();
+    grid->scrollToBottom();
+    grid->viewport()->repaint();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_GT(*asked.begin(), 12900);
+    EXPECT_LT(asked.size(), 100u);
+}
+
+// ---- a refused edit
+
+TEST_F(GridWindow, ARefusedEditPutsThePreviousValueBack)
+{
+    gDetailData.setCell(1, 6, "舊備註");
+    grid->ReBind();
+    QObject::connect(grid, &DetailGrid::cellCommitted, grid, [this](int row, int entry, const QString& old) {
+        if (entry == 5 && cell(row, "REMK") == "壞")
+            grid->refuseEdit(row, entry, old, "此筆資料不可修改【備註】！");
+        if (entry == 5 && cell(row, "REMK") == "靜")
+            grid->refuseEdit(row, entry, old);
+    });
+    grid->setCurrentCell(1, 5);
+    type("壞");
+    enter();
+    EXPECT_EQ(cell(1, "REMK"), "舊備註");
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 4)).toString(), "舊備註");
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].text, "此筆資料不可修改【備註】！");
+    EXPECT_EQ(rec.shown[0].title, "檢查");
+    EXPECT_EQ(rec.shown[0].icon, MsgPort::Icon::Information);
+
+    // Without a message; the editor still open shows the old text again.
+    rec.clear();
+    grid->setCurrentCell(1, 5);
+    type("靜");
+    grid->commitEdit();
+    EXPECT_EQ(cell(1, "REMK"), "舊備註");
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "舊備註");
+    EXPECT_TRUE(rec.shown.isEmpty());
+    // Leaving the cell now commits nothing more.
+    const int commits = host->commits.size();
+    grid->setCurrentCell(2, 5);
+    EXPECT_EQ(host->commits.size(), commits);
+    EXPECT_EQ(cell(1, "REMK"), "舊備註");
+}
+
+// ---- a single match is a pick
+
+TEST_F(GridWindow, ASingleMatchIsReportedAsAPick)
+{
+    QSignalSpy picks(grid, &DetailGrid::lookupPicked);
+    type("小明");
+    clickButton(1, 1);
+    ASSERT_EQ(picks.count(), 1);
+    EXPECT_EQ(picks[0][0].toInt(), 1);
+    EXPECT_EQ(picks[0][1].toInt(), 1);
+    EXPECT_EQ(gLookupCol, 1);
+    EXPECT_EQ(gLookupData.cell(1, 2), "S001");
+    // The same row picked from the pop-up leaves the row and the cursor as the single match did.
+    const QStringList single{cell(1, "STUD_NO"), cell(1, "NAME_CHI")};
+    const int singleEntry = grid->currentEntry();
+    grid->setCurrentCell(2, 1);
+    clickButton(2, 1);
+    ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+    host->trg_Brng_grid->pick(1);
+    ASSERT_EQ(picks.count(), 2);
+    EXPECT_EQ(picks[1][0].toInt(), 1);
+    EXPECT_EQ((QStringList{cell(2, "STUD_NO"), cell(2, "NAME_CHI")}), single);
+    EXPECT_EQ(grid->currentEntry(), singleEntry);
+}
+
+// ---- the frozen left part
+
+namespace {
+class FrozenGrid : public GridWindow {
+protected:
+    void SetUp() override
+    {
+        GridWindow::SetUp();
+        host->resize(560, 400);
+        grid->setFrozenFields(3);
+        QApplication::processEvents();
+    }
+    QTableView* frozen() const { return grid->frozenView(); }
+};
+}  // namespace
+
+TEST_F(FrozenGrid, TheFrozenPartHoldsItsFieldsWhileTheRestScrolls)
+{
+    ASSERT_NE(frozen(), nullptr);
+    EXPECT_TRUE(frozen()->isVisible());
+    EXPECT_EQ(grid->frozenFields(), 3);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(frozen()->isColumnHidden(c), c >= 3) << c;
+    // Widths stay those of the layout, in both parts.
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(frozen()->columnWidth(k - 1), grid->fieldWidth(k));
+    EXPECT_EQ(frozen()->width(), grid->fieldWidth(1) + grid->fieldWidth(2) + grid->fieldWidth(3));
+    const int x1 = grid->fieldViewportX(1);
+    const int x5 = grid->fieldViewportX(5);
+    EXPECT_EQ(x1, 0);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->fieldViewportX(1), x1);
+    EXPECT_LT(grid->fieldViewportX(5), x5);
+    // A field hidden in the frozen part narrows it; the scrolling fields keep theirs.
+    grid->setFieldHidden(2, true);
+    EXPECT_TRUE(frozen()->isColumnHidden(1));
+    EXPECT_TRUE(grid->fieldHidden(2));
+    EXPECT_EQ(frozen()->width(), grid->fieldWidth(1) + grid->fieldWidth(3));
+    grid->setFieldHidden(4, true);
+    EXPECT_TRUE(grid->isColumnHidden(3));
+    EXPECT_TRUE(frozen()->isColumnHidden(3));
+    // A new width reaches the frozen part.
+    grid->setFieldWidth(1, 150);
+    EXPECT_EQ(frozen()->columnWidth(0), 150);
+    EXPECT_EQ(grid->fieldWidth(1), 150);
+    EXPECT_EQ(frozen()->width(), 150 + grid->fieldWidth(3));
+}
+
+TEST_F(FrozenGrid, TabAndEnterMoveAcrossTheParts)
+{
+    grid->setCurrentCell(2, 1);
+    ASSERT_NE(editor(), nullptr);
+    // Edited on top of the frozen part.
+    EXPECT_EQ(editor()->parentWidget(), frozen()->viewport());
+    type("S001");
+    // Tab passes the locked name and birthday and goes on into the scrolling part.
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    EXPECT_EQ(grid->currentEntry(), 4);
+    EXPECT_EQ(cell(2, "NAME_CHI"), "王小明");
+    // The scrolled field is not under the frozen part.
+    EXPECT_GE(grid->fieldViewportX(4), frozen()->width());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->parentWidget(), grid->viewport());
+    QTest::keyClick(editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentEntry(), 1);
+    // Enter from the last field wraps to the first of the next row, in the frozen part.
+    grid->setCurrentCell(2, 5);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    enter();
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->currentEntry(), 1);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->parentWidget(), frozen()->viewport());
+    EXPECT_EQ(grid->fieldViewportX(1), 0);
+}
+
+TEST_F(FrozenGrid, ClicksAndTheCellButtonWorkInTheFrozenPart)
+{
+    grid->setCurrentCell(1, 5);
+    const QRect r = frozen()->visualRect(frozen()->model()->index(2, 0));
+    QTest::mouseClick(frozen()->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->currentEntry(), 1);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->geometry(), r);
+    // The button is on the current frozen cell; its pop-up opens under the row, at the column.
+    EXPECT_EQ(grid->cellButtonRect(3, 1).right(), r.right());
+    type("S00");
+    clickButton(3, 1);
+    LookupGrid* popup = host->trg_Brng_grid;
+    ASSERT_TRUE(popup->isVisible());
+    const QPoint cellBottom = frozen()->viewport()->mapTo(host.get(), r.bottomLeft());
+    EXPECT_GE(popup->y(), cellBottom.y());
+    EXPECT_GE(popup->x(), cellBottom.x());
+    popup->pick(2);
+    EXPECT_EQ(cell(3, "STUD_NO"), "S002");
 }

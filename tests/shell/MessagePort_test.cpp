@@ -1,7 +1,10 @@
 #include "MessagePort.h"
 #include "QtPrint.h"
+#include "TempDir.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(MessagePort, RecorderRecordsAndAnswersFromScript)
@@ -31,4 +34,85 @@ TEST(MessagePort, InputCancelAndModal)
     EXPECT_EQ(ShowModal(&dlg), QDialog::Accepted);
     EXPECT_EQ(rec.shown.last().kind, QStringLiteral("modal"));
     EXPECT_EQ(rec.shown.last().text, QStringLiteral("frmTest"));
+}
+
+TEST(MessagePort, FileChoosersAreRecordedAndAnsweredFromScript)
+{
+    MsgPort::ScopedRecorder rec;
+    rec.files.enqueue(QStringLiteral("/tmp/in.xlsx"));
+    rec.files.enqueue(QString());  // cancelled
+    rec.files.enqueue(QStringLiteral("/tmp/out"));
+    EXPECT_EQ(ChooseOpenFile(QStringLiteral("選擇匯入檔案"), QStringLiteral("/tmp"),
+                             QStringLiteral("Excel (*.xlsx)")),
+              QStringLiteral("/tmp/in.xlsx"));
+    EXPECT_EQ(ChooseSaveFile(QStringLiteral("存檔"), QStringLiteral("/tmp/a.txt")), QString());
+    EXPECT_EQ(ChooseFolder(QStringLiteral("選擇資料夾")), QStringLiteral("/tmp/out"));
+    // An empty script cancels.
+    EXPECT_EQ(ChooseOpenFile(QStringLiteral("再選")), QString());
+
+    ASSERT_EQ(rec.shown.size(), 4);
+    EXPECT_EQ(rec.shown[0].kind, QStringLiteral("open file"));
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("選擇匯入檔案"));
+    EXPECT_EQ(rec.shown[1].kind, QStringLiteral("save file"));
+    EXPECT_EQ(rec.shown[2].kind, QStringLiteral("folder"));
+    ASSERT_EQ(rec.requests.size(), 4);
+    EXPECT_EQ(rec.requests[0].directory, QStringLiteral("/tmp"));
+    EXPECT_EQ(rec.requests[0].filter, QStringLiteral("Excel (*.xlsx)"));
+    EXPECT_EQ(rec.requests[1].kind, MsgPort::FileChoice::SaveFile);
+    EXPECT_EQ(rec.requests[1].directory, QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(rec.requests[2].kind, MsgPort::FileChoice::Folder);
+    EXPECT_TRUE(rec.opened.isEmpty());
+}
+
+TEST(MessagePort, OpenDocumentHandsFilesFoldersAndAddressesToTheDesktop)
+{
+    MsgPort::ScopedRecorder rec;
+    TempDir tmp;
+    const QString file = tmp.file(QStringLiteral("學生名冊.xlsx"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(OpenDocument(file));
+    EXPECT_TRUE(OpenDocument(tmp.path()));
+    EXPECT_TRUE(OpenDocument(QStringLiteral("https://bank.example/pay?a=1&b=2")));
+    ASSERT_EQ(rec.opened.size(), 3);
+    EXPECT_EQ(rec.opened[0], QUrl::fromLocalFile(file));
+    EXPECT_EQ(rec.opened[1], QUrl::fromLocalFile(tmp.path()));
+    EXPECT_EQ(rec.opened[2].toString(), QStringLiteral("https://bank.example/pay?a=1&b=2"));
+    // No message when the desktop opened them.
+    for (const MsgPort::Shown& s : rec.shown)
+        EXPECT_EQ(s.kind, QStringLiteral("open"));
+}
+
+TEST(MessagePort, OpenDocumentNamesWhatCouldNotBeOpened)
+{
+    MsgPort::ScopedRecorder rec;
+    TempDir tmp;
+    const QString file = tmp.file(QStringLiteral("slip.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    rec.opens.enqueue(false);
+    rec.opens.enqueue(false);
+    EXPECT_FALSE(OpenDocument(file));
+    EXPECT_FALSE(OpenDocument(QStringLiteral("https://bank.example/")));
+    ASSERT_EQ(rec.shown.size(), 4);
+    EXPECT_EQ(rec.shown[1].kind, QStringLiteral("message"));
+    EXPECT_EQ(rec.shown[1].text,
+              QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(rec.shown[3].text,
+              QStringLiteral("無法開啟「https://bank.example/」，請確認電腦上有可以開啟它的程式！"));
+
+    // A file that is not there is named and never handed on.
+    rec.clear();
+    const QString missing = tmp.file(QStringLiteral("none.xlsx"));
+    EXPECT_FALSE(OpenDocument(missing));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("找不到「%1」，無法開啟！").arg(QDir::toNativeSeparators(missing)));
+    EXPECT_EQ(rec.opened.size(), 2);
+    // Nothing to open at all.
+    EXPECT_FALSE(OpenDocument(QString()));
+    EXPECT_EQ(rec.opened.size(), 2);
 }

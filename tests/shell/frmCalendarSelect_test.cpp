@@ -174,3 +174,22 @@ TEST(frmCalendarYMSelect, GivesSixCharacters)
     QTest::mouseClick(Child<QPushButton>(&dlg3, "cmdCANCEL"), Qt::LeftButton);
     EXPECT_EQ(gPickDate, "");
 }
+
+// August of ROC 115 (2026) begins on a Saturday: six weeks, every one of them in sight.
+TEST(frmCalendarSelect, TheSixthWeekIsInSight)
+{
+    gPickDate.clear();
+    frmCalendarSelect dlg(nullptr, QDate(2026, 8, 1));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto* grid = Child<QTableWidget>(&dlg, "grdDATE");
+    for (int day : {30, 31}) {
+        const auto cell = CellOf(grid, day);
+        ASSERT_EQ(cell.first, 5) << day;
+        const QRect r = grid->visualRect(grid->model()->index(cell.first, cell.second));
+        EXPECT_TRUE(grid->viewport()->rect().contains(r)) << day;
+    }
+    ClickCell(grid, CellOf(grid, 31).first, CellOf(grid, 31).second);
+    QTest::mouseClick(Child<QPushButton>(&dlg, "cmdNEXT_STEP"), Qt::LeftButton);
+    EXPECT_EQ(gPickDate, QStringLiteral("20260831"));
+}

@@ -92,6 +92,8 @@ void InsertInto(End& e, int at, int count)
 
 } // namespace
 
+std::string QuotedSheetName(const std::string& name) { return QuoteSheet(name); }
+
 std::string ChangeFormula(const std::string& f, const std::string& formulaSheet,
                           const RefChange& ch)
 {

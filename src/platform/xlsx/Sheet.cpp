@@ -664,6 +664,55 @@ void Sheet::freezePanes(int firstScrollRow, int firstScrollCol)
     selectCell(firstScrollRow, firstScrollCol);
 }
 
+void Sheet::setPageSetup(const PageSetup& p)
+{
+    if (!data_) return;
+    pugi::xml_node root = data_->dom.child("worksheet");
+    pugi::xml_node pr = WorksheetChild(root, "sheetPr");
+    pugi::xml_node fit = pr.child("pageSetUpPr");
+    if (!fit) fit = pr.prepend_child("pageSetUpPr");
+    fit.remove_attribute("fitToPage");
+    if (p.fitToPageWidth) fit.append_attribute("fitToPage") = 1;
+
+    pugi::xml_node m = WorksheetChild(root, "pageMargins");
+    for (const char* a : {"left", "right", "top", "bottom", "header", "footer"}) m.remove_attribute(a);
+    m.append_attribute("left") = p.leftMargin;
+    m.append_attribute("right") = p.rightMargin;
+    m.append_attribute("top") = p.topMargin;
+    m.append_attribute("bottom") = p.bottomMargin;
+    m.append_attribute("header") = std::min(0.3, p.topMargin / 2);
+    m.append_attribute("footer") = std::min(0.3, p.bottomMargin / 2);
+
+    pugi::xml_node ps = WorksheetChild(root, "pageSetup");
+    for (pugi::xml_attribute a = ps.first_attribute(); a;) {
+        pugi::xml_attribute next = a.next_attribute();
+        ps.remove_attribute(a);
+        a = next;
+    }
+    ps.append_attribute("paperSize") = 9;  // A4
+    ps.append_attribute("orientation") = p.landscape ? "landscape" : "portrait";
+    if (p.fitToPageWidth) {
+        ps.append_attribute("fitToWidth") = 1;
+        ps.append_attribute("fitToHeight") = 0;
+    }
+
+    // The rows on every page: the sheet's own print titles.
+    auto& names = book_->names;
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [this](const DefinedName& n) {
+                                   return n.local == data_ && n.name == "_xlnm.Print_Titles";
+                               }),
+                names.end());
+    if (p.repeatFirstRow >= 1 && p.repeatLastRow >= p.repeatFirstRow) {
+        DefinedName n;
+        n.name = "_xlnm.Print_Titles";
+        n.local = data_;
+        n.text = QuotedSheetName(data_->name.toStdString()) + "!$" + std::to_string(p.repeatFirstRow) + ":$" +
+                 std::to_string(p.repeatLastRow);
+        names.push_back(n);
+    }
+}
+
 void Sheet::selectCell(int row, int col)
 {
     if (!data_ || row < 1 || col < 1) return;

@@ -63,6 +63,15 @@ void LayOut(Sheet s, const SheetLayout& l)
     } else {
         for (int c : l.amountCols) s.setColumnNumberFormat(c, "#,##0");
     }
+    // The print date and time of the condition lines stand right-aligned in the last column,
+    // inside the table rather than running off the page.
+    s.setHorizontalAlignment(CellRange(3, last, 5, last), HAlign::Right);
+    // One page wide with the heading rows on every page, well inside what printers can print.
+    PageSetup page;
+    page.landscape = last > 8;
+    page.repeatFirstRow = 1;
+    page.repeatLastRow = l.headingRow;
+    s.setPageSetup(page);
 }
 
 // A workbook of the given sheets, the first active.

@@ -185,6 +185,11 @@ void AppendNumber(std::string& out, double v)
 
 } // namespace
 
+pugi::xml_node WorksheetChild(pugi::xml_node worksheet, const char* name)
+{
+    return ChildInOrder(worksheet, name, SheetOrder());
+}
+
 // ---- shared helpers -------------------------------------------------------------------------
 
 std::string ToUtf8(const QString& s) { return s.toStdString(); }

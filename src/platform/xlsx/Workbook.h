@@ -55,6 +55,15 @@ struct CellValue {
 
 // One worksheet of a workbook. A light handle: valid while its workbook lives and until the
 // workbook's open() replaces its sheets.
+// How a sheet prints.
+struct PageSetup {
+    bool landscape = false;
+    bool fitToPageWidth = true;    // one page wide, as many pages down as the rows need
+    int repeatFirstRow = 0;        // rows printed at the top of every page; 0: none
+    int repeatLastRow = 0;
+    double leftMargin = 0.3, rightMargin = 0.3, topMargin = 0.5, bottomMargin = 0.5;  // inches
+};
+
 class Sheet {
 public:
     Sheet() = default;
@@ -99,6 +108,9 @@ public:
     void autoFitColumns();                 // widths from contents; CJK characters count double
     int lastRow() const;                   // 0 for an empty sheet
     int lastColumn() const;
+
+    // Printing: A4, orientation, fit, margins and the rows repeated on every page.
+    void setPageSetup(const PageSetup& p);
 
     // View.
     void freezePanes(int firstScrollRow, int firstScrollCol);    // (2, 1): row 1 stays

@@ -62,6 +62,11 @@ struct DefinedName {
     std::vector<std::pair<std::string, std::string>> attrs;   // others than name, localSheetId
 };
 
+// The worksheet part's child of that name, made where the schema's order puts it when missing.
+pugi::xml_node WorksheetChild(pugi::xml_node worksheet, const char* name);
+// A sheet name as a formula writes it ('It''s' quoted when needed).
+std::string QuotedSheetName(const std::string& name);
+
 // How a structural change moves references in formulas.
 struct RefChange {
     enum Op { InsertRows, DeleteRows, Offset, Rename } op = Offset;

@@ -220,3 +220,35 @@ TEST(ShippedTemplates, ClassStatusBookSheetsFromTheTemplateSheet)
     EXPECT_EQ(ReadBack::cell(owed, "H6")["h"].toString(), "right");
     EXPECT_TRUE(ReadBack::cell(rb.sheet("1-小|中班(已銷)"), "A3")["color"].isNull());
 }
+
+// Each report prints one page wide with its heading rows on every page, inside the margins an
+// office printer can print, the print date and time right-aligned inside the table.
+TEST(ShippedTemplates, PrintOnePageWideWithHeadingsOnEveryPage)
+{
+    TempDir dir;
+    ASSERT_TRUE(MakeShippedTemplates(dir.path()));
+    const struct {
+        const char* id;
+        const char* orientation;
+        const char* titles;
+        const char* dateCell;
+    } cases[] = {
+        {"Report_01", "landscape", "$1:$6", "L3"},
+        {"Birthday", "portrait", "$1:$6", "F4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ReadBack book(dir.file(QString(c.id) + ".xlsx"));
+        const QJsonObject sheet = book.sheets()[0].toObject();
+        const QJsonObject page = sheet["page"].toObject();
+        EXPECT_EQ(page["orientation"].toString(), c.orientation);
+        EXPECT_EQ(page["paper"].toInt(), 9);
+        EXPECT_TRUE(page["fit_to_page"].toBool());
+        EXPECT_EQ(page["fit_width"].toInt(), 1);
+        EXPECT_EQ(page["fit_height"].toInt(), 0);
+        EXPECT_EQ(sheet["print_titles"].toString(), c.titles);
+        for (const auto& m : page["margins"].toArray())
+            EXPECT_GE(m.toDouble(), 6.0 / 25.4);  // at least 6 mm
+        EXPECT_EQ(sheet["cells"].toObject()[c.dateCell].toObject()["h"].toString(), "right");
+    }
+}

@@ -53,6 +53,16 @@ def main(path):
             "selection": sel[0].activeCell if sel else None,
             "selected": bool(ws.sheet_view.tabSelected),
             "print_titles": ws.print_title_rows,
+            "page": {
+                "orientation": ws.page_setup.orientation,
+                "paper": ws.page_setup.paperSize,
+                "fit_width": ws.page_setup.fitToWidth,
+                "fit_height": ws.page_setup.fitToHeight,
+                "fit_to_page": bool(ws.sheet_properties.pageSetUpPr.fitToPage)
+                if ws.sheet_properties.pageSetUpPr is not None else False,
+                "margins": [ws.page_margins.left, ws.page_margins.right,
+                            ws.page_margins.top, ws.page_margins.bottom],
+            },
             "cf": sorted(str(cf.sqref) for cf in ws.conditional_formatting),
             "dv": sorted(str(v.sqref) for v in ws.data_validations.dataValidation),
         })
