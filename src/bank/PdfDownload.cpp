@@ -8,7 +8,6 @@
 #include "basProcess.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -22,7 +21,7 @@
 
 namespace {
 void Say(const QString& text) { ShowMessage(text, QStringLiteral("檢查"), MsgPort::Icon::Information); }
-void OpenLocal(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void OpenLocal(const QString& path) { OpenDocument(path); }
 }  // namespace
 
 bool IsInstitutionBill(const QString& name, const QString& unifNo)

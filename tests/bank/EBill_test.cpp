@@ -4,7 +4,6 @@
 #include "basDate.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,7 +1,6 @@
 #include "BankFixture.h"
 #include "PdfDownload.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -15,12 +14,10 @@ protected:
         BankFixture::SetUp();
         openSchool({});
         gLoginUnifNo = QStringLiteral("12345678");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         server = serverRoot() + QStringLiteral("/Fendrel/Data/電子繳費單PDF/");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         BankFixture::TearDown();
     }
     void press()
@@ -30,7 +27,23 @@ protected:
         status = w.findChild<QLabel*>("stbStatusPanel1")->text();
     }
     QString local(const QString& name) const { return QDir(gPdfDir).filePath(name); }
-    UrlCatcher catcher;
+    // What was opened and what was said, apart.
+    QStringList opened() const
+    {
+        QStringList out;
+        for (const MsgPort::Shown& s : rec.shown)
+            if (s.kind == "open")
+                out << s.text;
+        return out;
+    }
+    QStringList said() const
+    {
+        QStringList out;
+        for (const MsgPort::Shown& s : rec.shown)
+            if (s.kind == "message")
+                out << s.text;
+        return out;
+    }
     QString server, status;
 };
 
@@ -59,21 +72,20 @@ TEST_F(PdfWindow, FetchesOnlyTheInstitutionsNewBillsAndOpensTheNewest)
     writeFile(server + "912345678_202612.pdf", "%PDF-1.4 another school");
     writeFile(server + "87654321_202612.pdf", "%PDF-1.4 another school");
     press();
-    EXPECT_EQ(rec.texts(), QStringList{"PDF檔案下載成功!"});
+    EXPECT_EQ(said(), QStringList{"PDF檔案下載成功!"});
     EXPECT_EQ(status, "PDF檔案下載成功!");
     EXPECT_EQ(readFile(local("12345678_202611.pdf")), QByteArray("%PDF-1.4 november"));
     EXPECT_EQ(readFile(local("12345678_202612.pdf")), QByteArray("%PDF-1.4 december"));
     EXPECT_EQ(QDir(gPdfDir).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(catcher.opened, QStringList{local("12345678_202612.pdf")});
+    EXPECT_EQ(opened(), QStringList{QDir::toNativeSeparators(local("12345678_202612.pdf"))});
 
     // nothing new: the local newest is opened, no box
     writeFile(server + "12345678_202612.pdf", "%PDF-1.4 changed");
     rec.clear();
-    catcher.opened.clear();
     press();
-    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_TRUE(said().isEmpty());
     EXPECT_EQ(status, "沒有新的PDF檔案下載!!!");
-    EXPECT_EQ(catcher.opened, QStringList{local("12345678_202612.pdf")});
+    EXPECT_EQ(opened(), QStringList{QDir::toNativeSeparators(local("12345678_202612.pdf"))});
     EXPECT_EQ(readFile(local("12345678_202612.pdf")), QByteArray("%PDF-1.4 december"));
 }
 
@@ -81,6 +93,6 @@ TEST_F(PdfWindow, AnEmptyFolderAndNoNewBillOpensTheFolder)
 {
     writeFile(server + "87654321_202612.pdf", "%PDF-1.4 another school");
     press();
-    EXPECT_EQ(catcher.opened, QStringList{QDir(gPdfDir).absolutePath()});
-    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(opened(), QStringList{QDir::toNativeSeparators(QDir(gPdfDir).absolutePath())});
+    EXPECT_TRUE(said().isEmpty());
 }
