@@ -3,6 +3,7 @@
 #include "ProgramDispatch.h"
 #include "frmClassMaster.h"
 #include "frmClassMasterSelect.h"
+#include "frmStudentClass.h"
 
 void RegisterClassesWindows()
 {
@@ -10,4 +11,5 @@ void RegisterClassesWindows()
         return new frmClassMasterSelect(parent);
     });
     RegisterWindow(QStringLiteral("frmClassMaster"), [](QWidget* parent) -> QDialog* { return new frmClassMaster(parent); });
+    RegisterWindow(QStringLiteral("frmStudentClass"), [](QWidget* parent) -> QDialog* { return new frmStudentClass(parent); });
 }

@@ -199,6 +199,15 @@ frmFeeResult::frmFeeResult(QWidget* parent) : QDialog(parent)
     LoadUserRights(QStringLiteral("FeeResult"), gUserID);
     DefineGridFields();
     BuildDetailGrid(trg_Detl_grid, 1000);
+    // Rows coloured by their saved mark; the previous-balance line grey and locked in every column.
+    trg_Detl_grid->setCellStyle([](int row, int entry, CellStyle& s) {
+        const FeeCellStyle f = FeeCellStyleOf(row, entry);
+        if (f.background.isValid())
+            s.background = f.background;
+        if (f.text.isValid())
+            s.text = f.text;
+        s.locked = s.locked || f.locked;
+    });
     FormatFeeGrid();
     state_.newStudNo.clear();
     state_.newNameChi.clear();

@@ -9,6 +9,8 @@
 #include "RunState.h"
 #include "basRights.h"
 #include "frmFeeResultVirtualAcct.h"
+#include "frmStudentMasterBrowse.h"
+#include "ListGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +93,41 @@ protected:
         QTest::keyClick(e, Qt::Key_Return);
     }
     bool shown(const char* name) { return box(name)->isVisible(); }
+    // Enters a box, types and leaves it, as the user does.
+    void enterAndLeave(const char* name, const QString& text)
+    {
+        QLineEdit* e = box(name);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &in);
+        e->setText(text);
+        leave(name);
+    }
+    // Answers the student picker: picks the row whose number is studNo ("" cancels); records
+    // the numbers it listed.
+    void pickStudent(const QString& studNo, QStringList* listed = nullptr)
+    {
+        rec.onModal = [=](QDialog* d) {
+            auto* picker = qobject_cast<frmStudentMasterBrowse*>(d);
+            EXPECT_NE(picker, nullptr);
+            if (!picker)
+                return 0;
+            picker->Form_Activate();
+            QStringList numbers;
+            for (int r = 1; r < picker->grid()->rows(); ++r)
+                numbers << picker->grid()->textMatrix(r, 1);
+            if (listed)
+                *listed = numbers;
+            if (studNo.isEmpty()) {
+                picker->cmdCANCEL_Click();
+                return 0;
+            }
+            const int at = int(numbers.indexOf(studNo));
+            EXPECT_GE(at, 0) << numbers.join(',').toStdString();
+            picker->grid()->setRow(at + 1);
+            picker->cmdOK_Click();
+            return 1;
+        };
+    }
 
     std::unique_ptr<frmFeeResultVirtualAcct> win;
 };
@@ -311,4 +348,139 @@ TEST_F(BillWindow, CellEditsOfBankDueDateAndBillNumber)
     EXPECT_EQ(cell(1, "LIST_SEQ"), "");
     typeInto(1, "LIST_TITLE", "  標題  ");
     EXPECT_EQ(cell(1, "LIST_TITLE"), QStringLiteral("標題"));
+}
+
+TEST_F(BillWindow, TheStudentBoxFindsOneStudentOrOpensThePicker)
+{
+    open();
+    month("113", "5");
+    enterAndLeave("txtSTUD_NO", "zzz");
+    EXPECT_EQ(rec.texts(), QStringList({"無此資料"}));
+    EXPECT_TRUE(box("txtNAME_CHI")->text().isEmpty());
+
+    // One match: taken at once, and the month (never saved) is loaded for that student.
+    rec.clear();
+    enterAndLeave("txtSTUD_NO", " S003 ");
+    EXPECT_EQ(box("txtSTUD_NO")->text(), "S003");
+    EXPECT_EQ(box("txtNAME_CHI")->text(), QStringLiteral("陳大同"));
+    EXPECT_EQ(column("STUD_NO", 2), QStringList({"S003", ""}));
+    EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("尚未存檔"));
+    // A part of the virtual-account sequence finds the student too.
+    enterAndLeave("txtSTUD_NO", "104");
+    EXPECT_EQ(box("txtSTUD_NO")->text(), "S004");
+
+    // Several: the picker lists them; the chosen one is queried.
+    QStringList listed;
+    pickStudent("S002", &listed);
+    enterAndLeave("txtSTUD_NO", QStringLiteral("小"));
+    EXPECT_EQ(listed, QStringList({"S001", "S002"}));
+    EXPECT_EQ(box("txtSTUD_NO")->text(), "S002");
+    EXPECT_EQ(box("txtNAME_CHI")->text(), QStringLiteral("李小華"));
+    EXPECT_EQ(column("STUD_NO", 6), QStringList({"S002", "S002", "S002", "S002", "S002", ""}));
+
+    // Cancelled: the name of the student whose number is exactly the text, or nothing.
+    pickStudent("");
+    enterAndLeave("txtSTUD_NO", "S00");
+    EXPECT_EQ(box("txtNAME_CHI")->text(), "");
+    // Leaving again without having entered the box opens no picker.
+    int modals = 0;
+    rec.onModal = [&](QDialog*) { return ++modals, 0; };
+    box("txtSTUD_NO")->setText(QStringLiteral("小"));
+    box("txtNAME_CHI")->setText("keep");
+    leave("txtSTUD_NO");
+    EXPECT_EQ(modals, 0);
+    EXPECT_EQ(box("txtNAME_CHI")->text(), "keep");
+
+    // With a class given only its students count: 王小明 is the one of C02.
+    box("txtCLASS_NO")->setText("C02");
+    enterAndLeave("txtSTUD_NO", QStringLiteral("小"));
+    EXPECT_EQ(box("txtSTUD_NO")->text(), "S001");
+    EXPECT_EQ(modals, 0);
+
+    // "..." with both boxes empty offers every student; a name with a quote keeps the statement whole.
+    box("txtCLASS_NO")->clear();
+    box("txtSTUD_NO")->clear();
+    pickStudent("S004", &listed);
+    click("cmdSTUD_NO");
+    EXPECT_EQ(listed, QStringList({"S001", "S002", "S003", "S004"}));
+    EXPECT_EQ(box("txtSTUD_NO")->text(), "S004");
+    rec.clear();
+    box("txtSTUD_NO")->setText("O'Neil");
+    click("cmdSTUD_NO");
+    EXPECT_EQ(rec.texts(), QStringList({"無此資料"}));
+}
+
+TEST_F(BillWindow, TheClassBoxShowsTheClassAndKeepsOnlyItsStudent)
+{
+    open();
+    month("113", "5");
+    box("txtSTUD_NO")->setText("S002");
+    box("txtNAME_CHI")->setText(QStringLiteral("李小華"));
+    enterAndLeave("txtCLASS_NO", "C01");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), QStringLiteral("大班甲"));
+    EXPECT_EQ(box("txtST_DATE")->text(), "112/08/01");
+    EXPECT_EQ(box("txtEND_DATE")->text(), "113/07/31");
+    EXPECT_EQ(box("txtEND_YN_DESC")->text(), QStringLiteral("否"));
+    EXPECT_EQ(box("txtSTUD_NO")->text(), "S002");
+    EXPECT_TRUE(cell(1, "STUD_NO").isEmpty());  // leaving a box loads nothing
+
+    // S002 is not in C02: the student boxes are emptied, without a message.
+    enterAndLeave("txtCLASS_NO", "C02");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), QStringLiteral("才藝班"));
+    EXPECT_TRUE(box("txtSTUD_NO")->text().isEmpty());
+    EXPECT_TRUE(box("txtNAME_CHI")->text().isEmpty());
+    enterAndLeave("txtCLASS_NO", "C09");
+    EXPECT_TRUE(box("txtCLASS_NAME_CHI")->text().isEmpty());
+    EXPECT_EQ(box("txtCLASS_NO")->text(), "C09");
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+
+    // "..." with an empty box lists every class; the pick is shown and queried.
+    box("txtCLASS_NO")->clear();
+    QString where;
+    rec.onModal = [&](QDialog*) {
+        where = gClassPickWhere;
+        gPickClassNo = "C02";
+        return 1;
+    };
+    click("cmdCLASS_NO");
+    EXPECT_TRUE(where.contains("Order By END_YN, CLASS_NO")) << where.toStdString();
+    EXPECT_EQ(box("txtCLASS_NO")->text(), "C02");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), QStringLiteral("才藝班"));
+    EXPECT_EQ(column("STUD_NO", 6), QStringList({"S001", "S001", "S001", "S001", "S004", ""}));
+    // No class matches: the message and no list.
+    rec.clear();
+    rec.onModal = {};
+    box("txtCLASS_NO")->setText(QStringLiteral("夜"));
+    click("cmdCLASS_NO");
+    EXPECT_EQ(rec.texts(), QStringList({"無符合條件的班級資料！"}));
+}
+
+TEST_F(BillWindow, TheBillToolsRenumberTheRows)
+{
+    open();
+    month("113", "5");
+    click("cmdReLoad");
+    click("cmdComb_All");
+    menu("mnuDepr_All_1");
+    EXPECT_EQ(column("LIST_SEQ", 4), QStringList({"1", "1", "1", "2"}));
+    rec.onModal = [](QDialog* d) {
+        auto* c = qobject_cast<frmFeeResultVirtualCombineCond*>(d);
+        c->grid()->setRow(5);
+        c->grid()->selectRows(5, 5);
+        ToggleGridCheck(c->grid(), 1);
+        c->listSeqBox()->setText("3");
+        c->cmdNEXT_STEP_Click();
+        return 1;
+    };
+    menu("mnuDerpr_All_2");
+    // "00": the previous balance of S002 and both on-site payments move to bill 3.
+    EXPECT_EQ(column("LIST_SEQ", 9), QStringList({"1", "1", "1", "2", "3", "3", "3", "1", "1"}));
+    // Cancelled: nothing changes.
+    rec.onModal = [](QDialog* d) {
+        qobject_cast<frmFeeResultVirtualCombineCond*>(d)->cmdCANCEL_Click();
+        return 0;
+    };
+    menu("mnuComb_All");
+    menu("mnuDerpr_All_2");
+    EXPECT_EQ(column("LIST_SEQ", 9), QStringList(9, "1"));
 }

@@ -8,6 +8,7 @@
 #include "frmFeeResult.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -205,6 +206,36 @@ TEST_F(FeeWindow, CalculateEditAndSave)
     EXPECT_EQ(box("txtFEE_YM_YY")->text(), "113");
     EXPECT_TRUE(GridLines().isEmpty());
     EXPECT_FALSE(w->saveStatusVisible());
+}
+
+// The previous-balance line is grey and locked in every column, whatever way an edit is tried;
+// rows take their colour from their saved mark, the row number from the student.
+TEST_F(FeeWindow, ThePreviousBalanceLineIsGreyAndLocked)
+{
+    open();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    rec.clear();
+    w->tbrList_ButtonClick("Save");
+    ASSERT_EQ(rec.texts().value(0), "存檔完畢");
+    exec("INSERT INTO FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_AMT) VALUES ('S002','202409','K1',5000)");
+    enter("txtFEE_YM_MM", "10");
+    DetailGrid* g = w->detailGrid();
+    const int bal = rowOf("S002", "00");
+    ASSERT_GT(bal, 0);
+    for (const char* field : {"FEE_CODE", "ADJ_AMT", "ADJ_CODE", "REMK"}) {
+        const int entry = FieldIndex(QString::fromLatin1(field));
+        EXPECT_TRUE(g->cellLocked(bal, entry)) << field;
+        EXPECT_EQ(g->cellStyle(bal, entry).background, QColor(224, 224, 224)) << field;
+        g->setCurrentCell(bal, entry);
+        g->edit(g->currentIndex());
+        EXPECT_FALSE(g->isEditing()) << field;
+    }
+    const int fee = rowOf("S002", "01");
+    EXPECT_FALSE(g->cellLocked(fee, FieldIndex("ADJ_AMT")));
+    EXPECT_EQ(g->cellStyle(fee, FieldIndex("ADJ_AMT")).text, QColor(255, 0, 0));  // not saved yet
+    EXPECT_EQ(g->cellStyle(fee, 0).text, QColor(255, 0, 0));
 }
 
 TEST_F(FeeWindow, SaveNeedsARight)

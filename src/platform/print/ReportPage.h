@@ -44,11 +44,11 @@ public:
     void fill(const QRectF& boxMm, const QColor& colour);
 
     // A Code 39 barcode centred at the top of `areaMm`: bars `barHeightMm` high in whole device
-    // dots, a narrow bar of about `moduleMm` (less when the area is too narrow, never under one
-    // dot), ten modules of quiet zone on each side, and the text under the bars. A text that
+    // dots, a narrow bar of about `moduleMm` (0.34 mm still reads from a cheap office scan at
+    // 150 dpi; less when the area is too narrow, never under one dot), ten modules of quiet zone on each side, and the text under the bars. A text that
     // Code 39 cannot carry is printed with a note instead of bars; the result is then false.
     bool barcode(const QRectF& areaMm, const QString& text, qreal barHeightMm, qreal textSizeMm,
-                 qreal moduleMm = 0.3);
+                 qreal moduleMm = 0.34);
 
 private:
     struct Line {
