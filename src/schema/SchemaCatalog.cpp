@@ -237,6 +237,43 @@ QList<dbe::Index> StudentIndexes()
     };
 }
 
+const QList<TableIndex>& WorkIndexes()
+{
+    // Chosen from the query plans of the statements that filter and join these tables: by fee
+    // month first (bill load, bill checks, slips), by class (fee calculation, class window),
+    // by student (receipts, payment import), by slip number (payment import).
+    static const QList<TableIndex> list = [] {
+        const struct {
+            const char* table;
+            const char* name;
+            QStringList fields;
+        } defs[] = {
+            {"FeeResult", "dov_ym_class", {"FEE_YM", "CLASS_NO", "STUD_NO", "FEE_CODE"}},
+            {"FeeResult", "dov_class_ym", {"CLASS_NO", "FEE_YM"}},
+            {"FeeResult", "dov_stud_ym", {"STUD_NO", "FEE_YM"}},
+            {"FeeReceive", "dov_ym_class", {"FEE_YM", "CLASS_NO", "STUD_NO"}},
+            {"FeeReceive", "dov_class_ym", {"CLASS_NO", "FEE_YM"}},
+            {"FeeReceive", "dov_stud_ym", {"STUD_NO", "FEE_YM"}},
+            {"FeeReceive", "dov_remk", {"REMK"}},
+            {"FeeResultVirtualAcct", "dov_ym_stud", {"FEE_YM", "STUD_NO", "CLASS_NO", "FEE_CODE"}},
+            {"StudentClass", "dov_class", {"CLASS_NO", "STUD_NO"}},
+            {"StudentClass", "dov_stud", {"STUD_NO"}},
+            {"ClassFee", "dov_class", {"CLASS_NO"}},
+            {"ClassFeeDetail", "dov_class_ym", {"CLASS_NO", "FEE_YM"}},
+            {"FeeResultPrint", "dov_ym_stud", {"FEE_YM", "STUD_NO"}},
+            {"FeeResultPrint", "dov_stud_rece", {"STUD_NO", "RECE_NO"}},
+            {"FeeResultPrintDetail", "dov_ym_stud", {"FEE_YM", "STUD_NO"}},
+            {"FeeResultPrintDetail", "dov_rece", {"RECE_NO", "STUD_NO"}},
+            {"FeeReceiveHistory", "dov_stud_rece", {"STUD_NO", "RECE_NO"}},
+        };
+        QList<TableIndex> out;
+        for (const auto& d : defs)
+            out << TableIndex{QString::fromLatin1(d.table), dbe::Index{QString::fromLatin1(d.name), d.fields, false, false}};
+        return out;
+    }();
+    return list;
+}
+
 const TableDef& UserProgFuncNewTable()
 {
     static const TableDef t = table("UserProgFunc_New", TableOrigin::Shipped,

@@ -56,6 +56,14 @@ const QList<TableStep>& TableSteps();
 // The indexes on StudentMaster, in the order they are made.
 QList<dbe::Index> StudentIndexes();
 
+// The system's own plain indexes on the fee, bill, receipt and enrolment tables (named "dov_..."):
+// they only keep the month-end statements from reading whole tables and change no result.
+struct TableIndex {
+    QString table;
+    dbe::Index index;
+};
+const QList<TableIndex>& WorkIndexes();
+
 // Add_New_Table.mdb: the rights to be merged.
 const TableDef& UserProgFuncNewTable();
 // Data.mdb: the mailing-label work table (24 labels a row).

@@ -124,6 +124,27 @@ bool makeStudentIndexes(dbe::Database& db, QString* error)
     return true;
 }
 
+// missingTables: a table that does not exist is no failure (an older database without it).
+bool makeWorkIndexes(dbe::Database& db, bool missingTables, QString* error)
+{
+    for (const TableIndex& ti : WorkIndexes()) {
+        const QString stored = db.findTable(ti.table);
+        if (stored.isEmpty()) {
+            if (missingTables)
+                continue;
+            if (error) *error = QStringLiteral("no table ") + ti.table;
+            return false;
+        }
+        if (db.indexNames(stored).contains(ti.index.name, Qt::CaseInsensitive))
+            continue;
+        if (!db.createIndex(stored, ti.index)) {
+            if (error) *error = db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
 const TableStep* tableStep(const QString& table)
 {
     for (const TableStep& ts : TableSteps())
@@ -142,7 +163,7 @@ QString columnStepTable(int step)
 
 // The sequence of steps 3 to 19: a column step, a table step or the index step.
 struct Step {
-    enum Kind { Columns, Table, Indexes } kind;
+    enum Kind { Columns, Table, Indexes, WorkIndexes } kind;
     int number;
     QString table;
 };
@@ -153,6 +174,7 @@ QList<Step> sequence()
     for (int n = 3; n <= 19; ++n) {
         if (n == 19) {
             out << Step{Step::Indexes, n, "StudentMaster"};
+            out << Step{Step::WorkIndexes, n, "FeeResult"};
             continue;
         }
         const QString columnTable = columnStepTable(n);
@@ -242,6 +264,14 @@ bool EnsureFeeResultPrintDetailTable(const QString& p, const QString& f) { retur
 bool EnsureVersionUpdateTable(const QString& p, const QString& f) { return EnsureSystemTable("VersionUpdate", p, f); }
 bool EnsureRemarkSaveTable(const QString& p, const QString& f) { return EnsureSystemTable("RemarkSave", p, f); }
 
+bool EnsureWorkIndexes(const QString& dbPath)
+{
+    if (!QFileInfo(dbPath).isFile())
+        return true;
+    auto db = dbe::Database::open(dbPath);
+    return db && makeWorkIndexes(*db, true, nullptr);
+}
+
 void EnsureStudentIndexes(const QString& dbPath)
 {
     if (!QFileInfo(dbPath).isFile())
@@ -272,6 +302,7 @@ UpkeepReport RunSchemaUpkeep(const QString& dbPath, const QString& folder)
         case Step::Columns: ok = EnsureColumnsOfStep(s.number, dbPath, &shown); break;
         case Step::Table: ok = EnsureSystemTable(s.table, dbPath, databaseFolder, &shown); break;
         case Step::Indexes: EnsureStudentIndexes(dbPath); break;
+        case Step::WorkIndexes: EnsureWorkIndexes(dbPath); break;
         }
         if (!ok)
             report.failures << shown;
@@ -288,6 +319,7 @@ bool ApplyStartAdditions(dbe::Database& db, QString* error)
         case Step::Columns: ok = addStepColumns(db, s.number, &e); break;
         case Step::Table: ok = makeSystemTable(db, *FindSchoolTable(s.table), &e); break;
         case Step::Indexes: ok = makeStudentIndexes(db, &e); break;
+        case Step::WorkIndexes: ok = makeWorkIndexes(db, false, &e); break;
         }
         if (!ok) {
             if (error) *error = QStringLiteral("step %1 (%2): %3").arg(s.number).arg(s.table, e);

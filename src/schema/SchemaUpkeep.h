@@ -60,6 +60,11 @@ bool EnsureSystemTable(const QString& table, const QString& dbPath, const QStrin
 // first one the database refuses (the others are tried at the next start).
 void EnsureStudentIndexes(const QString& dbPath);
 
+// The system's own plain indexes (WorkIndexes), each made when its table exists and no index
+// of its name does; idempotent. Like the StudentMaster indexes it stops silently at the first
+// one the database refuses and tries again at the next start. False when one was refused.
+bool EnsureWorkIndexes(const QString& dbPath);
+
 // Steps 3 to 19 on an open database, without messages; for making new databases.
 bool ApplyStartAdditions(dbe::Database& db, QString* error = nullptr);
 

@@ -14,6 +14,7 @@
 
 namespace {
 const QString kStandardFamily = QStringLiteral("新細明體");
+const QString kFixedFamily = QStringLiteral("細明體");
 constexpr int kStandardPointSize = 11;
 constexpr int kTabHeightPixels = 24;  // 360 twips
 
@@ -56,6 +57,12 @@ bool CenterForm(QWidget* window)
     return true;
 }
 
+QStringList FixedPitchFaces()
+{
+    return {QStringLiteral("Noto Sans Mono CJK TC"), QStringLiteral("Noto Sans Mono CJK HK"),
+            QStringLiteral("AR PL UMing TW MBE"), QStringLiteral("AR PL UMing TW")};
+}
+
 void InstallFontSubstitution()
 {
     static bool done = false;
@@ -65,6 +72,9 @@ void InstallFontSubstitution()
     QFont::insertSubstitutions(kStandardFamily,
                                {QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Serif CJK TC"),
                                 QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Sans CJK HK")});
+    // The fixed-pitch face of the aligned lists: every character one cell, two for a Chinese one.
+    for (const QString& alias : {kFixedFamily, QStringLiteral("MingLiU")})
+        QFont::insertSubstitutions(alias, FixedPitchFaces());
 }
 
 static QFont standardFont(QFont f)

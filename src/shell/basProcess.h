@@ -19,8 +19,11 @@ bool CenterForm(QWidget* window);
 // The system's standard font ("新細明體" 11 pt, a Traditional Chinese font stands in for it).
 void SetDefaultFont(QWidget* control);
 void SetTabDefaultFont(QTabWidget* tab);
-// Registers the stand-in for "新細明體" once; SetDefaultFont calls it.
+// Registers the stand-ins once: a Traditional Chinese face for "新細明體", a fixed-pitch one for
+// "細明體" and "MingLiU" (the aligned lists); SetDefaultFont calls it.
 void InstallFontSubstitution();
+// The installed fixed-pitch Traditional Chinese faces that stand in for "細明體", best first.
+QStringList FixedPitchFaces();
 
 // Mouse pointer: hourglass while a long step runs, back to normal afterwards.
 void SetHourglass();

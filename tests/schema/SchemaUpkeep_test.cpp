@@ -299,3 +299,66 @@ TEST_F(UpkeepTest, CompactionRunsOnlyForDovuraMdb)
 }
 
 }  // namespace
+
+TEST_F(UpkeepTest, AnOlderDatabaseGainsTheWorkIndexesOnce)
+{
+    makeOld();
+    {
+        auto db = open();
+        EXPECT_TRUE(db->indexNames("FeeResult").isEmpty());
+        ASSERT_TRUE(db->exec("INSERT INTO FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT) "
+                             "VALUES ('202409', 'K1', 'S001', '01', 1500)"));
+    }
+    const UpkeepReport first = RunSchemaUpkeep(path, folder);
+    EXPECT_TRUE(first.ok());
+    const QStringList once = layout(path);
+    auto db = open();
+    for (const TableIndex& ti : WorkIndexes()) {
+        bool found = false;
+        for (const dbe::Index& idx : db->indexes(ti.table))
+            if (idx.name == ti.index.name) {
+                found = true;
+                EXPECT_EQ(idx.fields, ti.index.fields) << ti.table.toStdString();
+                EXPECT_FALSE(idx.unique);
+                EXPECT_FALSE(idx.required);
+            }
+        EXPECT_TRUE(found) << (ti.table + "." + ti.index.name).toStdString();
+    }
+    // A second start changes nothing and the rows are as they were.
+    db.reset();
+    EXPECT_TRUE(RunSchemaUpkeep(path, folder).ok());
+    EXPECT_TRUE(EnsureWorkIndexes(path));
+    EXPECT_EQ(layout(path), once);
+    QList<QVariantList> rows;
+    open()->query("SELECT STUD_NO, FEE_AMT FROM FeeResult", &rows);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "S001");
+    EXPECT_TRUE(shown.shown.isEmpty());
+}
+
+TEST_F(UpkeepTest, ANewDatabaseHasTheWorkIndexesAsTheUpkeepMakesThem)
+{
+    QString e;
+    ASSERT_TRUE(CreateSchoolDatabase(path, true, &e)) << e.toStdString();
+    auto db = open();
+    for (const TableIndex& ti : WorkIndexes())
+        EXPECT_TRUE(db->indexNames(ti.table).contains(ti.index.name)) << ti.index.name.toStdString();
+    // Text keys keep comparing without regard to letter case through the index.
+    ASSERT_TRUE(db->exec("INSERT INTO StudentClass (STUD_NO, CLASS_NO) VALUES ('s001', 'k1')"));
+    QList<QVariantList> rows;
+    db->query("SELECT STUD_NO FROM StudentClass WHERE CLASS_NO = 'K1'", &rows);
+    EXPECT_EQ(rows.size(), 1);
+}
+
+TEST_F(UpkeepTest, WorkIndexesWaitForTablesAnOlderDatabaseLacks)
+{
+    makeOld();
+    {
+        auto db = open();
+        ASSERT_TRUE(db->exec("DROP TABLE ClassFee"));
+    }
+    EXPECT_TRUE(EnsureWorkIndexes(path));
+    auto db = open();
+    EXPECT_TRUE(db->indexNames("FeeResult").contains("dov_ym_class"));
+    EXPECT_FALSE(db->hasTable("ClassFee"));
+}

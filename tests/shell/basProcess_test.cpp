@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QSysInfo>
 #include <QGuiApplication>
@@ -121,4 +123,23 @@ TEST(SingleInstanceLock, TheLockOfAnEndedCopyIsTakenOver)
     }
     SingleInstance next(QStringLiteral("Dovura"), dir.path());
     EXPECT_TRUE(next.acquire(QString()));
+}
+
+TEST(FontSubstitution, AFixedPitchFaceStandsInForMingLiU)
+{
+    InstallFontSubstitution();
+    const QStringList installed = QFontDatabase::families();
+    bool any = false;
+    for (const QString& f : FixedPitchFaces())
+        any = any || installed.contains(f);
+    if (!any)
+        GTEST_SKIP() << "no fixed-pitch Traditional Chinese face installed";
+    const QFontInfo fixed(QFont(QStringLiteral("細明體"), 11));
+    EXPECT_TRUE(FixedPitchFaces().contains(fixed.family())) << fixed.family().toStdString();
+    // Its characters line up: a Chinese character takes the room of two Latin ones.
+    const QFontMetricsF m{QFont(QStringLiteral("細明體"), 11)};
+    EXPECT_NEAR(m.horizontalAdvance("i"), m.horizontalAdvance("W"), 0.01);
+    EXPECT_NEAR(m.horizontalAdvance("學"), 2 * m.horizontalAdvance("a"), 0.5);
+    // The proportional face stays for the rest.
+    EXPECT_FALSE(FixedPitchFaces().contains(QFontInfo(QFont(QStringLiteral("新細明體"))).family()));
 }

@@ -24,6 +24,7 @@ int typeNumber(FieldType t)
     case FieldType::Double: return 7;
     case FieldType::Text: return 10;
     case FieldType::Memo: return 12;
+    case FieldType::Binary: return 11;
     }
     return 10;
 }
@@ -38,6 +39,7 @@ bool typeFromNumber(int n, FieldType* t)
     case 7: *t = FieldType::Double; return true;
     case 10: *t = FieldType::Text; return true;
     case 12: *t = FieldType::Memo; return true;
+    case 11: *t = FieldType::Binary; return true;
     default: return false;
     }
 }
@@ -55,6 +57,8 @@ int propTypeNumber(PropType t)
 
 QString declaredType(FieldType t)
 {
+    if (t == FieldType::Binary)
+        return QStringLiteral("BLOB");
     return (t == FieldType::Text || t == FieldType::Memo) ? QStringLiteral("TEXT COLLATE NOCASE")
                                                           : QStringLiteral("NUMERIC");
 }
@@ -62,6 +66,8 @@ QString declaredType(FieldType t)
 FieldType typeFromDeclared(const QString& declared)
 {
     const QString d = declared.toUpper();
+    if (d.contains("BLOB"))
+        return FieldType::Binary;
     if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB") || d.isEmpty())
         return FieldType::Text;
     if (d.contains("INT"))

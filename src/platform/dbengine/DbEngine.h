@@ -14,7 +14,8 @@ struct sqlite3;
 
 namespace dbe {
 
-enum class FieldType { Text, Memo, Currency, Integer, Long, Double, Boolean };
+// Binary: a picture or other bytes kept whole (a QByteArray value), such as an OLE picture field.
+enum class FieldType { Text, Memo, Currency, Integer, Long, Double, Boolean, Binary };
 enum class PropType { Text, Memo, Boolean, Long };
 
 struct Field {

@@ -30,9 +30,13 @@ void install()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const QString& alias : {family(), QStringLiteral("細明體"), QStringLiteral("PMingLiU"),
-                                     QStringLiteral("MingLiU")})
+        for (const QString& alias : {family(), QStringLiteral("PMingLiU")})
             QFont::insertSubstitutions(alias, installedChoices());
+        // "細明體" is the fixed-pitch face: a monospaced one first.
+        for (const QString& alias : {QStringLiteral("細明體"), QStringLiteral("MingLiU")})
+            QFont::insertSubstitutions(alias, QStringList{QStringLiteral("Noto Sans Mono CJK TC"),
+                                                          QStringLiteral("Noto Sans Mono CJK HK")}
+                                                  + installedChoices());
     });
 }
 

@@ -296,3 +296,29 @@ TEST_F(CompactTest, MissingDatabaseIsAFailure)
 }
 
 }  // namespace
+
+TEST_F(DbEngineTest, BinaryFieldKeepsEveryByte)
+{
+    auto db = makeStudents();
+    ASSERT_TRUE(db->createTable("StudentCard", {{"STUD_NO", FieldType::Text, 10}, {"PIC_OLE", FieldType::Binary, 0}}))
+        << db->lastError().toStdString();
+    QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+    picture.append('\0').append(QByteArray(3000, '\xff')).append('\0');
+    ASSERT_TRUE(db->exec("INSERT INTO StudentCard (STUD_NO, PIC_OLE) VALUES (?, ?)", {QString("S001"), picture}));
+    ASSERT_TRUE(db->exec("INSERT INTO StudentCard (STUD_NO) VALUES ('S002')"));
+    QList<QVariantList> rows;
+    ASSERT_TRUE(db->query("SELECT PIC_OLE FROM StudentCard ORDER BY STUD_NO", &rows));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toByteArray(), picture);
+    EXPECT_TRUE(rows[1][0].isNull());
+    const QList<Field> fields = db->fields("StudentCard");
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[1].type, FieldType::Binary);
+    // Added to an existing table, and known again after the file is opened anew.
+    ASSERT_TRUE(db->addField("StudentMaster", {"PHOTO", FieldType::Binary, 0})) << db->lastError().toStdString();
+    db.reset();
+    auto again = Database::open(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->fields("StudentMaster").last().type, FieldType::Binary);
+    EXPECT_EQ(again->fields("StudentCard")[1].type, FieldType::Binary);
+}
