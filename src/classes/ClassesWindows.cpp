@@ -1,6 +1,7 @@
 #include "ClassesWindows.h"
 
 #include "ProgramDispatch.h"
+#include "frmClassAutoAdd.h"
 #include "frmClassMaster.h"
 #include "frmClassMasterSelect.h"
 #include "frmStudentClass.h"
@@ -11,5 +12,6 @@ void RegisterClassesWindows()
         return new frmClassMasterSelect(parent);
     });
     RegisterWindow(QStringLiteral("frmClassMaster"), [](QWidget* parent) -> QDialog* { return new frmClassMaster(parent); });
+    RegisterWindow(QStringLiteral("frmClassAutoAdd"), [](QWidget* parent) -> QDialog* { return new frmClassAutoAdd(parent); });
     RegisterWindow(QStringLiteral("frmStudentClass"), [](QWidget* parent) -> QDialog* { return new frmStudentClass(parent); });
 }

@@ -120,3 +120,25 @@ TEST_F(SchoolSlips, ThreePartsOneSlipAPage)
     EXPECT_TRUE(pages[3].contains(squash("趙小五")));
     EXPECT_FALSE(pages[3].contains(squash("張小華")));
 }
+
+TEST_F(SchoolSlips, OneClassTakesTheWholeBill)
+{
+    openSchool({bill("S004", "C01", 1, "02", 300, "SCH")});
+    frmFeeResultVirtualPrint w;
+    auto* bank = w.findChild<QComboBox*>("cboBANK_NO");
+    bank->setCurrentIndex(bank->findText("園所自收"));
+    emit bank->activated(bank->currentIndex());
+    auto* cls = w.findChild<QComboBox*>("cboCLASS_NO");
+    cls->setCurrentIndex(cls->findText("長頸鹿班"));
+    emit cls->activated(cls->currentIndex());
+    auto* kind = w.findChild<QComboBox*>("cboPRN_TYPE_SCH");
+    kind->setCurrentIndex(1);
+    w.findChild<QPushButton*>("cmdNEXT_STEP")->click();
+    WorkTable t;
+    ASSERT_TRUE(readWork(&t));
+    ASSERT_EQ(t.size(), 1);
+    // The line of the other class is on the slip; the heading comes from the chosen class's line.
+    EXPECT_EQ(t.row(0).text("TTL_AMT"), "合計新台幣：壹仟捌佰零拾零元整");
+    EXPECT_EQ(t.row(0).text("CLASS_NO"), "C02");
+    EXPECT_EQ(t.row(0).text("FEE_CODE_01"), "餐點費");
+}

@@ -177,3 +177,26 @@ TEST_F(FeeSlipWindow, MonthChecksAndClassNarrowsTheList)
     EXPECT_EQ(rec.lastText(), "無符合條件之資料");
     EXPECT_EQ(g->rows(), 2);
 }
+
+TEST_F(FeeSlipWindow, PrintNeedsTheRightAndARangeOnlyMarks)
+{
+    openMonth();
+    runDirect({"DELETE FROM UserProgFunc"});
+    frmFeeResultPrint w;
+    click(w, "cmdQUERY");
+    ListGrid* g = w.grid();
+    g->setRow(1);
+    g->selectRows(1, 3);
+    w.grdStudent_MouseUp();
+    g->selectRows(1, 3);
+    w.grdStudent_MouseUp();  // a range never unmarks
+    EXPECT_EQ(g->textMatrix(1, 1), "v");
+    EXPECT_EQ(g->textMatrix(3, 1), "v");
+    click(w, "cmdNO");
+    EXPECT_EQ(g->textMatrix(2, 1), "");
+    click(w, "cmdALL");
+    rec.clear();
+    w.tbrList_ButtonClick("Print");
+    EXPECT_EQ(rec.lastText(), "無列印權限！");
+    EXPECT_FALSE(QFile::exists(pdf("WorkFeeResult")));
+}

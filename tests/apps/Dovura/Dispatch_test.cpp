@@ -103,9 +103,9 @@ TEST_F(Dispatch, EveryIdOpensItsWindowWithItsHandOver)
 TEST_F(Dispatch, IdsWithoutAWindowOrAnEntry)
 {
     // Not built yet: a message and nothing opens.
-    DispatchProgram("ClassAutoAdd", &menu);
+    DispatchProgram("Report_06", &menu);
     DispatchProgram("Report_05", &menu);
-    EXPECT_EQ(rec.texts(), QStringList({"【升班作業】此功能尚未完成，無法開啟！", "【未銷帳（依班級）分析】此功能尚未完成，無法開啟！"}));
+    EXPECT_EQ(rec.texts(), QStringList({"【未銷帳（依班別）分析】此功能尚未完成，無法開啟！", "【未銷帳（依班級）分析】此功能尚未完成，無法開啟！"}));
     EXPECT_TRUE(windows.isEmpty());
     rec.clear();
     // Compared exactly: a lower-case id or an unknown one does nothing.

@@ -1,0 +1,45 @@
+#pragma once
+// Class promotion: which classes may be promoted, their students not yet promoted, and the save
+// that creates the new class, enrols the chosen students and records the link.
+#include "ClassRules.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace classes {
+
+// From and To of the allowed end dates: today minus and plus 14 days, "YYYYMMDD".
+void PromotionRange(QString* from, QString* to);
+// The banner: " 升班條件：原班級的結束日期必須於（113/06/01 ～ 113/06/29）之間".
+QString PromotionBanner();
+// The candidate condition on ClassMaster (without "Where"): an end date within the range and a
+// student not yet promoted out of the class.
+QString PromotionCandidates(const QString& from, const QString& to);
+// The source class's students not yet promoted: STUD_NO and NAME_CHI, by number.
+QString UnpromotedStudentsSql(const QString& classNo);
+
+struct PromotionInput {
+    QString sourceClassNo;
+    QString newClassNo;  // "" for an automatic number
+    QString name;
+    int typeIndex = -1;
+    QString typeText;
+    int grdIndex = -1;
+    QString grdText;
+    DateBoxes st, end;
+    QStringList students;  // STUD_NO of the new-class list, in order
+};
+
+// The checks of the new class's fields in their order; focus as the class window's checks.
+bool CheckPromotion(const PromotionInput& in, ClassField* focus);
+
+struct PromotionOutcome {
+    bool saved = false;
+    QString classNo;
+};
+// The rest of the save after the checks: the number (typed: must be free; empty: the question,
+// then an automatic number claimed inside the save), the students, and one transaction for the
+// class row, the enrolments and the ClassUpgrade row. The completion message is the caller's.
+PromotionOutcome SavePromotion(const PromotionInput& in);
+
+}  // namespace classes
