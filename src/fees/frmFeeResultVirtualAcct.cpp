@@ -304,8 +304,9 @@ void frmFeeResultVirtualAcct::LayoutBillGrid()
     SetDefaultFont(trg_Detl_grid);
     const bill::Cols c;
     // The left part: row number, student number, name and class name stay in place.
+    trg_Detl_grid->setFrozenFields(FieldIndex(QStringLiteral("CLASS_NAME_CHI")));
     for (const char* hidden : {"CLASS_NO", "FEE_CODE", "FEE_YM", "DATA_SOUR", "LIST_CLASS_AMT", "ORI_SEQ", "CHANGE_YN"})
-        trg_Detl_grid->setColumnHidden(FieldIndex(QString::fromLatin1(hidden)) - 1, true);
+        trg_Detl_grid->setFieldHidden(FieldIndex(QString::fromLatin1(hidden)), true);
     const QList<QPair<const char*, int>> widths{
         {"STUD_NO", 1275},         {"NAME_CHI", 1155},        {"CLASS_NAME_CHI", 1215},  {"LIST_SEQ", 1170},
         {"FEE_CODE", 1815},        {"FEE_DESC", 1515},        {"FEE_AMT", 1080},         {"BANK_NO", 1080},
@@ -314,7 +315,13 @@ void frmFeeResultVirtualAcct::LayoutBillGrid()
         {"PDF_VOCA_NAME_3", 1200}, {"PDF_REMK", 3600}};
     for (const auto& [name, twips] : widths)
         trg_Detl_grid->setFieldWidth(FieldIndex(QString::fromLatin1(name)), Twips(twips));
-    (void)c;
+    // Rows of a student whose fee lines changed since the bills were saved are drawn in red.
+    const int changeCol = c.changeYn;
+    trg_Detl_grid->setCellStyle([changeCol](int row, int entry, CellStyle& style) {
+        if (entry == 0)
+            return;
+        style.text = gDetailData.cell(row, changeCol) == QLatin1String("Y") ? QColor(255, 0, 0) : QColor(0, 0, 128);
+    });
 }
 
 QString frmFeeResultVirtualAcct::statusText() const { return statusPanel_->text(); }
@@ -817,11 +824,7 @@ void frmFeeResultVirtualAcct::BillCellUpdated(int row, int entry, const QString&
         trg_Detl_grid->ReBind();
     } else if (entry + 1 == c.listSeq) {
         if (!value.isEmpty() && bill::BillNumber(value) == 0)
-        {
-            gDetailData.setCell(row, c.listSeq, oldValue);
-            ShowMessage(kBillNumberRefusal, kCheck, MsgPort::Icon::Information);
-            trg_Detl_grid->ReBind();
-        }
+            trg_Detl_grid->refuseEdit(row, entry, oldValue, kBillNumberRefusal);
         else
             gDetailData.setCell(row, c.listSeq, value.isEmpty() ? value : QString::number(bill::BillNumber(value)));
     }

@@ -101,12 +101,13 @@ QStringList BillFixture::rows(const QString& sql)
     return out;
 }
 
-void BillFixture::failOn(const QString& table, const QString& event, const QString& when)
+QString BillFixture::failOn(const QString& table, const QString& event, const QString& when)
 {
     static int n = 0;
-    exec(QStringLiteral("CREATE TRIGGER bill_refuse_%1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-             .arg(++n)
-             .arg(event, table, when));
+    const QString name = QStringLiteral("bill_refuse_%1").arg(++n);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+             .arg(name, event, table, when));
+    return name;
 }
 
 QString BillFixture::cell(int row, const QString& field) const

@@ -17,8 +17,8 @@ protected:
     QString fetch(const QString& sql) { return FetchSingleValue(sql); }
     // Rows of a select, columns joined by "|" ("<NULL>" for NULL).
     QStringList rows(const QString& sql);
-    // Makes every statement on the table that matches `when` fail (a trigger).
-    void failOn(const QString& table, const QString& event, const QString& when);
+    // Makes every statement on the table that matches `when` fail (a trigger); its name.
+    QString failOn(const QString& table, const QString& event, const QString& when);
 
     // A cell of a bill row by field name.
     QString cell(int row, const QString& field) const;

@@ -86,7 +86,7 @@ TEST_F(BillSave, AStatementFailingPartWayLeavesTheDatabaseAsItWas)
 
     loadComplete();
     setCell(1, "LIST_SEQ", "5");
-    failOn("FeeResultVirtualAcct", "INSERT", "NEW.STUD_NO = 'S003'");
+    const QString trigger = failOn("FeeResultVirtualAcct", "INSERT", "NEW.STUD_NO = 'S003'");
     EXPECT_FALSE(save());
     EXPECT_EQ(rows("Select * From FeeResultVirtualAcct Order By rowid"), before);
     EXPECT_FALSE(rec.texts().contains(QStringLiteral("存檔完畢！")));
@@ -95,7 +95,7 @@ TEST_F(BillSave, AStatementFailingPartWayLeavesTheDatabaseAsItWas)
     EXPECT_EQ(w.saveStatus, BillSaveStatus::NotSaved);
 
     // The stale-line delete fails too: still nothing.
-    exec("Drop Trigger bill_refuse_1");
+    exec("Drop Trigger " + trigger);
     failOn("FeeResultVirtualAcct", "DELETE", "OLD.STUD_NO = 'S004'");
     rec.clear();
     EXPECT_FALSE(save());

@@ -7,6 +7,7 @@
 #include "DetailGrid.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
+#include "WindowConventions.h"
 #include "basRights.h"
 #include "frmFeeResultVirtualAcct.h"
 #include "frmStudentMasterBrowse.h"
@@ -161,10 +162,13 @@ TEST_F(BillWindow, TheMenuOpensItWithItsStateAndGrid)
     EXPECT_EQ(FieldIndex("DATA_SOUR"), 22);
     EXPECT_EQ(FieldIndex("CHANGE_YN"), 25);
     DetailGrid* grid = win->detailGrid();
+    // Row number, student number, name and class name stay in place at the left.
+    EXPECT_EQ(grid->frozenFields(), 4);
     for (const char* hidden : {"CLASS_NO", "FEE_CODE", "FEE_YM", "DATA_SOUR", "LIST_CLASS_AMT", "ORI_SEQ", "CHANGE_YN"})
-        EXPECT_TRUE(grid->isColumnHidden(FieldIndex(hidden) - 1)) << hidden;
+        EXPECT_TRUE(grid->fieldHidden(FieldIndex(hidden))) << hidden;
     for (const char* visible : {"STUD_NO", "NAME_CHI", "CLASS_NAME_CHI", "LIST_SEQ", "FEE_DESC", "BANK_NO", "PDF_REMK"})
-        EXPECT_FALSE(grid->isColumnHidden(FieldIndex(visible) - 1)) << visible;
+        EXPECT_FALSE(grid->fieldHidden(FieldIndex(visible))) << visible;
+    EXPECT_EQ(grid->fieldWidth(FieldIndex("PDF_REMK")), Twips(3600));
     EXPECT_EQ(ColumnTable[FieldIndex("BANK_NO")].lookupTable, "CodeBank");
 }
 
@@ -256,6 +260,10 @@ TEST_F(BillWindow, ReloadSetUpSaveAndClear)
     EXPECT_TRUE(shown("txtSAVE_STATUS"));
     EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("尚未存檔"));
     EXPECT_EQ(cell(11, "STUD_NO"), "S004");
+    // Nothing saved yet: every row of a changed student in red, the row numbers as the grid draws them.
+    const QColor red(255, 0, 0), darkBlue(0, 0, 128);
+    EXPECT_EQ(win->detailGrid()->cellStyle(1, FieldIndex("LIST_SEQ")).text, red);
+    EXPECT_NE(win->detailGrid()->cellStyle(1, 0).text, red);
 
     // The due date for every row, then the bank of every class.
     rec.onModal = [](QDialog* d) {
@@ -292,6 +300,7 @@ TEST_F(BillWindow, ReloadSetUpSaveAndClear)
     EXPECT_EQ(cell(3, "FEE_DESC"), QStringLiteral("代收繳費"));
     EXPECT_EQ(cell(3, "FEE_AMT"), "-2,000");
     EXPECT_EQ(cell(1, "REMK"), QStringLiteral("五月學費"));
+    EXPECT_EQ(win->detailGrid()->cellStyle(1, FieldIndex("FEE_DESC")).text, darkBlue);
 
     // A fee changed elsewhere: the query raises the banner and hides the save state.
     runDirect({"Update FeeResult Set FEE_AMT = 21000 Where STUD_NO = 'S003' And FEE_YM = '202405'"});
