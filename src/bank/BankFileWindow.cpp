@@ -8,12 +8,10 @@
 #include "basRights.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 BankFileWindow::BankFileWindow(const Setup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
@@ -108,5 +106,5 @@ bool BankFileWindow::Ask(const QString& text)
 
 void OpenVelmontBusinessSite()
 {
-    QDesktopServices::openUrl(QUrl(ReadSetting(QStringLiteral("VelmontBusinessAddress"))));
+    OpenDocument(ReadSetting(QStringLiteral("VelmontBusinessAddress")));
 }

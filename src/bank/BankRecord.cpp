@@ -91,6 +91,8 @@ bool IsDigits(const QString& text)
     return true;
 }
 
+QByteArray CutText(const QString& text, int width) { return CutToWidth(Big5::encode(text), width); }
+
 QByteArray TextField(const QString& text, int width)
 {
     QByteArray out = CutToWidth(Big5::encode(text), width);

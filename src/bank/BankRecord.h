@@ -31,6 +31,8 @@ QString RawField(const QByteArray& line, int start, int length);
 bool IsDigits(const QString& text);
 
 // Writing: a field never splits a character and is exactly its width.
+// The text's Big5 bytes cut to at most width bytes at a character edge, not padded.
+QByteArray CutText(const QString& text, int width);
 // Text left-aligned, cut at the last whole character that fits, padded with blanks.
 QByteArray TextField(const QString& text, int width);
 // Text right-aligned, cut from the left at a whole character, padded on the left with pad.

@@ -1,6 +1,9 @@
 #include "BankWindows.h"
 
+#include "AuthImport.h"
 #include "CardFileImport.h"
+#include "EBillUpload.h"
+#include "PdfDownload.h"
 #include "ProgramDispatch.h"
 #include "StudentFile.h"
 #include "frmFeeReceiveVirtualAcct.h"
@@ -18,4 +21,8 @@ void RegisterBankWindows()
     Register<frmFeeReceiveVirtualAcct>("frmFeeReceiveVirtualAcct");
     Register<frmStudentUpload>("frmStudentUpload");
     Register<frmStudentDownLoad>("frmStudentDownLoad");
+    Register<frmFeeResultUpload>("frmFeeResultUpload");
+    Register<frmFeeResultDownLoad>("frmFeeResultDownLoad");
+    Register<frmFeeReceiveDownLoad>("frmFeeReceiveDownLoad");
+    Register<frmFeePdfDownload>("frmFeePdfDownload");
 }

@@ -8,7 +8,7 @@
 #include "basRights.h"
 
 #include <QFile>
-#include <QFileDialog>
+#include "MessagePort.h"
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -72,8 +72,8 @@ QString ImportDialogFolder(const QString& pathBox, const QString& downloadDir)
 
 QString ChooseImportFile(QWidget* parent, const QString& title, const QString& pathBox, const QString& downloadDir)
 {
-    return QFileDialog::getOpenFileName(parent, title, ImportDialogFolder(pathBox, downloadDir),
-                                        QStringLiteral("文字檔案(*.txt) (*.txt)"));
+    Q_UNUSED(parent);
+    return ChooseOpenFile(title, ImportDialogFolder(pathBox, downloadDir), QStringLiteral("文字檔案 (*.txt)"));
 }
 
 frmStudentDownLoad::frmStudentDownLoad(QWidget* parent)

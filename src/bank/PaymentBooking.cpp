@@ -111,7 +111,8 @@ QStringList BookingStatements(const FilePlan& plan, const QString& fileName, con
                               "ORI_RECE_AMT, REMK, RECE_NO, ") +
                    kAuditCols + QStringLiteral(") Values (") + SqlLiteral(r.studNo) + u',' + SqlLiteral(r.feeYm) + u',' +
                    SqlLiteral(r.classNo) + u',' + SqlLiteral(r.receDate) + u',' + SqlLiteral(r.receCode) + u',' +
-                   Num(r.amount) + u',' + Num(r.amount) + u',' + SqlLiteral(fileName) + u',' + SqlLiteral(r.receNo) +
+                   Num(r.amount) + u',' + Num(r.amount) + u',' + SqlLiteral(fileName) + u',' +
+                   (r.withReceNo ? SqlLiteral(r.receNo) : QStringLiteral("Null")) +
                    u',' + audit + u')';
     }
     for (const HistoryRow& h : plan.history) {

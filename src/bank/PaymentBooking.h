@@ -16,6 +16,7 @@
 struct ReceiptRow {
     QString studNo, feeYm, classNo, receDate, receCode, receNo;
     Currency amount;
+    bool withReceNo = true;  // false: RECE_NO stays NULL
 };
 
 struct HistoryRow {

@@ -120,9 +120,10 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
             const QString done = Remote::LocalFileIn(doneDir, name);
             if (local.isEmpty() || QFileInfo::exists(local) || QFileInfo::exists(done))
                 continue;
-            if (DownloadServerFile(folder + name, local) == ServerDownload::Failed)
+            const ServerDownload got = DownloadServerFile(folder + name, local);
+            if (got == ServerDownload::Failed)
                 return false;
-            if (report)
+            if (got == ServerDownload::Done && report)
                 report(QStringLiteral("銷帳資料下載中......") + name);
         }
     }

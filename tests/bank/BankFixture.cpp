@@ -93,3 +93,18 @@ RecordBytes& RecordBytes::put(int position, const QByteArray& field)
 }
 
 RecordBytes& RecordBytes::put(int position, const QString& field) { return put(position, Big5::encode(field)); }
+
+::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected)
+{
+    if (got == expected)
+        return ::testing::AssertionSuccess();
+    qsizetype i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    const qsizetype lineStart = got.lastIndexOf('\n', i - 1) + 1;
+    return ::testing::AssertionFailure()
+           << "sizes " << got.size() << " and " << expected.size() << "; first difference at byte " << i
+           << " (column " << (i - lineStart + 1) << " of line " << got.left(i).count('\n') + 1 << "): got \""
+           << got.mid(lineStart, i - lineStart + 20).toStdString() << "\" expected \""
+           << expected.mid(lineStart, i - lineStart + 20).toStdString() << "\"";
+}

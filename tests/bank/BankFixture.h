@@ -47,3 +47,6 @@ public:
 public slots:
     void open(const QUrl& url) { opened << (url.isLocalFile() ? url.toLocalFile() : url.toString()); }
 };
+
+// Byte-for-byte comparison that names the first differing byte and its line.
+::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected);

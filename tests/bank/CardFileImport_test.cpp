@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -109,4 +110,22 @@ TEST_F(CardImport, RightsOfTheButtonAndTheToolbar)
     rec.clear();
     w2.findChild<QAction*>("tbrTransFile")->trigger();
     EXPECT_EQ(rec.texts(), QStringList{"無轉檔權限！"});
+}
+
+TEST_F(CardImport, TheFileIsChosenThroughTheChooser)
+{
+    frmStudentDownLoad w;
+    rec.files.enqueue(file);
+    w.findChild<QPushButton*>("cmdCLASS_NO")->click();
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtFILE")->text(), file);
+    ASSERT_EQ(rec.requests.size(), 1);
+    EXPECT_EQ(rec.requests[0].caption, "開啟銀行的學生資料檔案 ...");
+    EXPECT_EQ(rec.requests[0].directory, gStudDownloadDir);
+    // cancelled: the box keeps its path
+    rec.files.enqueue(QString());
+    w.findChild<QPushButton*>("cmdCLASS_NO")->click();
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtFILE")->text(), file);
+    // without a usable folder anywhere the chooser starts in the Documents folder
+    EXPECT_EQ(ImportDialogFolder("", "/no/such/folder"),
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QPushButton>
 
@@ -44,11 +43,9 @@ protected:
             "Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('TESTER', 'StudentUpload', 'P')",
         });
         gMrchNo = QStringLiteral("MRCH001");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         SetDateClock({});
         BankFixture::TearDown();
     }
@@ -59,7 +56,6 @@ protected:
         w.show();
         w.findChild<QPushButton*>("cmdMAKE_FILE")->click();
     }
-    UrlCatcher catcher;
 };
 
 }  // namespace
@@ -76,10 +72,11 @@ TEST_F(StudentFileTest, FileByteForByteAndTheSiteOnYes)
     const QByteArray got = readFile(path());
     EXPECT_EQ(got.size(), 3 * 738);
     EXPECT_EQ(got, expected);
-    ASSERT_EQ(rec.shown.size(), 1);
+    ASSERT_EQ(rec.shown.size(), 2);
     EXPECT_EQ(rec.shown[0].text, "檔案產生完畢！\r" + QDir::toNativeSeparators(path()) + "\r\r是否要連結Velmont銀行網站？");
     EXPECT_EQ(rec.shown[0].icon, MsgPort::Icon::Question);
-    EXPECT_EQ(catcher.opened, QStringList{"https://biz.velmont.example/"});
+    EXPECT_EQ(rec.shown[1].kind, "open");
+    EXPECT_EQ(rec.shown[1].text, "https://biz.velmont.example/");
 }
 
 TEST_F(StudentFileTest, SameDayQuestionNoLeavesTheFileEarlierDaysUntouched)
@@ -96,7 +93,7 @@ TEST_F(StudentFileTest, SameDayQuestionNoLeavesTheFileEarlierDaysUntouched)
     press();
     EXPECT_EQ(readFile(path()).size(), 3 * 738);
     EXPECT_EQ(readFile(gStudUploadDir + "/01_MRCH001_20261216.txt"), QByteArray("yesterday"));
-    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_TRUE(rec.opened.isEmpty());
 }
 
 TEST_F(StudentFileTest, AStudentWithoutAClassStopsTheRunWithoutAFile)

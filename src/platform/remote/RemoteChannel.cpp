@@ -31,6 +31,7 @@ struct Sink {
     qint64 written = 0;
     bool tooLarge = false;
     bool localFailure = false;
+    bool missing = false;  // the server answered that the path is not there
 };
 
 size_t WriteToSink(char* ptr, size_t size, size_t nmemb, void* userdata)
@@ -112,20 +113,28 @@ bool FetchInto(const QString& url, Sink* sink, const char* customRequest = nullp
         curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
 
     const CURLcode rc = curl_easy_perform(curl);
+    long response = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
     curl_easy_cleanup(curl);
+    // ftp 550 (no such folder), sftp "no such file", https 404: the server is there, the path is not.
+    sink->missing = rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_REMOTE_ACCESS_DENIED ||
+                    (rc == CURLE_HTTP_RETURNED_ERROR && (response == 404 || response == 410));
     if (rc == CURLE_FILESIZE_EXCEEDED)
         sink->tooLarge = true;
     return rc == CURLE_OK;
 }
 
 bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nullptr,
-           bool dirListOnly = false)
+           bool dirListOnly = false, bool* missing = nullptr)
 {
     body->clear();
     Sink sink;
     sink.buffer = body;
     sink.limit = kMaxListingBytes;
-    return FetchInto(url, &sink, customRequest, dirListOnly);
+    const bool ok = FetchInto(url, &sink, customRequest, dirListOnly);
+    if (missing)
+        *missing = !ok && sink.missing;
+    return ok;
 }
 
 bool HasDotDotPart(const QString& path)
@@ -155,26 +164,37 @@ bool ListOnce(const QString& address, const QString& url, QStringList* names)
         *names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         return true;
     }
+    // A folder the server says is not there is an empty folder, as for file:.
     QByteArray body;
+    bool missing = false;
     if (scheme == QLatin1String("ftp") || scheme == QLatin1String("ftps")) {
-        if (Fetch(url, &body, "MLSD")) {
+        if (Fetch(url, &body, "MLSD", false, &missing)) {
             *names = ParseMlsd(body);
             return true;
         }
-        if (!Fetch(url, &body, nullptr, true))
-            return false;
+        if (!Fetch(url, &body, nullptr, true, &missing)) {
+            if (missing)
+                names->clear();
+            return missing;
+        }
         *names = ParseNameList(body);
         return true;
     }
     if (scheme == QLatin1String("sftp")) {
-        if (!Fetch(url, &body))
-            return false;
+        if (!Fetch(url, &body, nullptr, false, &missing)) {
+            if (missing)
+                names->clear();
+            return missing;
+        }
         *names = ParseLongList(body);
         return true;
     }
     // https: the folder address answers with its file names, one a line.
-    if (!Fetch(url, &body))
-        return false;
+    if (!Fetch(url, &body, nullptr, false, &missing)) {
+        if (missing)
+            names->clear();
+        return missing;
+    }
     *names = ParseNameList(body);
     return true;
 }

@@ -318,6 +318,10 @@ TEST(RemoteFtp, ListsAndDownloadsFromLoopbackServer)
     ASSERT_TRUE(Remote::ListServerFolder(ftp.address(), "D:\\Fendrel\\Data\\空\\", "", files, status));
     EXPECT_TRUE(files.isEmpty());
     EXPECT_EQ(status, "OK");
+    // A collection code whose folder the bank has not made yet: an empty folder, no stop.
+    ASSERT_TRUE(Remote::ListServerFolder(ftp.address(), "D:\\Fendrel\\9512345\\", "", files, status));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(status, "OK");
     EXPECT_TRUE(stop.stops.isEmpty());
 }
 
@@ -418,6 +422,9 @@ TEST(RemoteHttps, CertificateIsVerified)
     const QString local = t.local + "/Dovura.txt";
     EXPECT_TRUE(Remote::DownloadServerFile(https.address(), "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local));
     EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
+    // A folder the server does not have (404) is empty, not a failure.
+    ASSERT_TRUE(Remote::ListServerFolder(https.address(), "D:\\Fendrel\\9512345\\", "", files, status));
+    EXPECT_TRUE(files.isEmpty());
     Remote::setOptions(saved);
     EXPECT_EQ(stop.stops.size(), 1);
 }

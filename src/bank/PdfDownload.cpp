@@ -1,0 +1,161 @@
+#include "PdfDownload.h"
+
+#include "MessagePort.h"
+#include "RemoteChannel.h"
+#include "RunState.h"
+#include "ServerFiles.h"
+#include "WindowConventions.h"
+#include "basProcess.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+void Say(const QString& text) { ShowMessage(text, QStringLiteral("檢查"), MsgPort::Icon::Information); }
+void OpenLocal(const QString& path) { OpenDocument(path); }
+}  // namespace
+
+bool IsInstitutionBill(const QString& name, const QString& unifNo)
+{
+    if (unifNo.isEmpty())
+        return false;
+    for (qsizetype at = name.indexOf(unifNo); at >= 0; at = name.indexOf(unifNo, at + 1)) {
+        const qsizetype end = at + unifNo.size();
+        const bool digitBefore = at > 0 && name[at - 1].isDigit();
+        const bool digitAfter = end < name.size() && name[end].isDigit();
+        if (!digitBefore && !digitAfter)
+            return true;
+    }
+    return false;
+}
+
+frmFeePdfDownload::frmFeePdfDownload(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFeePdfDownload"));
+    setWindowTitle(QStringLiteral("下載PDF"));
+    QFont f(QStringLiteral("新細明體"));
+    f.setPointSizeF(11.25);
+    setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    auto* menu = new QMenuBar(this);
+    QAction* mnuEnd = menu->addMenu(QStringLiteral("檔案"))->addAction(QStringLiteral("離開"));
+    mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
+    QAction* mnuHelp = menu->addAction(QStringLiteral("輔助說明"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    layout->setMenuBar(menu);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbrList"));
+    for (const auto& [key, caption] : {std::pair{QStringLiteral("End"), QStringLiteral("離開")},
+                                       std::pair{QStringLiteral("Help"), QStringLiteral("輔助說明")}}) {
+        QAction* a = bar->addAction(caption);
+        a->setObjectName(QStringLiteral("tbr") + key);
+        connect(a, &QAction::triggered, this, [this, key = key] { tbrList_ButtonClick(key); });
+    }
+    layout->addWidget(bar);
+    auto* label = new QLabel(QStringLiteral("下載電子繳費單Pdf檔案"), this);
+    label->setObjectName(QStringLiteral("lblStatus"));
+    QFont big = font();
+    big.setPointSizeF(18);
+    label->setFont(big);
+    layout->addWidget(label);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("確定"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cmdCANCEL"));
+    cancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("stbStatus"));
+    status_ = new QLabel(statusBar);
+    status_->setObjectName(QStringLiteral("stbStatusPanel1"));
+    statusBar->addWidget(status_, 1);
+    layout->addWidget(statusBar);
+    connect(ok, &QPushButton::clicked, this, &frmFeePdfDownload::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(mnuEnd, &QAction::triggered, this, &QDialog::close);
+    connect(mnuHelp, &QAction::triggered, this, &frmFeePdfDownload::mnuHelp_Click);
+    CenterForm(this);
+}
+
+void frmFeePdfDownload::tbrList_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("End"))
+        close();
+    else if (key == QLatin1String("Help"))
+        mnuHelp_Click();
+}
+
+void frmFeePdfDownload::mnuHelp_Click() { OpenHelpDocument(QStringLiteral("下載電子繳費單PDF檔案.doc")); }
+
+void frmFeePdfDownload::ReportStatus(const QString& text)
+{
+    if (status_->text() == text)
+        return;
+    status_->setText(text);
+    repaint();
+}
+
+void frmFeePdfDownload::cmdOK_Click()
+{
+    SetHourglass();
+    ReportStatus(QStringLiteral("檢查是否有新的 PDF 檔案資料......"));
+    QStringList names;
+    QString status;
+    if (!ListServerFolder(gSrvPdfDir, QStringLiteral("pdf"), names, status)) {
+        SetNormalPointer();
+        return;
+    }
+    ReportStatus(QStringLiteral("PDF檔案下載中......"));
+    QString newest;
+    for (const QString& name : names) {
+        if (!IsInstitutionBill(name, gLoginUnifNo))
+            continue;
+        const QString local = Remote::LocalFileIn(gPdfDir, name);
+        if (local.isEmpty() || QFileInfo::exists(local))
+            continue;
+        ReportStatus(QStringLiteral("PDF檔案下載中......") + name);
+        const ServerDownload got = DownloadServerFile(gSrvPdfDir + name, local);
+        if (got == ServerDownload::Failed) {
+            SetNormalPointer();
+            return;
+        }
+        if (got != ServerDownload::Done)
+            continue;
+        if (newest.isEmpty() || QString::compare(name, newest, Qt::CaseSensitive) > 0)
+            newest = name;
+    }
+    ReportStatus(QStringLiteral("PDF檔案下載檢查中......"));
+    SetNormalPointer();
+    if (!newest.isEmpty()) {
+        const QString local = QDir(gPdfDir).filePath(newest);
+        if (QFileInfo(local).isFile()) {
+            OpenLocal(local);
+            ReportStatus(QStringLiteral("PDF檔案下載成功!"));
+            Say(QStringLiteral("PDF檔案下載成功!"));
+        } else {
+            ReportStatus(QStringLiteral("PDF檔案下載失敗!!!"));
+            Say(QStringLiteral("PDF檔案下載失敗!!!"));
+        }
+        return;
+    }
+    ReportStatus(QStringLiteral("沒有新的PDF檔案下載!!!"));
+    QStringList local = QDir(gPdfDir).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.PDF")}, QDir::Files);
+    std::sort(local.begin(), local.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    OpenLocal(local.isEmpty() ? QDir(gPdfDir).absolutePath() : QDir(gPdfDir).filePath(local.last()));
+}
