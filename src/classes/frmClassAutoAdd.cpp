@@ -1,4 +1,5 @@
 #include "frmClassAutoAdd.h"
+#include "ClassWindowMenus.h"
 
 #include "ClassPick.h"
 #include "ClassRules.h"
@@ -21,8 +22,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -53,17 +52,7 @@ frmClassAutoAdd::frmClassAutoAdd(QWidget* parent) : QDialog(parent)
     layout->setSpacing(0);
     tbrList = new MaintenanceActions(this, layout, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Clear"),
                                                     QStringLiteral("Help")});
-    QMenuBar* bar = tbrList->menuBar();
-    bar->clear();
-    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->addAction(tbrList->action(QStringLiteral("End")));
-    QMenu* data = bar->addMenu(QStringLiteral("資料"));
-    data->setObjectName(QStringLiteral("mnuData"));
-    data->addAction(tbrList->action(QStringLiteral("Save")));
-    data->addSeparator();
-    data->addAction(tbrList->action(QStringLiteral("Clear")));
-    bar->addAction(tbrList->action(QStringLiteral("Help")));
+    BuildClassWindowMenus(tbrList, {QStringLiteral("Save")});
     connect(tbrList, &MaintenanceActions::triggered, this, &frmClassAutoAdd::tbrList_ButtonClick);
     txtDesc = new QLineEdit(this);
     txtDesc->setObjectName(QStringLiteral("txtDesc"));

@@ -1,4 +1,5 @@
 #include "frmClassMaster.h"
+#include "ClassWindowMenus.h"
 
 #include "CellChecks.h"
 #include "ClassPick.h"
@@ -26,8 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -62,18 +61,7 @@ frmClassMaster::frmClassMaster(QWidget* parent) : QDialog(parent)
     tbrList = new MaintenanceActions(this, layout, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Delete"),
                                                     QStringLiteral("Clear"), QStringLiteral("Help")});
     // The menus: 檔案 (離開), 資料 (存檔, 刪除, 清畫面), 輔助說明.
-    QMenuBar* bar = tbrList->menuBar();
-    bar->clear();
-    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->addAction(tbrList->action(QStringLiteral("End")));
-    QMenu* data = bar->addMenu(QStringLiteral("資料"));
-    data->setObjectName(QStringLiteral("mnuData"));
-    data->addAction(tbrList->action(QStringLiteral("Save")));
-    data->addAction(tbrList->action(QStringLiteral("Delete")));
-    data->addSeparator();
-    data->addAction(tbrList->action(QStringLiteral("Clear")));
-    bar->addAction(tbrList->action(QStringLiteral("Help")));
+    BuildClassWindowMenus(tbrList, {QStringLiteral("Save"), QStringLiteral("Delete")});
     connect(tbrList, &MaintenanceActions::triggered, this, &frmClassMaster::tbrList_ButtonClick);
 
     auto* body = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "frmStudentClass.h"
+#include "ClassWindowMenus.h"
 
 #include "CellChecks.h"
 #include "ClassPick.h"
@@ -21,8 +22,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -50,17 +49,7 @@ frmStudentClass::frmStudentClass(QWidget* parent) : QDialog(parent)
     layout->setSpacing(0);
     tbrList = new MaintenanceActions(this, layout, {QStringLiteral("End"), QStringLiteral("Save"), QStringLiteral("Clear"),
                                                     QStringLiteral("Help")});
-    QMenuBar* bar = tbrList->menuBar();
-    bar->clear();
-    QMenu* file = bar->addMenu(QStringLiteral("檔案"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    file->addAction(tbrList->action(QStringLiteral("End")));
-    QMenu* data = bar->addMenu(QStringLiteral("資料"));
-    data->setObjectName(QStringLiteral("mnuData"));
-    data->addAction(tbrList->action(QStringLiteral("Save")));
-    data->addSeparator();
-    data->addAction(tbrList->action(QStringLiteral("Clear")));
-    bar->addAction(tbrList->action(QStringLiteral("Help")));
+    BuildClassWindowMenus(tbrList, {QStringLiteral("Save")});
     connect(tbrList, &MaintenanceActions::triggered, this, &frmStudentClass::tbrList_ButtonClick);
 
     tabList = new QTabWidget(this);
