@@ -177,6 +177,10 @@ protected:
             const QStringList codes = PrintFixture::scanCode39(file, k + 1);
             EXPECT_TRUE(codes.contains(f[2])) << f[0] << " " << codes.join(',');
             EXPECT_TRUE(codes.contains("12345678")) << f[0];
+            EXPECT_EQ(PrintFixture::scanCode39(file, k + 1, QRectF(), PrintFixture::kDegradedDpi,
+                                               PrintFixture::kDegradedBlurPx),
+                      codes)
+                << f[0] << " from a degraded scan";
         }
     }
     // The slip number of a student's slip.

@@ -56,6 +56,14 @@ protected:
 
 const QString kTier = "此金額不符合規則！";
 
+// The barcodes of a page scan back exactly, from a clean rendering and from a degraded scan.
+void expectScanned(const QString& pdf, int page, const QStringList& codes)
+{
+    EXPECT_EQ(scanCode39(pdf, page), codes);
+    EXPECT_EQ(scanCode39(pdf, page, QRectF(), PrintFixture::kDegradedDpi, PrintFixture::kDegradedBlurPx), codes)
+        << "from a degraded scan of page " << page;
+}
+
 }  // namespace
 
 TEST_F(SlipWindow, OpensWithTheMonthsBanksClassesAndStudents)
@@ -165,10 +173,10 @@ TEST_F(SlipWindow, VelmontPrintToPdfWithItsRecord)
     EXPECT_TRUE(pages[0].contains(squash("王小明")));
     EXPECT_FALSE(pages[0].contains(squash("陳美麗")));
     EXPECT_TRUE(pages[1].contains(squash("陳美麗")));
-    EXPECT_EQ(scanCode39(pdf("WorkFeeResultVirtual3"), 1),
-              (QStringList{"00000003010", "0009156C0", "00091X000003015", "12345678", "9876543050001235"}));
-    EXPECT_EQ(scanCode39(pdf("WorkFeeResultVirtual3"), 2),
-              (QStringList{"00000000810", "0009156C0", "0009B7000000815", "12345678", "9876543050001244"}));
+    expectScanned(pdf("WorkFeeResultVirtual3"), 1,
+                  {"00000003010", "0009156C0", "00091X000003015", "12345678", "9876543050001235"});
+    expectScanned(pdf("WorkFeeResultVirtual3"), 2,
+                  {"00000000810", "0009156C0", "0009B7000000815", "12345678", "9876543050001244"});
     EXPECT_EQ(GetRemembered("frmFeeResultVirtualPrint", "Print_Due_Date"), "0");
 
     // The same print again records nothing new.
@@ -331,8 +339,8 @@ TEST_F(SlipWindow, OvraPrintWithTheCeilingQuestion)
     EXPECT_EQ(big.text("BAR_CODE_DESC"), "應繳金額： 45,000元  ");
     EXPECT_EQ(big.text("BAR_CODE_YN"), "N");
     EXPECT_EQ(fetch("Select CORP_CODE || '|' || BANK_CODE From FeeResultPrint Where STUD_NO = 'S001'"), "95127|AI3");
-    EXPECT_EQ(scanCode39(pdf("WorkFeeResultVirtualOVRAktOnly3"), 1),
-              (QStringList{"00000003260", "000915AI3", "000936000003250", "12345678", "9512709150501230"}));
+    expectScanned(pdf("WorkFeeResultVirtualOVRAktOnly3"), 1,
+                  {"00000003260", "000915AI3", "000936000003250", "12345678", "9512709150501230"});
 }
 
 TEST_F(SlipWindow, HiddenTestPrintsLeaveTheDatabaseAlone)
