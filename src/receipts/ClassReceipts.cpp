@@ -139,6 +139,13 @@ void ApplyReceiptCellRules(DetailGrid* grid, int row, int entry, const QString& 
         grid->ReBind();
 }
 
+QColor ReceiptCellTextColour(int row, int entry)
+{
+    if (entry != 0 && entry != FieldIndex(kReceAmt) && entry != FieldIndex(kReceDate))
+        return QColor();
+    return hasStudent(row) ? QColor(255, 0, 0) : QColor(0, 0, 128);
+}
+
 void FillOutstandingAmounts()
 {
     for (int row = 1; row <= gDetailData.rows(); ++row) {
