@@ -15,6 +15,8 @@ void DefineReceiptGridFields();
 // earliest receipt's remark; the data grows for a class larger than the grid. Returns the number
 // of students, or -1 when the read failed (its statement box was shown; the rows stay empty).
 int LoadClassReceiptRows(const QString& classNo);
+// The one statement of that load: STUD_NO, NAME_CHI, the latest month, due, received, remark.
+QString ClassReceiptLoadStatement(const QString& classNo);
 
 // Empties every row of gDetailData (row numbers stay).
 void ClearReceiptRows();
