@@ -201,6 +201,13 @@ QString CellButtonRefusal(int row, const QString& field)
         if (AmountOf(Cell(row, kAdj)).isZero())
             return QStringLiteral("請先輸入【調整金額】！");
     }
+    // A pick would change a locked line as typing may not.
+    if (field == kStud || field == kCode || field == kAdjCode) {
+        if (Uploaded(row))
+            return QStringLiteral("此筆資料已上傳，不可修改");
+        if (Cell(row, QStringLiteral("UPDATE_YN")).trimmed() == QStringLiteral("N"))
+            return QStringLiteral("此學生在此月份已有收款資料，不可修改");
+    }
     return QString();
 }
 

@@ -13,7 +13,8 @@ namespace feecalc {
 // Returns true when the row data changed (the window redraws the grid in any case).
 bool ApplyFeeCellEdit(int row, int entry, const QString& oldValue, const FeeInputs& in, StatusBox& box);
 
-// The refusal of a cell button on the row's field ("" when the lookup may open).
+// The refusal of a cell button on the row's field ("" when the lookup may open): the field's own
+// checks, then the locks of a line sent to the bank or of a student who has paid in the month.
 QString CellButtonRefusal(int row, const QString& field);
 
 // The cells of a data row (index = data column), to compare a row with its earlier state.
