@@ -12,6 +12,7 @@
 #include "frmFeeResultVirtualAcct.h"
 #include "frmStudentMasterBrowse.h"
 #include "ListGrid.h"
+#include "LookupGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -318,6 +319,27 @@ TEST_F(BillWindow, ReloadSetUpSaveAndClear)
     EXPECT_TRUE(cell(1, "STUD_NO").isEmpty());
     EXPECT_EQ(gDetailData.cell(5000, 1), "5000");
     EXPECT_EQ(win->lastFeeYm(), "202405");
+}
+
+// The bank pop-up of a bill line keeps its cursor in the key column, and a pick fills the line.
+TEST_F(BillWindow, BankPopUpKeepsToTheKeyColumn)
+{
+    open();
+    month("113", "5");
+    click("cmdReLoad");
+    rec.clear();
+    DetailGrid* g = win->findChild<DetailGrid*>("trg_Detl_grid");
+    LookupGrid* popup = win->findChild<LookupGrid*>("trg_Brng_grid");
+    ASSERT_TRUE(g && popup);
+    g->pressCellButton(1, FieldIndex("BANK_NO"));
+    ASSERT_TRUE(popup->isVisible()) << rec.texts().join('|').toStdString();
+    popup->setCurrentIndex(popup->model()->index(0, 2));
+    EXPECT_EQ(popup->currentIndex().column(), 1);
+    EXPECT_EQ(popup->currentIndex().row(), 0);
+    const QString key = gLookupData.cell(1, 2);
+    popup->pick(1);
+    EXPECT_EQ(cell(1, "BANK_NO"), key);
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(BillWindow, CellEditsOfBankDueDateAndBillNumber)

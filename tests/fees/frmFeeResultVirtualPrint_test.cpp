@@ -436,3 +436,34 @@ TEST_F(SlipWindow, OneBankIsChosenAtOpeningAndLowerCaseSchIsTheSchool)
     press(*w, "cmdNEXT_STEP");  // 二聯: two to a page
     EXPECT_TRUE(QFile::exists(pdf("WorkFeeResultVirtualSCH4")));
 }
+
+// Four parts at Ovra: the print opens the four-part report file, with the due date ticked its
+// "_1" file; the hidden test print opens the four-part file whatever the due-date box says.
+TEST_F(SlipWindow, OvraFourPartReportFiles)
+{
+    openSchool();
+    auto w = open();
+    choose(*w, "cboBANK_NO", "奧拉銀行");
+    choose(*w, "cboPRN_TYPE_BANK", "四聯");
+    const QString plain = pdf("WorkFeeResultVirtualOVRAktOnly4"), withDue = pdf("WorkFeeResultVirtualOVRAktOnly4_1");
+    const struct Case {
+        bool due;
+        bool test;
+        QString opened;
+    } cases[] = {{false, false, plain}, {true, false, withDue}, {true, true, plain}};
+    for (const Case& c : cases) {
+        QFile::remove(plain);
+        QFile::remove(withDue);
+        child<QCheckBox>(*w, "chk_DUE_DATE")->setChecked(c.due);
+        if (c.test)
+            w->cmdTest02_Click();
+        else
+            press(*w, "cmdNEXT_STEP");
+        EXPECT_TRUE(QFile::exists(c.opened)) << c.due << c.test;
+        EXPECT_FALSE(QFile::exists(c.opened == plain ? withDue : plain)) << c.due << c.test;
+        const QStringList pages = pdfPages(c.opened);
+        ASSERT_EQ(pages.size(), 1) << c.due << c.test;
+        EXPECT_TRUE(pages[0].contains(squash("王小明")));
+        EXPECT_EQ(pages[0].contains(squash("100/09/15")), c.opened == withDue) << c.due << c.test;
+    }
+}
