@@ -18,6 +18,7 @@
 #include "FeeCalcGrid.h"
 #include "GridTyping.h"
 #include "InstallFixture.h"
+#include "ListLoaders.h"
 #include "ListGrid.h"
 #include "DovuraWiring.h"
 #include "LoginServices.h"
@@ -53,6 +54,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -681,4 +683,79 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
               QStringList{});
     EXPECT_EQ(charged("202410"), (QStringList{"S01|7000", "S02|6500", "S03|6000", "S04|12000", "S05|4000", "S06|4000",
                                               "S07|8000", "S08|8000", "S09|1500", "S10|2000"}));
+}
+
+// A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
+// fees, bills, slips, receipts and bank files from the menu: a double click on its row opens its
+// window through the program dispatch, with no message. The programs the menu's catalogue leaves out
+// are listed once a program row and Admin's rights name them.
+TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
+{
+    install();
+    ASSERT_FALSE(HasFatalFailure());
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* category;
+        const char* id;
+        const char* window;
+    } hidden[] = {{"Student", "StudentUpload", "frmStudentUpload"},
+                  {"Student", "StudentDownload", "frmStudentDownLoad"},
+                  {"Fee", "FeePdfDownload", "frmFeePdfDownload"},
+                  {"Fee", "FeeResultPrint", "frmFeeResultPrint"},
+                  {"Fee", "FeeResultDownload", "frmFeeResultDownLoad"}};
+    int seq = 90;
+    for (const auto& h : hidden) {
+        exec(QStringLiteral("Insert Into ProgMaster (PROG_TYPE, DATA_SEQ, PROG_ID, PROG_DESC) Values (%1, %2, %3, %3)")
+                 .arg(SqlLiteral(QString::fromLatin1(h.category)))
+                 .arg(++seq)
+                 .arg(SqlLiteral(QString::fromLatin1(h.id))));
+        for (const char* right : {"A", "U", "D", "Q", "P"})
+            exec(QStringLiteral("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('Admin', %1, '%2')")
+                     .arg(SqlLiteral(QString::fromLatin1(h.id)), QLatin1String(right)));
+    }
+    LoadUserPrograms();
+
+    QMap<QString, QString> expected{
+        {"ClassMaster", "frmClassMaster"},          {"ClassAutoAdd", "frmClassAutoAdd"},
+        {"CodeClassType", "frmCodeMatain"},         {"CodeClassGrade", "frmCodeMatain"},
+        {"StudentMaster", "frmStudentMaster"},      {"StudentClass", "frmStudentClass"},
+        {"CodeSexType", "frmCodeMatain"},           {"FeeResult", "frmFeeResult"},
+        {"FeeResultVirtualAcct", "frmFeeResultVirtualAcct"}, {"CodeFee", "frmCodeMatain"},
+        {"CodeAdjust", "frmCodeMatain"},            {"CodeBank", "frmCodeMatain"},
+        {"CorpBankSetting", "frmCodeMatain"},       {"FeeReceive", "frmFeeReceive"},
+        {"FeeReceiveClass", "frmFeeReceiveClass"},  {"FeeReceiveUpdate", "frmFeeReceiveUpdate"},
+        {"FeeReceiveDownLoad", "frmFeeReceiveVirtualAcct"}, {"CodeReceive", "frmCodeMatain"}};
+    for (const auto& h : hidden)
+        expected.insert(QString::fromLatin1(h.id), QString::fromLatin1(h.window));
+
+    frmMenu* menu = login->menu();
+    auto* grid = menu->findChild<QTableWidget*>("grdPROG");
+    ASSERT_TRUE(grid);
+    QMap<QString, QString> opened;
+    QString id;
+    rec.onModal = [&](QDialog* d) {
+        // The window as the user sees it: shown, then closed again.
+        d->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(d->windowTitle().isEmpty()) << id;
+        opened.insert(id, QString::fromLatin1(d->metaObject()->className()));
+        d->close();
+        return int(QDialog::Rejected);
+    };
+    for (const char* category : {"Class", "Student", "Fee", "Receive"}) {
+        menu->CategoryClick(QString::fromLatin1(category));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, 2);
+            ASSERT_TRUE(item) << category << " " << r;
+            id = item->text();
+            grid->setCurrentCell(r, 1);
+            rec.clear();
+            menu->grdPROG_DblClick();
+            for (const MsgPort::Shown& s : rec.shown)
+                EXPECT_EQ(s.kind, QStringLiteral("modal")) << id << ": " << s.text;
+        }
+    }
+    rec.onModal = {};
+    EXPECT_EQ(opened, expected);
 }
