@@ -275,6 +275,65 @@ protected:
         expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"), cls);
     }
 
+    // The bills of a month of ROC year 113 in the bill window: reloaded, the due date given to every
+    // row, every class at Velmont, then K2 at Ovra, and saved.
+    void makeBills(const QString& mm, const QString& dueDate, int lines)
+    {
+        frmFeeResultVirtualAcct bills;
+        showWindow(&bills);
+        auto box = [&bills](const char* n) { return bills.findChild<QLineEdit*>(QString::fromLatin1(n)); };
+        box("txtFEE_YM_YY")->setText("113");
+        leave(box("txtFEE_YM_YY"));
+        box("txtFEE_YM_MM")->setText(mm);
+        leave(box("txtFEE_YM_MM"));
+        rec.clear();
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdReLoad"), Qt::LeftButton);
+        EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("尚未存檔")) << rec.texts().join('|');
+        const int stud = FieldIndex("STUD_NO") + 1;
+        int used = 0;
+        while (used < gDetailData.rows() && !gDetailData.cell(used + 1, stud).isEmpty())
+            ++used;
+        if (lines >= 0)
+            EXPECT_EQ(used, lines) << mm;  // one row per fee line
+
+        rec.onModal = [dueDate](QDialog* d) {
+            auto* due = qobject_cast<frmDueDateInput*>(d);
+            EXPECT_TRUE(due);
+            if (!due)
+                return int(QDialog::Rejected);
+            due->dateBox()->setText(dueDate);
+            due->cmdNEXT_STEP_Click();
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdDUE_DATE"), Qt::LeftButton);
+        auto bankOf = [this](bool all, const QString& nick) {
+            rec.onModal = [all, nick](QDialog* d) {
+                auto* bank = qobject_cast<frmFeeResultVirtualBank*>(d);
+                EXPECT_TRUE(bank);
+                if (!bank)
+                    return int(QDialog::Rejected);
+                bank->option(all ? 0 : 1)->click();
+                if (!all)
+                    pick(bank->classBox(), QStringLiteral("中班"));
+                pick(bank->bankBox(all ? 0 : 1), nick);
+                bank->cmdNEXT_STEP_Click();
+                return int(QDialog::Accepted);
+            };
+        };
+        bankOf(true, QStringLiteral("Velmont"));
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdBANK"), Qt::LeftButton);
+        bankOf(false, QStringLiteral("Ovra"));
+        rec.answers.enqueue(MsgPort::Answer::No);  // no other class to set
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdBANK"), Qt::LeftButton);
+        rec.onModal = {};
+        rec.answers.clear();
+        rec.clear();
+        bills.tbrList_ButtonClick(QStringLiteral("Save"));
+        EXPECT_EQ(rec.lastText(), QStringLiteral("存檔完畢！")) << rec.texts().join('|');
+        EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("已存檔"));
+        rec.clear();
+    }
+
     // The fee calculation of a class month and its save through the fee window: the month and the
     // class typed and left, then Save.
     void calcAndSave(const QString& cls, const QString& yy, const QString& mm)
@@ -484,60 +543,8 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
 
     // ---- The bills of 113/09 in the bill window: reloaded, due 113/09/30, every class at Velmont,
     // then K2 at Ovra, and saved.
-    {
-        frmFeeResultVirtualAcct bills;
-        showWindow(&bills);
-        auto box = [&bills](const char* n) { return bills.findChild<QLineEdit*>(QString::fromLatin1(n)); };
-        box("txtFEE_YM_YY")->setText("113");
-        leave(box("txtFEE_YM_YY"));
-        box("txtFEE_YM_MM")->setText("9");
-        leave(box("txtFEE_YM_MM"));
-        rec.clear();
-        QTest::mouseClick(bills.findChild<QPushButton*>("cmdReLoad"), Qt::LeftButton);
-        EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("尚未存檔")) << rec.texts().join('|');
-        const int stud = FieldIndex("STUD_NO") + 1;
-        int used = 0;
-        while (used < gDetailData.rows() && !gDetailData.cell(used + 1, stud).isEmpty())
-            ++used;
-        EXPECT_EQ(used, 15);  // one row per fee line
-
-        rec.onModal = [](QDialog* d) {
-            auto* due = qobject_cast<frmDueDateInput*>(d);
-            EXPECT_TRUE(due);
-            if (!due)
-                return int(QDialog::Rejected);
-            due->dateBox()->setText(QStringLiteral("1130930"));
-            due->cmdNEXT_STEP_Click();
-            return int(QDialog::Accepted);
-        };
-        QTest::mouseClick(bills.findChild<QPushButton*>("cmdDUE_DATE"), Qt::LeftButton);
-        auto bankOf = [this](bool all, const QString& nick) {
-            rec.onModal = [all, nick](QDialog* d) {
-                auto* bank = qobject_cast<frmFeeResultVirtualBank*>(d);
-                EXPECT_TRUE(bank);
-                if (!bank)
-                    return int(QDialog::Rejected);
-                bank->option(all ? 0 : 1)->click();
-                if (!all)
-                    pick(bank->classBox(), QStringLiteral("中班"));
-                pick(bank->bankBox(all ? 0 : 1), nick);
-                bank->cmdNEXT_STEP_Click();
-                return int(QDialog::Accepted);
-            };
-        };
-        bankOf(true, QStringLiteral("Velmont"));
-        QTest::mouseClick(bills.findChild<QPushButton*>("cmdBANK"), Qt::LeftButton);
-        bankOf(false, QStringLiteral("Ovra"));
-        rec.answers.enqueue(MsgPort::Answer::No);  // no other class to set
-        QTest::mouseClick(bills.findChild<QPushButton*>("cmdBANK"), Qt::LeftButton);
-        rec.onModal = {};
-        rec.answers.clear();
-        rec.clear();
-        bills.tbrList_ButtonClick(QStringLiteral("Save"));
-        EXPECT_EQ(rec.lastText(), QStringLiteral("存檔完畢！")) << rec.texts().join('|');
-        EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("已存檔"));
-        rec.clear();
-    }
+    makeBills("9", "1130930", 15);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select STUD_NO || '|' || BANK_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) || '|' || Max(DUE_DATE) "
                    "From FeeResultVirtualAcct Where FEE_YM = '202409' Group By STUD_NO, BANK_NO Order By STUD_NO"),
               (QStringList{"S01|950|7000|20240930", "S02|950|6000|20240930", "S03|950|6000|20240930",
@@ -683,6 +690,16 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
               QStringList{});
     EXPECT_EQ(charged("202410"), (QStringList{"S01|7000", "S02|6500", "S03|6000", "S04|12000", "S05|4000", "S06|4000",
                                               "S07|8000", "S08|8000", "S09|1500", "S10|2000"}));
+
+    // The bills of 113/10 carry what is still owed: each student's total is the month's charge.
+    makeBills("10", "1131031", -1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || BANK_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) || '|' || Max(DUE_DATE) "
+                   "From FeeResultVirtualAcct Where FEE_YM = '202410' Group By STUD_NO, BANK_NO Order By STUD_NO"),
+              (QStringList{"S01|950|7000|20241031", "S02|950|6500|20241031", "S03|950|6000|20241031",
+                           "S04|950|12000|20241031", "S05|951|4000|20241031", "S06|951|4000|20241031",
+                           "S07|951|8000|20241031", "S08|951|8000|20241031", "S09|950|1500|20241031",
+                           "S10|950|2000|20241031"}));
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
