@@ -356,9 +356,9 @@ protected:
     }
 
     // Prints the month's slips of a bank through the slip window.
-    void printSlips(const QString& bankNick)
+    void printSlips(const QString& bankNick, const QString& ym = QStringLiteral("202409"))
     {
-        gPrintFeeYm = QStringLiteral("202409");
+        gPrintFeeYm = ym;
         frmFeeResultVirtualPrint w;
         auto* bank = w.findChild<QComboBox*>("cboBANK_NO");
         ASSERT_TRUE(bank);
@@ -374,11 +374,11 @@ protected:
         EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
     }
     // Each page of a slip PDF: the student's name in its text, the slip's number among its barcodes.
-    void checkSlips(const QString& report, const QString& bankNo)
+    void checkSlips(const QString& report, const QString& bankNo, const QString& ym = QStringLiteral("202409"))
     {
         const QString file = pdfDir + u'/' + report + QStringLiteral(".pdf");
         const QStringList slips = rows("Select P.STUD_NO || '|' || S.NAME_CHI || '|' || P.RECE_NO From FeeResultPrint P "
-                                       "Join StudentMaster S On S.STUD_NO = P.STUD_NO Where P.FEE_YM = '202409' And "
+                                       "Join StudentMaster S On S.STUD_NO = P.STUD_NO Where P.FEE_YM = " + SqlLiteral(ym) + " And "
                                        "P.BANK_CODE In (Select BANK_CODE From CorpBankSetting Where BANK_NO = " +
                                        SqlLiteral(bankNo) + ") Order By P.STUD_NO");
         const QStringList pages = PrintFixture::pdfPages(file);
@@ -392,9 +392,10 @@ protected:
         }
     }
     // The slip number of a student's slip.
-    QString slipNo(const QString& stud)
+    QString slipNo(const QString& stud, const QString& ym = QStringLiteral("202409"))
     {
-        return fetch("Select RECE_NO From FeeResultPrint Where FEE_YM = '202409' And STUD_NO = " + SqlLiteral(stud));
+        return fetch("Select RECE_NO From FeeResultPrint Where FEE_YM = " + SqlLiteral(ym) + " And STUD_NO = " +
+                     SqlLiteral(stud));
     }
 
     // What each student owes in a month: "STUD|charged", the previous balance included.
@@ -408,6 +409,18 @@ protected:
     {
         return rows("Select STUD_NO || '|' || CLASS_NO || '|' || CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive "
                     "Where FEE_YM = " + SqlLiteral(ym) + " Group By STUD_NO, CLASS_NO Order By STUD_NO, CLASS_NO");
+    }
+
+    // The student-class pairs whose previous balance in month `next` is not what month `ym` charged
+    // less what was received for it.
+    QStringList notCarried(const QString& ym, const QString& next)
+    {
+        return rows("Select C.STUD_NO || '|' || C.CLASS_NO From (Select STUD_NO, CLASS_NO, Sum(FEE_AMT) AS AMT From "
+                    "FeeResult Where FEE_YM = " + SqlLiteral(ym) + " Group By STUD_NO, CLASS_NO) C Left Join (Select "
+                    "STUD_NO, CLASS_NO, Sum(RECE_AMT) AS AMT From FeeReceive Where FEE_YM = " + SqlLiteral(ym) +
+                    " Group By STUD_NO, CLASS_NO) R On R.STUD_NO = C.STUD_NO And R.CLASS_NO = C.CLASS_NO Where "
+                    "C.AMT - IfNull(R.AMT, 0) <> IfNull((Select Sum(FEE_AMT) From FeeResult N Where N.FEE_YM = " +
+                    SqlLiteral(next) + " And N.FEE_CODE = '00' And N.STUD_NO = C.STUD_NO And N.CLASS_NO = C.CLASS_NO), 0)");
     }
 
     QString pdfDir;
@@ -681,13 +694,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                    "Where FEE_YM = '202410' And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO"),
               (QStringList{"A1|S09|500", "A1|S10|1000", "K1|S02|500", "K1|S04|6000", "K2|S07|4000", "K2|S08|4000"}));
     // Student by student and class by class, against the first month's rows.
-    EXPECT_EQ(rows("Select C.STUD_NO || '|' || C.CLASS_NO From (Select STUD_NO, CLASS_NO, Sum(FEE_AMT) AS AMT From "
-                   "FeeResult Where FEE_YM = '202409' Group By STUD_NO, CLASS_NO) C Left Join (Select STUD_NO, "
-                   "CLASS_NO, Sum(RECE_AMT) AS AMT From FeeReceive Where FEE_YM = '202409' Group By STUD_NO, CLASS_NO) R "
-                   "On R.STUD_NO = C.STUD_NO And R.CLASS_NO = C.CLASS_NO Where C.AMT - IfNull(R.AMT, 0) <> IfNull(("
-                   "Select Sum(FEE_AMT) From FeeResult N Where N.FEE_YM = '202410' And N.FEE_CODE = '00' And "
-                   "N.STUD_NO = C.STUD_NO And N.CLASS_NO = C.CLASS_NO), 0)"),
-              QStringList{});
+    EXPECT_EQ(notCarried("202409", "202410"), QStringList{});
     EXPECT_EQ(charged("202410"), (QStringList{"S01|7000", "S02|6500", "S03|6000", "S04|12000", "S05|4000", "S06|4000",
                                               "S07|8000", "S08|8000", "S09|1500", "S10|2000"}));
 
@@ -700,6 +707,36 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                            "S04|950|12000|20241031", "S05|951|4000|20241031", "S06|951|4000|20241031",
                            "S07|951|8000|20241031", "S08|951|8000|20241031", "S09|950|1500|20241031",
                            "S10|950|2000|20241031"}));
+
+    // ---- 113/10's slips, S04 and S07 pay both months at their banks, then 113/11 carries only what
+    // the others still owe.
+    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '950'"), "202410");
+    ASSERT_FALSE(HasFatalFailure());
+    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '951'"), "202410");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResultPrint Where FEE_YM = '202410' "
+                   "And STUD_NO In ('S04', 'S07')"),
+              (QStringList{"S04|12000", "S07|8000"}));
+    EXPECT_NE(slipNo("S04", "202410"), slipNo("S04"));
+    place(gVelmontPayDir + "VA20241020.txt", VelmontTransfer("20241020", slipNo("S04", "202410"), 12000));
+    place(gOvraPayDir + "OV1131020.txt", OvraCollection(slipNo("S07", "202410"), "01131020", 8000));
+    transfer();
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(received("202410"), (QStringList{"S04|K1|12000", "S07|K2|8000"}));
+    EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});  // 113/09 as it was
+
+    SetDateClock([] { return QDateTime(QDate(2024, 11, 5), QTime(9, 0, 0)); });
+    for (const QString cls : {"K1", "K2", "A1"}) {
+        calcAndSave(cls, "113", "11");
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(rows("Select CLASS_NO || '|' || STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResult "
+                   "Where FEE_YM = '202411' And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO"),
+              (QStringList{"A1|S01|1000", "A1|S09|1500", "A1|S10|2000", "K1|S01|6000", "K1|S02|6500", "K1|S03|6000",
+                           "K2|S05|4000", "K2|S06|4000", "K2|S08|8000"}));
+    EXPECT_EQ(notCarried("202410", "202411"), QStringList{});
+    EXPECT_EQ(charged("202411"), (QStringList{"S01|14000", "S02|12500", "S03|12000", "S04|6000", "S05|8000",
+                                              "S06|8000", "S07|4000", "S08|12000", "S09|2500", "S10|3000"}));
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
