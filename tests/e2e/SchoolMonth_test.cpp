@@ -78,10 +78,8 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path() + QStringLiteral("/user"));
         pdfDir = tmp.path() + QStringLiteral("/pdf");
         QDir().mkpath(pdfDir);
-        ReportApplication& app = ReportApplication::instance();
-        app.setWorkDatabases({tmp.path() + QStringLiteral("/QelWork/WorkData.Mdb"),
-                              tmp.path() + QStringLiteral("/qeleducwk/Data.Mdb")});
-        app.setOutput(ReportOutput::PdfFile, pdfDir);
+        useOwnWorkDatabases();
+        ReportApplication::instance().setOutput(ReportOutput::PdfFile, pdfDir);
         gRptTemplateDir = root + QStringLiteral("/報表格式");
         gCorpNo = QStringLiteral("00");
     }
@@ -198,7 +196,14 @@ protected:
         ASSERT_NE(login->menu(), nullptr) << rec.texts().join('|');
         EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
         EXPECT_EQ(ended, 0);
+        useOwnWorkDatabases();  // the login wired the per-user ones
         rec.clear();
+    }
+    // The report work databases of this test's own folder, not the user's.
+    void useOwnWorkDatabases()
+    {
+        ReportApplication::instance().setWorkDatabases({tmp.path() + QStringLiteral("/QelWork/WorkData.Mdb"),
+                                                        tmp.path() + QStringLiteral("/qeleducwk/Data.Mdb")});
     }
     // Rows typed after the last row of a code table's grid, field by field, and saved.
     void saveCodeRows(const QString& table, const QStringList& fields, const QList<QStringList>& lines)
