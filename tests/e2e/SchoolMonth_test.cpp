@@ -689,6 +689,25 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                   QStringList{"S02|K1|6000|5500|林園長|金額登錄錯誤"});
     }
 
+    // ---- Mid-year the office changes S01's telephone in the student window: both classes stay.
+    {
+        const QString enrolment = "Select CLASS_NO || '|' || ST_DATE || '|' || IfNull(END_DATE, '') From StudentClass "
+                                  "Where STUD_NO = 'S01' Order By CLASS_NO";
+        const QStringList before = rows(enrolment);
+        ASSERT_EQ(before.size(), 2);
+        frmStudentMaster w;
+        showWindow(&w);
+        w.LoadStudent(QStringLiteral("S01"));
+        EXPECT_EQ(FieldCell(1, "CLASS_NO") + "," + FieldCell(2, "CLASS_NO"), "A1,K1");
+        w.findChild<QLineEdit*>("txtCONT_TEL_2")->setText(QStringLiteral("87654321"));
+        expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"),
+                    QStringLiteral("S01 again"));
+        EXPECT_EQ(rows(enrolment), before);
+        EXPECT_EQ(rows("Select CONT_TEL || '|' || VRTL_ACCT_NO From StudentMaster Where STUD_NO = 'S01'"),
+                  QStringList{"02-87654321|1"});
+        EXPECT_EQ(fetch("Select Count(*) From StudentMaster"), "10");
+    }
+
     // ---- 113/10: every class again; each previous balance is the first month's charge less its receipts.
     SetDateClock([] { return QDateTime(QDate(2024, 10, 5), QTime(9, 0, 0)); });
     for (const QString cls : {"K1", "K2", "A1"}) {
