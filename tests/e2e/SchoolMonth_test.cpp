@@ -689,6 +689,14 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                   QStringList{"S02|K1|6000|5500|林園長|金額登錄錯誤"});
     }
 
+    // ---- 113/09's bills made again after the payments: each receipt is a line of its own, negated.
+    makeBills("9", "1130930", -1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResultVirtualAcct "
+                   "Where FEE_YM = '202409' Group By STUD_NO Order By STUD_NO"),
+              (QStringList{"S01|0", "S02|500", "S03|0", "S04|6000", "S05|0", "S06|0", "S07|4000", "S08|4000",
+                           "S09|500", "S10|1000"}));
+
     // ---- Mid-year the office changes S01's telephone in the student window: both classes stay.
     {
         const QString enrolment = "Select CLASS_NO || '|' || ST_DATE || '|' || IfNull(END_DATE, '') From StudentClass "
