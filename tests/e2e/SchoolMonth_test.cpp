@@ -697,6 +697,18 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
               (QStringList{"S01|0", "S02|500", "S03|0", "S04|6000", "S05|0", "S06|0", "S07|4000", "S08|4000",
                            "S09|500", "S10|1000"}));
 
+    // Printed again: the unchanged bills add no record, each changed total a slip number of its own.
+    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '950'"));
+    ASSERT_FALSE(HasFatalFailure());
+    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '951'"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) || '|' || Length(RECE_NO) From FeeResultPrint "
+                   "Where FEE_YM = '202409' Order By STUD_NO, rowid"),
+              (QStringList{"S01|7000|16", "S01|0|16", "S02|6000|16", "S02|500|16", "S03|6000|16", "S03|0|16",
+                           "S04|6000|16", "S05|4000|16", "S05|0|16", "S06|4000|16", "S06|0|16", "S07|4000|16",
+                           "S08|4000|16", "S09|1000|16", "S09|500|16", "S10|1000|16"}));
+    EXPECT_EQ(fetch("Select Count(Distinct RECE_NO) From FeeResultPrint Where FEE_YM = '202409'"), "16");
+
     // ---- Mid-year the office changes S01's telephone in the student window: both classes stay.
     {
         const QString enrolment = "Select CLASS_NO || '|' || ST_DATE || '|' || IfNull(END_DATE, '') From StudentClass "
