@@ -360,8 +360,23 @@ protected:
         rec.clear();
     }
 
+    // The fee calculation of a month of ROC year 113 saved for every class, on the 5th of that month.
+    void calculateMonth(int month)
+    {
+        SetDateClock([month] { return QDateTime(QDate(2024, month, 5), QTime(9, 0, 0)); });
+        for (const QString cls : {"K1", "K2", "A1"}) {
+            calcAndSave(cls, QStringLiteral("113"), QString::number(month));
+            ASSERT_FALSE(HasFatalFailure()) << cls << " " << month;
+        }
+    }
+    // The previous-balance lines of a month that are not zero: "CLASS|STUD|amount".
+    QStringList previousBalances(const QString& ym)
+    {
+        return rows("Select CLASS_NO || '|' || STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResult Where FEE_YM = " +
+                    SqlLiteral(ym) + " And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO");
+    }
     // Prints the month's slips of a bank through the slip window.
-    void printSlips(const QString& bankNick, const QString& ym = QStringLiteral("202409"))
+    void printSlips(const QString& bankNick, const QString& ym)
     {
         gPrintFeeYm = ym;
         frmFeeResultVirtualPrint w;
@@ -378,12 +393,21 @@ protected:
         w.findChild<QPushButton*>("cmdNEXT_STEP")->click();
         EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
     }
+    // The slips of a month at Velmont, then at Ovra.
+    void printBothBanks(const QString& ym)
+    {
+        for (const char* bankNo : {"950", "951"}) {
+            const QString nick = fetch("Select BANK_NICK From CodeBank Where BANK_NO = " + SqlLiteral(QLatin1String(bankNo)));
+            printSlips(nick, ym);
+            ASSERT_FALSE(HasFatalFailure()) << bankNo;
+        }
+    }
     // Each page of a slip PDF: the student's name in its text, the slip's number among its barcodes.
-    void checkSlips(const QString& report, const QString& bankNo, const QString& ym = QStringLiteral("202409"))
+    void checkSlips(const QString& report, const QString& bankNo)
     {
         const QString file = pdfDir + u'/' + report + QStringLiteral(".pdf");
         const QStringList slips = rows("Select P.STUD_NO || '|' || S.NAME_CHI || '|' || P.RECE_NO From FeeResultPrint P "
-                                       "Join StudentMaster S On S.STUD_NO = P.STUD_NO Where P.FEE_YM = " + SqlLiteral(ym) + " And "
+                                       "Join StudentMaster S On S.STUD_NO = P.STUD_NO Where P.FEE_YM = '202409' And "
                                        "P.BANK_CODE In (Select BANK_CODE From CorpBankSetting Where BANK_NO = " +
                                        SqlLiteral(bankNo) + ") Order By P.STUD_NO");
         const QStringList pages = PrintFixture::pdfPages(file);
@@ -546,10 +570,8 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                            "K2|S05@20240901@,S06@20240901@,S07@20240901@,S08@20240901@"}));
 
     // ---- The fee calculation of 113/09, saved for every class.
-    for (const QString cls : {"K1", "K2", "A1"}) {
-        calcAndSave(cls, "113", "9");
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    calculateMonth(9);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select CLASS_NO || '|' || STUD_NO || '|' || FEE_CODE || '|' || CAST(FEE_AMT AS INTEGER) "
                    "From FeeResult Where FEE_YM = '202409' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO, FEE_CODE"),
               (QStringList{"A1|S01|05|1000", "A1|S09|05|1000", "A1|S10|05|1000",
@@ -574,9 +596,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_TRUE(changed.isEmpty()) << changed.join(',');
 
     // ---- The slips of both banks to PDF, and the record of what was printed.
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '950'"));
-    ASSERT_FALSE(HasFatalFailure());
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '951'"));
+    printBothBanks(QStringLiteral("202409"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select STUD_NO || '|' || CORP_CODE || '|' || CAST(FEE_AMT AS INTEGER) || '|' || DUE_DATE || '|' || "
                    "Length(RECE_NO) From FeeResultPrint Where FEE_YM = '202409' Order By STUD_NO"),
@@ -698,9 +718,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                            "S09|500", "S10|1000"}));
 
     // Printed again: the unchanged bills add no record, each changed total a slip number of its own.
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '950'"));
-    ASSERT_FALSE(HasFatalFailure());
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '951'"));
+    printBothBanks(QStringLiteral("202409"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) || '|' || Length(RECE_NO) From FeeResultPrint "
                    "Where FEE_YM = '202409' Order By STUD_NO, rowid"),
@@ -729,13 +747,9 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     }
 
     // ---- 113/10: every class again; each previous balance is the first month's charge less its receipts.
-    SetDateClock([] { return QDateTime(QDate(2024, 10, 5), QTime(9, 0, 0)); });
-    for (const QString cls : {"K1", "K2", "A1"}) {
-        calcAndSave(cls, "113", "10");
-        ASSERT_FALSE(HasFatalFailure());
-    }
-    EXPECT_EQ(rows("Select CLASS_NO || '|' || STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResult "
-                   "Where FEE_YM = '202410' And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO"),
+    calculateMonth(10);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(previousBalances("202410"),
               (QStringList{"A1|S09|500", "A1|S10|1000", "K1|S02|500", "K1|S04|6000", "K2|S07|4000", "K2|S08|4000"}));
     // Student by student and class by class, against the first month's rows.
     EXPECT_EQ(notCarried("202409", "202410"), QStringList{});
@@ -754,9 +768,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
 
     // ---- 113/10's slips, S04 and S07 pay both months at their banks, then 113/11 carries only what
     // the others still owe.
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '950'"), "202410");
-    ASSERT_FALSE(HasFatalFailure());
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '951'"), "202410");
+    printBothBanks(QStringLiteral("202410"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResultPrint Where FEE_YM = '202410' "
                    "And STUD_NO In ('S04', 'S07')"),
@@ -769,13 +781,9 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_EQ(received("202410"), (QStringList{"S04|K1|12000", "S07|K2|8000"}));
     EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});  // 113/09 as it was
 
-    SetDateClock([] { return QDateTime(QDate(2024, 11, 5), QTime(9, 0, 0)); });
-    for (const QString cls : {"K1", "K2", "A1"}) {
-        calcAndSave(cls, "113", "11");
-        ASSERT_FALSE(HasFatalFailure());
-    }
-    EXPECT_EQ(rows("Select CLASS_NO || '|' || STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResult "
-                   "Where FEE_YM = '202411' And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO"),
+    calculateMonth(11);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(previousBalances("202411"),
               (QStringList{"A1|S01|1000", "A1|S09|1500", "A1|S10|2000", "K1|S01|6000", "K1|S02|6500", "K1|S03|6000",
                            "K2|S05|4000", "K2|S06|4000", "K2|S08|8000"}));
     EXPECT_EQ(notCarried("202410", "202411"), QStringList{});
