@@ -5,6 +5,7 @@
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
+#include "GridTyping.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
 #include "WindowConventions.h"
@@ -79,20 +80,7 @@ protected:
     // Types into a cell as a keyboard does, then Enter commits it.
     void typeInto(int row, const QString& field, const QString& text)
     {
-        DetailGrid* grid = win->detailGrid();
-        grid->setFocus();
-        grid->setCurrentCell(row, FieldIndex(field));
-        if (!grid->editor())
-            grid->edit(grid->currentIndex());
-        QLineEdit* e = grid->editor();
-        ASSERT_NE(e, nullptr);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        for (QChar ch : text) {
-            QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(e, &k);
-        }
-        QTest::keyClick(e, Qt::Key_Return);
+        TypeIntoCell(win->detailGrid(), row, FieldIndex(field), text);
     }
     bool shown(const char* name) { return box(name)->isVisible(); }
     // Enters a box, types and leaves it, as the user does.
