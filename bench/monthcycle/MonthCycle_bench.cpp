@@ -6,8 +6,8 @@
 //   4. a Velmont and 5. an Ovra payment file with one payment per printed slip, imported as
 //      the payment-file window imports them.
 // The school's last month is taken away before the run and made again by the steps. After the
-// runs the program prints each step's time at both sizes and the ratio 2,000 / 200, which must
-// stay at or under 12. The database has no planner statistics, as an installed one.
+// runs the program prints each step's fastest time at both sizes and the ratio 2,000 / 200,
+// which must stay at or under 12. The database has no planner statistics, as an installed one.
 #include "BillLoad.h"
 #include "BillRows.h"
 #include "BillSave.h"
@@ -93,6 +93,11 @@ bool makeSchool(School& s, int students)
 {
     s.dir = std::make_unique<QTemporaryDir>();
     s.root = s.dir->path();
+    // DOVURA_BENCH_KEEP=1 keeps the schools for a look afterwards.
+    if (qEnvironmentVariableIsSet("DOVURA_BENCH_KEEP")) {
+        s.dir->setAutoRemove(false);
+        std::fprintf(stderr, "school of %d students: %s\n", students, qPrintable(s.root));
+    }
     for (const char* sub : {"/ExeFile", "/Database", "/pay/velmont/done", "/pay/ovra/done", "/pdf"})
         QDir().mkpath(s.root + QLatin1String(sub));
     const QString file = s.root + QStringLiteral("/Database/Dovura.mdb");
@@ -137,21 +142,53 @@ bool makeSchool(School& s, int students)
     return true;
 }
 
+QString dbFile(const School& s) { return s.root + QStringLiteral("/Database/Dovura.mdb"); }
+
+void closeSchool()
+{
+    CloseDatabase();
+    gOpen = 0;
+}
+
+bool openSchool(School& s, int students)
+{
+    if (gOpen == students)
+        return true;
+    closeSchool();
+    SetProgramFolder(s.root + QStringLiteral("/ExeFile"));
+    if (!OpenDatabase()) {
+        s.error = QStringLiteral("cannot open the school");
+        return false;
+    }
+    gOpen = students;
+    return true;
+}
+
 School& school(int students)
 {
     School& s = gSchools[students];
     if (!s.dir && !makeSchool(s, students))
         s.done = -1;
-    if (gOpen != students && s.done >= 0) {
-        CloseDatabase();
-        SetProgramFolder(s.root + QStringLiteral("/ExeFile"));
-        if (!OpenDatabase()) {
-            s.error = QStringLiteral("cannot open the school");
-            s.done = -1;
-        }
-        gOpen = students;
-    }
+    if (s.done >= 0 && !openSchool(s, students))
+        s.done = -1;
+    ReportApplication::instance().setOutput(ReportOutput::PdfFile, s.root + QStringLiteral("/pdf"));
     return s;
+}
+
+// The database as a step found it, so that every run of the step starts from there.
+QString snapshotFile(const School& s) { return s.root + QStringLiteral("/Database/before_step.mdb"); }
+bool takeSnapshot(const School& s)
+{
+    closeSchool();
+    QFile::remove(snapshotFile(s));
+    return QFile::copy(dbFile(s), snapshotFile(s));
+}
+bool restoreSnapshot(School& s, int students)
+{
+    closeSchool();
+    for (const char* end : {"", "-wal", "-shm"})
+        QFile::remove(dbFile(s) + QLatin1String(end));
+    return QFile::copy(snapshotFile(s), dbFile(s)) && openSchool(s, students);
 }
 
 QString shownTexts() { return gRec->texts().join(u'|'); }
@@ -332,29 +369,40 @@ void BM_MonthStep(benchmark::State& state)
                      ? s.done + 1
                      : -1;
     }
-    if (s.done != step) {
+    if (s.done != step || !takeSnapshot(s)) {
         skip(state, "the steps before failed: " + s.error + shownTexts());
         return;
     }
-    ReportApplication::instance().setOutput(ReportOutput::PdfFile, s.root + QStringLiteral("/pdf"));
-    prepareStep(step);
-    const int payments = step >= PayVelmont ? writePaymentFile(s, step == PayOvra) : 0;
     bool ok = true;
-    double seconds = 0;
+    int payments = 0;
+    double fastest = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        ok = restoreSnapshot(s, students);
+        prepareStep(step);
+        if (step >= PayVelmont) {
+            const ImportSetup setup = importSetup(s, step == PayOvra);
+            QFile::remove(setup.doneDir + payFileName(step == PayOvra));
+            payments = writePaymentFile(s, step == PayOvra);
+        }
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        ok = runStep(s, step, payments);
-        seconds = t.nsecsElapsed() / 1e9;
+        ok = ok && runStep(s, step, payments);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        fastest = fastest == 0 ? seconds : std::min(fastest, seconds);
+        if (!ok)
+            break;
     }
     if (!ok) {
         s.done = -1;
-        skip(state, "failed: " + shownTexts());
+        skip(state, "failed: " + s.error + shownTexts());
         return;
     }
     s.done = step + 1;
-    gSeconds[{step, students}] = seconds;
+    gSeconds[{step, students}] = fastest;
     state.counters["rows"] = rowsAfter(step);
+    state.counters["fastest_ms"] = fastest * 1e3;
     if (step >= PayVelmont)
         state.counters["payments"] = payments;
     state.SetLabel(kStepNames[step]);
@@ -366,8 +414,9 @@ void arguments(benchmark::internal::Benchmark* b)
         for (int step = 0; step < kSteps; ++step)
             b->Args({step, students});
 }
-// Each step changes the school for the next one: one run each, in order.
-BENCHMARK(BM_MonthStep)->Apply(arguments)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Each step changes the school for the next one, so the steps run in order; every run of a step
+// starts from the database as the step before left it, and the fastest run counts.
+BENCHMARK(BM_MonthStep)->Apply(arguments)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -382,6 +431,8 @@ int main(int argc, char** argv)
     ReportApplication::instance().setWorkDatabases(
         {work.filePath(QStringLiteral("QelWork/WorkData.Mdb")), work.filePath(QStringLiteral("qeleducwk/Data.Mdb"))});
     gRptTemplateDir = work.filePath(QStringLiteral("報表格式"));
+    // No window may wait for a hand: a preview that opens by mistake closes at once.
+    ReportApplication::instance().setModalRunner([](QDialog*) { return 0; });
     RegisterSlipReports();
     gUserID = QStringLiteral("BENCH");
     gUserRights = QStringList{QString(), QStringLiteral("A"), QStringLiteral("U"), QStringLiteral("D"),
