@@ -2,12 +2,14 @@
 // at 200 and at 2,000 students, each step through the routines its window calls:
 //   1. the fee calculation and save of every class (the fee window's calculate and save),
 //   2. the month's bills loaded and saved, half the students at each bank,
-//   3. every Velmont and Ovra slip of the month to PDF (the slip window's print),
-//   4. a Velmont and 5. an Ovra payment file with one payment per printed slip, imported as
+//   3. every class calculated and saved again, now that the month is billed (shown only),
+//   4. every Velmont and Ovra slip of the month to PDF (the slip window's print),
+//   5. a Velmont and 6. an Ovra payment file with one payment per printed slip, imported as
 //      the payment-file window imports them.
 // The school's last month is taken away before the run and made again by the steps. After the
 // runs the program prints each step's fastest time at both sizes and the ratio 2,000 / 200,
-// which must stay at or under 12. The database has no planner statistics, as an installed one.
+// which must stay at or under 12 (the exit code is 1 when it does not). The database has no
+// planner statistics, as an installed one.
 #include "BillLoad.h"
 #include "BillRows.h"
 #include "BillSave.h"
@@ -49,10 +51,13 @@ void skip(benchmark::State& state, const QString& why)
 }
 
 const int kSizes[] = {200, 2000};
-enum Step { Calc, Bills, Slips, PayVelmont, PayOvra, kSteps };
-const char* const kStepNames[kSteps] = {"fee calculation and save", "bill load and save", "bank slips to PDF",
-                                        "Velmont payment file", "Ovra payment file"};
+enum Step { Calc, Bills, Recalc, Slips, PayVelmont, PayOvra, kSteps };
+const char* const kStepNames[kSteps] = {"fee calculation and save", "bill load and save", "calculation again, billed",
+                                        "bank slips to PDF", "Velmont payment file", "Ovra payment file"};
 constexpr double kMaxRatio = 12.0;
+// The figures the ratio holds for. The calculation again in a billed month is shown beside them:
+// every class save checks the bills of the whole month, so that run grows with the square.
+const bool kRequired[kSteps] = {true, true, false, true, true, true};
 
 // The month the steps make again: the school's last one, 113/12.
 const QString kYm = QStringLiteral("202412");
@@ -330,7 +335,8 @@ double rowsAfter(int step)
 {
     const QString ym = SqlLiteral(kYm);
     switch (step) {
-    case Calc: return FetchSingleValue("Select Count(*) From FeeResult Where FEE_YM = " + ym).toDouble();
+    case Calc:
+    case Recalc: return FetchSingleValue("Select Count(*) From FeeResult Where FEE_YM = " + ym).toDouble();
     case Bills: return FetchSingleValue("Select Count(*) From FeeResultVirtualAcct Where FEE_YM = " + ym).toDouble();
     case Slips: return FetchSingleValue("Select Count(*) From FeeResultPrint Where FEE_YM = " + ym).toDouble();
     default: return FetchSingleValue("Select Count(*) From FeeReceive Where FEE_YM = " + ym).toDouble();
@@ -339,7 +345,7 @@ double rowsAfter(int step)
 
 void prepareStep(int step)
 {
-    if (step == Calc) {
+    if (step == Calc || step == Recalc) {
         feecalc::DefineGridFields();
     } else if (step == Bills) {
         DefineBillGridFields();
@@ -350,7 +356,8 @@ void prepareStep(int step)
 bool runStep(School& s, int step, int payments)
 {
     switch (step) {
-    case Calc: return calculateEveryClass(s);
+    case Calc:
+    case Recalc: return calculateEveryClass(s);
     case Bills: return billTheMonth();
     case Slips: return printSlips(s);
     default: return importPayments(s, step == PayOvra, payments);
@@ -365,7 +372,7 @@ void BM_MonthStep(benchmark::State& state)
     // The steps before this one, untimed, when they have not run yet (a filtered run).
     while (s.done >= 0 && s.done < step) {
         prepareStep(s.done);
-        s.done = runStep(s, s.done, s.done >= PayVelmont ? writePaymentFile(s, s.done == PayOvra) : 0)
+        s.done = runStep(s, s.done, s.done == PayVelmont || s.done == PayOvra ? writePaymentFile(s, s.done == PayOvra) : 0)
                      ? s.done + 1
                      : -1;
     }
@@ -380,7 +387,7 @@ void BM_MonthStep(benchmark::State& state)
         state.PauseTiming();
         ok = restoreSnapshot(s, students);
         prepareStep(step);
-        if (step >= PayVelmont) {
+        if (step == PayVelmont || step == PayOvra) {
             const ImportSetup setup = importSetup(s, step == PayOvra);
             QFile::remove(setup.doneDir + payFileName(step == PayOvra));
             payments = writePaymentFile(s, step == PayOvra);
@@ -403,7 +410,7 @@ void BM_MonthStep(benchmark::State& state)
     gSeconds[{step, students}] = fastest;
     state.counters["rows"] = rowsAfter(step);
     state.counters["fastest_ms"] = fastest * 1e3;
-    if (step >= PayVelmont)
+    if (step == PayVelmont || step == PayOvra)
         state.counters["payments"] = payments;
     state.SetLabel(kStepNames[step]);
 }
@@ -451,9 +458,9 @@ int main(int argc, char** argv)
         if (a == gSeconds.end() || b == gSeconds.end())
             continue;
         const double ratio = a->second > 0 ? b->second / a->second : 0;
-        within = within && ratio <= kMaxRatio;
-        std::printf("%-28s %12.3f %12.3f %8.1f%s\n", kStepNames[step], a->second, b->second, ratio,
-                    ratio <= kMaxRatio ? "" : "  over 12");
+        within = within && (ratio <= kMaxRatio || !kRequired[step]);
+        std::printf("%-28s %12.3f %12.3f %8.1f%s%s\n", kStepNames[step], a->second, b->second, ratio,
+                    ratio <= kMaxRatio ? "" : "  over 12", kRequired[step] ? "" : "  (shown only)");
     }
     benchmark::Shutdown();
     return within ? 0 : 1;
