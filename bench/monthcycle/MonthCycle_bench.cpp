@@ -10,12 +10,12 @@
 // runs the program prints each step's fastest time at both sizes and the ratio 2,000 / 200,
 // which must stay at or under 12 (the exit code is 1 when it does not). The database has no
 // planner statistics, as an installed one.
+#include "BankRecord.h"
 #include "BillLoad.h"
 #include "BillRows.h"
 #include "BillSave.h"
 #include "DetailData.h"
-#include "FeeCalc.h"
-#include "FeeCalcSave.h"
+#include "FeeWindowRun.h"
 #include "Folders.h"
 #include "MessagePort.h"
 #include "OvraImport.h"
@@ -202,20 +202,8 @@ QString shownTexts() { return gRec->texts().join(u'|'); }
 bool calculateEveryClass(const School& s)
 {
     for (int c = 0; c < s.classes; ++c) {
-        const QString cls = bench::SchoolClassNo(c);
-        feecalc::SaveContext ctx;
-        ctx.in = feecalc::FeeInputs{cls, QStringLiteral("113"), QStringLiteral("12"), true};
-        ctx.keyChanged = true;
-        const feecalc::CalcResult r = feecalc::CalculateFeeLines(ctx.in, ctx.keyChanged);
-        if (r.status != feecalc::CalcResult::Done)
-            return false;
-        feecalc::PutLinesIntoGrid(r.lines);
-        ctx.box = r.status_box;
-        ctx.loadedClass = cls;
-        ctx.loadedYm = r.m;
-        ctx.loadedRows = r.stamp;
         gRec->clear();
-        if (!feecalc::SaveFeeGrid(ctx).saved)
+        if (!bench::CalculateAndSaveClass(bench::SchoolClassNo(c), QStringLiteral("113"), QStringLiteral("12")))
             return false;
     }
     return true;
@@ -260,33 +248,27 @@ bool printSlips(const School& s)
            QFile::exists(s.root + QStringLiteral("/pdf/WorkFeeResultVirtualOVRAktOnly3.pdf"));
 }
 
-// A Velmont ATM transfer of the slip's number and amount.
-QByteArray velmontRecord(const QString& number, qint64 amount)
+// A payment record: blanks with the fields at their 1-based byte positions.
+QByteArray record(std::initializer_list<std::pair<int, QByteArray>> fields)
 {
     QByteArray b(90, ' ');
-    auto put = [&b](int at, const QByteArray& f) { b.replace(at - 1, f.size(), f); };
-    put(1, "000000000000000000");
-    put(19, "20241220");
-    put(40, "ATM");
-    put(44, QByteArray::number(amount * 10).rightJustified(12, '0'));
-    put(57, "C");
-    put(58, number.toLatin1());
-    put(84, "950");
-    return b + "\r\n";
+    for (const auto& [at, f] : fields)
+        b.replace(at - 1, f.size(), f);
+    return b + bankrec::kLineEnd;
 }
 
-// An Ovra store collection of the slip's number and amount.
+// A Velmont ATM transfer of the slip's number and amount (in tenths).
+QByteArray velmontRecord(const QString& number, qint64 amount)
+{
+    return record({{1, bankrec::NumberField(0, 18)}, {19, "20241220"}, {40, "ATM"},
+                   {44, bankrec::NumberField(amount * 10, 12)}, {57, "C"}, {58, number.toLatin1()}, {84, "950"}});
+}
+
+// An Ovra store collection of the slip's number and amount, paid 113/12/20.
 QByteArray ovraRecord(const QString& number, qint64 amount)
 {
-    QByteArray b(90, ' ');
-    auto put = [&b](int at, const QByteArray& f) { b.replace(at - 1, f.size(), f); };
-    put(1, number.toLatin1());
-    put(17, "01131220");
-    put(25, "C");
-    put(50, QByteArray::number(amount).rightJustified(9, '0'));
-    put(59, "000");
-    put(74, "01131220");
-    return b + "\r\n";
+    return record({{1, number.toLatin1()}, {17, "01131220"}, {25, "C"}, {50, bankrec::NumberField(amount, 9)},
+                   {59, bankrec::NumberField(0, 3)}, {74, "01131220"}});
 }
 
 ImportSetup importSetup(const School& s, bool ovra)
@@ -423,7 +405,7 @@ void arguments(benchmark::internal::Benchmark* b)
 }
 // Each step changes the school for the next one, so the steps run in order; every run of a step
 // starts from the database as the step before left it, and the fastest run counts.
-BENCHMARK(BM_MonthStep)->Apply(arguments)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthStep)->Apply(arguments)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
