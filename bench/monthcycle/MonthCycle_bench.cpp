@@ -50,7 +50,7 @@ void skip(benchmark::State& state, const QString& why)
     state.SkipWithError(text.c_str());
 }
 
-const int kSizes[] = {200, 2000};
+const int kSizes[] = {200, 2000};  // as registered below
 enum Step { Calc, Bills, Recalc, Slips, PayVelmont, PayOvra, kSteps };
 const char* const kStepNames[kSteps] = {"fee calculation and save", "bill load and save", "calculation again, billed",
                                         "bank slips to PDF", "Velmont payment file", "Ovra payment file"};
@@ -397,15 +397,17 @@ void BM_MonthStep(benchmark::State& state)
     state.SetLabel(kStepNames[step]);
 }
 
+template <int Students>
 void arguments(benchmark::internal::Benchmark* b)
 {
-    for (int students : kSizes)
-        for (int step = 0; step < kSteps; ++step)
-            b->Args({step, students});
+    for (int step = 0; step < kSteps; ++step)
+        b->Args({step, Students});
 }
-// Each step changes the school for the next one, so the steps run in order; every run of a step
-// starts from the database as the step before left it, and the fastest run counts.
-BENCHMARK(BM_MonthStep)->Apply(arguments)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Each step changes the school for the next one, so the steps run in order, the small school
+// first; every run of a step starts from the database as the step before left it, and the
+// fastest run counts (more runs for the small school, whose short times vary most).
+BENCHMARK(BM_MonthStep)->Apply(arguments<200>)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthStep)->Apply(arguments<2000>)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
