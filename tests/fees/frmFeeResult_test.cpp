@@ -357,6 +357,45 @@ TEST_F(FeeWindow, PopUpPicks)
     EXPECT_TRUE(gDetailData.lineEmpty(added));
 }
 
+// A partial student number typed before the cell button and left by Escape in the pop-up goes
+// through the student rules: no line with a number that names nobody is saved.
+TEST_F(FeeWindow, APartialStudentNumberLeftByEscapeIsRefused)
+{
+    open();
+    enter("txtFEE_YM_YY", "113");
+    enter("txtFEE_YM_MM", "9");
+    enter("txtCLASS_NO", "K1");
+    DetailGrid* g = w->detailGrid();
+    LookupGrid* popup = w->lookupGrid();
+    g->setCurrentCell(rowOf("S003", "03"), 1);
+    w->cmdADD_LINE_Click();
+    const int added = rowOf("S003", "03") + 1;
+    ASSERT_EQ(Cell(added, "STUD_NO"), "S003");
+    const int stud = FieldIndex("STUD_NO");
+    g->setFocus();
+    g->setCurrentCell(added, stud);
+    if (!g->isEditing())
+        g->edit(g->currentIndex());
+    ASSERT_NE(g->editor(), nullptr);
+    g->editor()->selectAll();
+    QTest::keyClicks(g->editor(), "S0");
+    g->pressCellButton(added, stud);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(Cell(added, "STUD_NO"), "S0");
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(g->hasFocus() || (g->editor() && g->editor()->hasFocus()));
+    EXPECT_EQ(g->currentRow(), added);
+    EXPECT_EQ(g->currentEntry(), stud);
+    // No student "S0": the line is emptied as when the number is typed and the cell left.
+    EXPECT_TRUE(gDetailData.lineEmpty(added));
+    rec.clear();
+    w->tbrList_ButtonClick("Save");
+    EXPECT_EQ(rec.texts().value(0), "存檔完畢");
+    for (const QString& line : saved("K1", "202409"))
+        EXPECT_FALSE(line.startsWith("S0|")) << line.toStdString();
+}
+
 TEST_F(FeeWindow, TabbingOutOfTheClassBoxCalculates)
 {
     open();
