@@ -389,6 +389,7 @@ TEST_F(FeeWindow, APartialStudentNumberLeftByEscapeIsRefused)
     EXPECT_EQ(g->currentEntry(), stud);
     // No student "S0": the line is emptied as when the number is typed and the cell left.
     EXPECT_TRUE(gDetailData.lineEmpty(added));
+    w->cmdDEL_LINE_Click();
     rec.clear();
     w->tbrList_ButtonClick("Save");
     EXPECT_EQ(rec.texts().value(0), "存檔完畢");
