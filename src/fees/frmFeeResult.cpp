@@ -402,8 +402,7 @@ void frmFeeResult::txtFEE_YM_MM_LostFocus()
 
 void frmFeeResult::commitPendingEdit()
 {
-    if (trg_Detl_grid->isEditing())
-        trg_Detl_grid->commitEdit();
+    trg_Detl_grid->commitEdit();
 }
 
 void frmFeeResult::cellCommitted(int row, int entry, const QString& oldValue)

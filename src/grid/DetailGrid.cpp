@@ -358,6 +358,7 @@ void DetailGrid::build(int rows)
         rows = kDefaultRows;
     const int fields = ColumnTable.count();
     gDetailData.create(rows, fields + 1, true);
+    typedRow_ = typedEntry_ = 0;
     model_->rebuild();
     widths_.assign(std::size_t(fields) + 1, 0);
     for (int k = 1; k <= fields; ++k) {
@@ -576,6 +577,10 @@ QRect DetailGrid::cellButtonRect(int row, int entry) const
 
 void DetailGrid::commitEdit()
 {
+    // A text the cell button took, its pop-up still open, is committed as well (the pop-up
+    // closes without a pick).
+    if (typedRow_ > 0 && popup_ && !popup_->isHidden())
+        lookupGrid()->dismiss(false);
     if (state() != QAbstractItemView::EditingState)
         return;
     if (QLineEdit* edit = delegate_->currentEditor()) {
@@ -590,12 +595,48 @@ void DetailGrid::pressCellButton(int row, int entry)
     const QModelIndex at = model_->index(row - 1, entry - 1);
     if (!at.isValid() || ColumnTable[entry].lookupTable.isEmpty() || cellLocked(row, entry))
         return;
+    commitTypedText();  // a text left by an earlier press goes through its rules first
     if (currentIndex() != at) {
         commitEdit();
         setCurrentIndex(at);
     }
+    typedBefore_ = gDetailData.cell(row, entry + 1);
     takeEditorText();
+    typedRow_ = row;
+    typedEntry_ = entry;
     emit cellButtonClicked(row, entry);
+    // Ended without a pop-up to pick from (a refused button, no match, a failed condition).
+    if (!popup_ || popup_->isHidden())
+        commitTypedText();
+}
+
+void DetailGrid::popupDismissed(bool escapeKey)
+{
+    if (escapeKey) {
+        setFocus();
+        if (typedRow_ > 0 && (currentRow() != typedRow_ || currentEntry() != typedEntry_))
+            setCurrentCell(typedRow_, typedEntry_);
+    }
+    commitTypedText();
+}
+
+void DetailGrid::commitTypedText()
+{
+    const int row = typedRow_;
+    const int entry = typedEntry_;
+    typedRow_ = typedEntry_ = 0;
+    if (row < 1 || row > gDetailData.rows() || entry < 1 || entry > ColumnTable.count())
+        return;
+    const QString before = typedBefore_;
+    if (gDetailData.cell(row, entry + 1) == before)
+        return;
+    if (cellLocked(row, entry)) {
+        // Locked meanwhile: the text may not stand unchecked.
+        gDetailData.setCell(row, entry + 1, before);
+    } else {
+        emit cellCommitted(row, entry, before);
+    }
+    ReBind();
 }
 
 void DetailGrid::takeEditorText()
@@ -618,12 +659,15 @@ void DetailGrid::setLookupGrid(LookupGrid* popup)
     if (popup_)
         disconnect(popup_, nullptr, this, nullptr);
     popup_ = popup;
-    if (popup)
+    if (popup) {
         connect(popup, &LookupGrid::picked, this, &DetailGrid::pickLookupRow);
+        connect(popup, &LookupGrid::dismissed, this, &DetailGrid::popupDismissed);
+    }
 }
 
 void DetailGrid::pickLookupRow(int lookupRow)
 {
+    typedRow_ = typedEntry_ = 0;  // the pick fills the cell in place of the typed text
     TakeLookupPick(this, lookupGrid(), lookupRow);
     emit lookupPicked(gLookupCol, lookupRow);
 }

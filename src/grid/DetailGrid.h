@@ -94,9 +94,13 @@ public:
     // True while a cell is in edit mode.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // What pressing the button of a lookup cell does: the cell becomes current, its text as
-    // typed goes into gDetailData without a commit, and cellButtonClicked is emitted.
+    // typed goes into gDetailData without a commit (the lookup searches by it), and
+    // cellButtonClicked is emitted. When the lookup ends without a pick (no pop-up, or the
+    // pop-up dismissed), a text that differs from the cell's value before the typing is
+    // committed then, as leaving the cell would.
     void pressCellButton(int row, int entry);
-    // Commits the text of an open editor, as leaving the cell would.
+    // Commits the text of an open editor, as leaving the cell would, and a text the cell button
+    // took while its pop-up is open (the pop-up closes).
     void commitEdit();
     // Puts the text of an open editor, trimmed, into gDetailData and closes the editor without
     // reporting a commit (the cell button and the lookup take the text as it stands).
@@ -173,6 +177,8 @@ private:
     int frozenWidth() const;
     bool isFrozen(int entry) const { return entry >= 1 && entry <= frozen_; }
     void pressAt(const QModelIndex& at, const QPoint& viewportPos);
+    void popupDismissed(bool escapeKey);
+    void commitTypedText();
 
     DetailModel* model_;
     DetailDelegate* delegate_;
@@ -181,6 +187,10 @@ private:
     FrozenPart* frozenView_ = nullptr;
     int frozen_ = 0;
     std::vector<int> widths_;  // by entry
+    // The cell whose typed text the cell button took without a commit, and its value before.
+    int typedRow_ = 0;
+    int typedEntry_ = 0;
+    QString typedBefore_;
 };
 
 // BuildDetailGrid of the grid windows: grid.build(rows).

@@ -95,7 +95,7 @@ void LookupGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        dismiss(true);
         return;
     }
     QTableView::keyPressEvent(event);
@@ -104,7 +104,15 @@ void LookupGrid::keyPressEvent(QKeyEvent* event)
 void LookupGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    dismiss(false);
+}
+
+void LookupGrid::dismiss(bool escapeKey)
+{
+    if (isHidden())
+        return;  // already closed, by a pick or before
     hide();
+    emit dismissed(escapeKey);
 }
 
 void BuildLookupGrid(LookupGrid* popup)

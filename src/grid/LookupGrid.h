@@ -33,8 +33,12 @@ public:
     void pick(int lookupRow);
     // Makes column 1 current in the current row and scrolls so that it is the leftmost shown.
     void homeToFirstColumn();
+    // Hides the pop-up without a pick (Escape, loss of the focus) and says so.
+    void dismiss(bool escapeKey);
 signals:
     void picked(int lookupRow);
+    // The pop-up was closed without a pick.
+    void dismissed(bool escapeKey);
     // The current cell moved (data row of gLookupData, pop-up column).
     void currentCellChanged(int lookupRow, int column);
 protected:

@@ -39,6 +39,14 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         rec.clear();
     }
+    // The window opened on K1's calculation for 113/09.
+    void openK1September()
+    {
+        open();
+        enter("txtFEE_YM_YY", "113");
+        enter("txtFEE_YM_MM", "9");
+        enter("txtCLASS_NO", "K1");
+    }
     QLineEdit* box(const char* name) { return w->box(QString::fromLatin1(name)); }
     // Types into a box and leaves it.
     void enter(const char* name, const QString& text)
@@ -170,10 +178,7 @@ TEST_F(FeeWindow, LeavingTheBoxes)
 
 TEST_F(FeeWindow, CalculateEditAndSave)
 {
-    open();
-    enter("txtFEE_YM_YY", "113");
-    enter("txtFEE_YM_MM", "9");
-    enter("txtCLASS_NO", "K1");
+    openK1September();
     const int r = rowOf("S002", "01");
     typeCell(r, "ADJ_AMT", "-500");
     typeCell(r, "ADJ_CODE", "A1");
@@ -216,10 +221,7 @@ TEST_F(FeeWindow, CalculateEditAndSave)
 // rows take their colour from their saved mark, the row number from the student.
 TEST_F(FeeWindow, ThePreviousBalanceLineIsGreyAndLocked)
 {
-    open();
-    enter("txtFEE_YM_YY", "113");
-    enter("txtFEE_YM_MM", "9");
-    enter("txtCLASS_NO", "K1");
+    openK1September();
     rec.clear();
     w->tbrList_ButtonClick("Save");
     ASSERT_EQ(rec.texts().value(0), "存檔完畢");
@@ -245,10 +247,7 @@ TEST_F(FeeWindow, ThePreviousBalanceLineIsGreyAndLocked)
 TEST_F(FeeWindow, SaveNeedsARight)
 {
     gUserID = "VIEWER";
-    open();
-    enter("txtFEE_YM_YY", "113");
-    enter("txtFEE_YM_MM", "9");
-    enter("txtCLASS_NO", "K1");
+    openK1September();
     rec.clear();
     w->tbrList_ButtonClick("Save");
     EXPECT_EQ(rec.texts(), QStringList{"無存檔權限！"});
@@ -294,10 +293,7 @@ TEST_F(FeeWindow, ClassSearch)
 // has paid in the month cannot be picked into a hand-added line, as he cannot be typed there.
 TEST_F(FeeWindow, PopUpPicks)
 {
-    open();
-    enter("txtFEE_YM_YY", "113");
-    enter("txtFEE_YM_MM", "9");
-    enter("txtCLASS_NO", "K1");
+    openK1September();
     DetailGrid* g = w->detailGrid();
     LookupGrid* popup = w->lookupGrid();
     auto lookupRowOf = [](const QString& key) {
@@ -355,6 +351,43 @@ TEST_F(FeeWindow, PopUpPicks)
     g->pressCellButton(added, FieldIndex("STUD_NO"));
     popup->pick(gLookupRows);
     EXPECT_TRUE(gDetailData.lineEmpty(added));
+}
+
+// A partial student number typed before the cell button and left by Escape in the pop-up goes
+// through the student rules: no line with a number that names nobody is saved.
+TEST_F(FeeWindow, APartialStudentNumberLeftByEscapeIsRefused)
+{
+    openK1September();
+    DetailGrid* g = w->detailGrid();
+    LookupGrid* popup = w->lookupGrid();
+    g->setCurrentCell(rowOf("S003", "03"), 1);
+    w->cmdADD_LINE_Click();
+    const int added = rowOf("S003", "03") + 1;
+    ASSERT_EQ(Cell(added, "STUD_NO"), "S003");
+    const int stud = FieldIndex("STUD_NO");
+    g->setFocus();
+    g->setCurrentCell(added, stud);
+    if (!g->isEditing())
+        g->edit(g->currentIndex());
+    ASSERT_NE(g->editor(), nullptr);
+    g->editor()->selectAll();
+    QTest::keyClicks(g->editor(), "S0");
+    g->pressCellButton(added, stud);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(Cell(added, "STUD_NO"), "S0");
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(g->hasFocus() || (g->editor() && g->editor()->hasFocus()));
+    EXPECT_EQ(g->currentRow(), added);
+    EXPECT_EQ(g->currentEntry(), stud);
+    // No student "S0": the line is emptied as when the number is typed and the cell left.
+    EXPECT_TRUE(gDetailData.lineEmpty(added));
+    w->cmdDEL_LINE_Click();
+    rec.clear();
+    w->tbrList_ButtonClick("Save");
+    EXPECT_EQ(rec.texts().value(0), "存檔完畢");
+    for (const QString& line : saved("K1", "202409"))
+        EXPECT_FALSE(line.startsWith("S0|")) << line.toStdString();
 }
 
 TEST_F(FeeWindow, TabbingOutOfTheClassBoxCalculates)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -787,4 +788,134 @@ TEST_F(FrozenGrid, ClicksAndTheCellButtonWorkInTheFrozenPart)
     EXPECT_GE(popup->x(), cellBottom.x());
     popup->pick(2);
     EXPECT_EQ(cell(3, "STUD_NO"), "S002");
+}
+
+// ---- a text typed before the cell button
+
+namespace {
+// The student number of each commit as the handler saw it.
+class TypedThenButton : public GridWindow {
+protected:
+    void SetUp() override
+    {
+        GridWindow::SetUp();
+        // Heard before the window's rules run.
+        QObject::disconnect(grid, &DetailGrid::cellCommitted, host.get(), nullptr);
+        QObject::connect(grid, &DetailGrid::cellCommitted, grid, [this](int row, int entry, const QString& old) {
+            seen << QStringLiteral("%1:%2:%3>%4").arg(row).arg(entry).arg(old, gDetailData.cell(row, entry + 1));
+        });
+        QObject::connect(grid, &DetailGrid::cellCommitted, host.get(), &TestHost::trg_Detl_grid_AfterColUpdate);
+    }
+    // Types a partial number into the row's key cell and presses its button: the pop-up opens.
+    void typeAndPress(int row, const QString& text)
+    {
+        grid->setCurrentCell(row, 1);
+        type(text);
+        clickButton(row, 1);
+        ASSERT_TRUE(host->trg_Brng_grid->isVisible());
+        EXPECT_TRUE(seen.isEmpty());
+        // The pop-up filters by the typed text, which the press did not clear.
+        EXPECT_EQ(cell(row, "STUD_NO"), text);
+    }
+    QStringList seen;
+};
+}  // namespace
+
+TEST_F(TypedThenButton, ThePopupClosedWithoutAPickCommitsTheTypedText)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TestHost*)> close;
+        bool focusBack;
+    };
+    const Case cases[] = {
+        {"Escape", [](TestHost* h) { QTest::keyClick(h->trg_Brng_grid, Qt::Key_Escape); }, true},
+        {"focus elsewhere", [](TestHost* h) { h->txtOTHER->setFocus(); }, false},
+        {"commit before a save", [](TestHost* h) { h->trg_Detl_grid->commitEdit(); }, false},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        seen.clear();
+        host->commits.clear();
+        gDetailData.setCell(row, 2, "S001");
+        gDetailData.setCell(row, 3, "王小明");
+        grid->ReBind();
+        grid->setFocus();
+        typeAndPress(row, "S00");
+        c.close(host.get());
+        QApplication::processEvents();
+        EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+        // Once, with the typed text and the value before the typing; the rules then ran
+        // (no student "S00": the row is cleared as after typing it and leaving the cell).
+        EXPECT_EQ(seen, QStringList{QStringLiteral("%1:1:S001>S00").arg(row)});
+        EXPECT_EQ(cell(row, "STUD_NO"), "");
+        EXPECT_EQ(cell(row, "NAME_CHI"), "");
+        if (c.focusBack) {
+            EXPECT_TRUE(grid->hasFocus() || (editor() && editor()->hasFocus()));
+            EXPECT_EQ(grid->currentRow(), row);
+            EXPECT_EQ(grid->currentEntry(), 1);
+        }
+        // Nothing more is committed later.
+        grid->setFocus();
+        grid->setCurrentCell(row + 1, 5);
+        host->txtOTHER->setFocus();
+        EXPECT_EQ(seen.size(), 1);
+        ++row;
+    }
+}
+
+TEST_F(TypedThenButton, ARefusedTextGetsThePreviousValueBack)
+{
+    // This window's rule for the key only refuses "S0".
+    QObject::disconnect(grid, &DetailGrid::cellCommitted, host.get(), nullptr);
+    QObject::connect(grid, &DetailGrid::cellCommitted, grid, [this](int row, int entry, const QString& old) {
+        if (entry == 1 && cell(row, "STUD_NO") == "S0")
+            grid->refuseEdit(row, entry, old, "查無此學號！");
+    });
+    gDetailData.setCell(2, 2, "S010");
+    gDetailData.setCell(2, 3, "O'Neil");
+    grid->ReBind();
+    typeAndPress(2, "S0");
+    QTest::keyClick(host->trg_Brng_grid, Qt::Key_Escape);
+    EXPECT_EQ(seen, QStringList{"2:1:S010>S0"});
+    EXPECT_EQ(rec.texts(), QStringList{"查無此學號！"});
+    EXPECT_EQ(cell(2, "STUD_NO"), "S010");
+    EXPECT_EQ(cell(2, "NAME_CHI"), "O'Neil");
+    EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0)).toString(), "S010");
+}
+
+TEST_F(TypedThenButton, APickStandsWithoutACommitOfTheTypedText)
+{
+    gDetailData.setCell(1, 2, "S010");
+    grid->ReBind();
+    typeAndPress(1, "S00");
+    host->trg_Brng_grid->pick(2);
+    EXPECT_EQ(cell(1, "STUD_NO"), "S002");
+    EXPECT_EQ(cell(1, "NAME_CHI"), "李小華");
+    EXPECT_FALSE(host->trg_Brng_grid->isVisible());
+    // Neither the pick's own closing nor leaving the grid afterwards commits the typed text.
+    host->txtOTHER->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(cell(1, "STUD_NO"), "S002");
+}
+
+TEST_F(TypedThenButton, ALookupEndedWithoutAPopupCommitsTheTypedText)
+{
+    // The condition cannot be expanded: no search, the typed text goes through the rules.
+    ColumnTable[1].lookupCond = " $And STUD_NO<>'[REMK]'$ ";
+    gDetailData.setCell(1, 2, "S001");
+    grid->ReBind();
+    type("S00");
+    clickButton(1, 1);
+    EXPECT_EQ(rec.texts(), (QStringList{"備註不可空白", "系統參數錯誤"}));
+    EXPECT_EQ(seen, QStringList{"1:1:S001>S00"});
+    EXPECT_EQ(cell(1, "STUD_NO"), "");
+    // Pressed without typing: nothing to commit.
+    seen.clear();
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    clickButton(1, 1);
+    EXPECT_TRUE(seen.isEmpty());
 }
