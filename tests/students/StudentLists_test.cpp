@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,12 +54,10 @@ protected:
         QDir().mkpath(gRptTemplateDir);
         ASSERT_TRUE(xlsx::MakeShippedTemplate("Birthday", gRptTemplateDir));
         gCorpNameChi = QStringLiteral("快樂幼兒園");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &documents, "open");
         exec("Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI) Values ('00', '快樂幼兒園')");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ReportApplication::instance().setWorkDatabases(previous_);
         ReportApplication::instance().setOutput(ReportOutput::Preview);
         SetDateClock({});
@@ -81,7 +78,6 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     WorkDatabasePaths previous_;
-    DocumentCatcher documents;
 };
 
 TEST_F(StudentListsTest, CardsHoldExactlyTheWrittenFields)
@@ -203,7 +199,7 @@ TEST_F(StudentListsTest, TheStudentListWorkbookKeepsEveryCellAsText)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.startsWith(gRptOutputDir));
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("學生基本資料萬用表_1130506_001")));
-    EXPECT_EQ(documents.opened, QStringList{path});
+    EXPECT_EQ(rec.openedPaths(), QStringList{path});
     const QJsonObject book = readWorkbook(path);
     EXPECT_EQ(book["freeze"].toString(), "A2");
     EXPECT_EQ(book["selected"].toString(), "A1");
@@ -236,13 +232,13 @@ TEST_F(StudentListsTest, ThePrintMenuWorksOnTheListedStudents)
     w.mnuPrint_03_Click();
     EXPECT_EQ(workRows("Select ADDR_DOMI_2 From WK_QS11010_3")[0][0].toString(), QStringLiteral("300 新竹市"));
     w.mnuPrint_02_Click();
-    ASSERT_EQ(documents.opened.size(), 1);
-    EXPECT_EQ(cellText(readWorkbook(documents.opened[0]), 3, 3), QStringLiteral("李小華"));
-    EXPECT_EQ(readWorkbook(documents.opened[0])["max_col"].toInt(), 18);
+    ASSERT_EQ(rec.openedPaths().size(), 1);
+    EXPECT_EQ(cellText(readWorkbook(rec.openedPaths()[0]), 3, 3), QStringLiteral("李小華"));
+    EXPECT_EQ(readWorkbook(rec.openedPaths()[0])["max_col"].toInt(), 18);
     gUserRights = QStringList{"Q"};
     w.mnuPrint_02_Click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("無列印權限！")});
-    EXPECT_EQ(documents.opened.size(), 1);
+    EXPECT_EQ(rec.openedPaths().size(), 1);
 }
 
 TEST(BirthdayMonths, ListOfTheRange)
@@ -312,7 +308,7 @@ TEST_F(BirthdayTest, TheWorkbookFitsTheTemplateRows)
         EXPECT_EQ(cellText(book, 3, 6), QStringLiteral("列印日期：113/05/06"));
         EXPECT_EQ(cellText(book, 4, 6), QStringLiteral("列印時間：07:08:09"));
     }
-    EXPECT_TRUE(QFileInfo(documents.opened.last()).fileName().startsWith(QStringLiteral("慶生會壽星資料表_1130506_004")));
+    EXPECT_TRUE(QFileInfo(rec.openedPaths().last()).fileName().startsWith(QStringLiteral("慶生會壽星資料表_1130506_004")));
     const QString one = WriteBirthdayWorkbook({BirthdayRow{"1", "a", "", "K1", "大班"}}, {"05", "5", "K1", "大班"});
     const QJsonObject book = readWorkbook(one);
     EXPECT_EQ(cellText(book, 4, 1), QStringLiteral("生日月份：05 月"));
@@ -337,13 +333,13 @@ TEST_F(BirthdayTest, TheWindowRefusesARejectedMonthAgain)
     last->setText("5");
     w.PrintBirthdayList();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("月份輸入錯誤！")});
-    EXPECT_TRUE(documents.opened.isEmpty());
+    EXPECT_TRUE(rec.openedPaths().isEmpty());
     first->setText("3");
     rec.clear();
     w.PrintBirthdayList();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-    ASSERT_EQ(documents.opened.size(), 1);
-    const QJsonObject book = readWorkbook(documents.opened[0]);
+    ASSERT_EQ(rec.openedPaths().size(), 1);
+    const QJsonObject book = readWorkbook(rec.openedPaths()[0]);
     EXPECT_EQ(cellText(book, 7, 2), "S03");
     // A class that matches nothing: no workbook.
     w.findChild<QLineEdit*>("txtCLASS_NO")->setText("NONE");
