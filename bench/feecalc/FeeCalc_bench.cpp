@@ -2,8 +2,7 @@
 // classes of 30, each class with 11 months of saved fee lines and receipts: one class, and every
 // class of the school for one month. The time per student must not grow with the school.
 #include "DetailData.h"
-#include "FeeCalc.h"
-#include "FeeCalcSave.h"
+#include "FeeWindowRun.h"
 #include "MessagePort.h"
 #include "RunState.h"
 #include "SchemaCatalog.h"
@@ -119,20 +118,9 @@ bool OpenSchool(int students, bool indexed)
 // Calculates and saves one class month as the fee window does.
 bool CalculateAndSave(const QString& cls)
 {
-    feecalc::SaveContext ctx;
-    ctx.in = feecalc::FeeInputs{cls, QStringLiteral("113"), QStringLiteral("12"), true};
-    ctx.keyChanged = true;
-    const feecalc::CalcResult r = feecalc::CalculateFeeLines(ctx.in, ctx.keyChanged);
-    if (r.status != feecalc::CalcResult::Done)
-        return false;
-    feecalc::PutLinesIntoGrid(r.lines);
-    ctx.box = r.status_box;
-    ctx.loadedClass = cls;
-    ctx.loadedYm = r.m;
-    ctx.loadedRows = r.stamp;
     MsgPort::ScopedRecorder answers;
     answers.answers.enqueue(MsgPort::Answer::Yes);
-    return feecalc::SaveFeeGrid(ctx).saved;
+    return bench::CalculateAndSaveClass(cls, QStringLiteral("113"), QStringLiteral("12"));
 }
 
 void OneClass(benchmark::State& state)

@@ -144,7 +144,14 @@ bool CheckClassStudents(const QString& classNo, int* filledRows)
     return true;
 }
 
-bool SaveClassStudents(const QString& classNo, int filledRows)
+QString EnrolmentStampSql(const QString& classNo)
+{
+    return QStringLiteral("Select STUD_NO, ST_DATE, END_DATE, REMK, MODIFY_ID, MODIFY_DATE, MODIFY_TIME From StudentClass "
+                          "Where CLASS_NO = ") +
+           SqlLiteral(classNo) + QStringLiteral(" Order By STUD_NO, ST_DATE, END_DATE, REMK, MODIFY_DATE, MODIFY_TIME");
+}
+
+bool SaveClassStudents(const QString& classNo, int filledRows, RowsStamp* loaded)
 {
     const int noCol = FieldIndex(QStringLiteral("STUD_NO")) + 1;
     const int stCol = FieldIndex(QStringLiteral("ST_DATE")) + 1;
@@ -158,6 +165,8 @@ bool SaveClassStudents(const QString& classNo, int filledRows)
         return t.size() <= 4 ? QString() : RocToAdDate(t);
     };
     SaveTransaction tx;
+    if (loaded && !CheckRowsUnchanged(tx, EnrolmentStampSql(classNo), *loaded))
+        return false;
     tx.exec(QStringLiteral("Delete From StudentClass Where CLASS_NO = ") + SqlLiteral(classNo));
     for (int r = 1; r <= filledRows && tx.ok(); ++r) {
         const QString no = TrimText(gDetailData.cell(r, noCol));
@@ -169,10 +178,16 @@ bool SaveClassStudents(const QString& classNo, int filledRows)
                 SqlLiteral(ad(gDetailData.cell(r, endCol))) + ", " + SqlLiteral(gDetailData.cell(r, remkCol)) + ", " + audit +
                 ", " + audit + " )");
     }
-    return tx.commit();
+    const RowsStamp after = loaded && tx.ok() ? StampRowsInSave(EnrolmentStampSql(classNo)) : RowsStamp();
+    if (!tx.commit())
+        return false;
+    if (loaded)
+        *loaded = after;
+    return true;
 }
 
-RemovalOutcome RemoveStudentFromClass(const QString& classNo, const QString& studNo, const QString& name)
+RemovalOutcome RemoveStudentFromClass(const QString& classNo, const QString& studNo, const QString& name,
+                                      RowsStamp* loaded)
 {
     const QString no = TrimText(studNo);
     bool ok = false;
@@ -199,10 +214,20 @@ RemovalOutcome RemoveStudentFromClass(const QString& classNo, const QString& stu
             checkBox(StudentStaysMessage(no, TrimText(name)));
         return RemovalOutcome::Refused;
     }
+    // Another seat's change since the load is not taken over into the window's stamp.
+    const bool asLoaded = loaded && [&] {
+        const RowsStamp now = StampRowsInSave(EnrolmentStampSql(classNo));
+        return now.ok && loaded->ok && now.rows == loaded->rows && now.digest == loaded->digest;
+    }();
     tx.exec(QStringLiteral("Delete From FeeResult") + byClassAndStudent(classNo, no));
     tx.exec(QStringLiteral("Delete From FeeResultVirtualAcct") + byClassAndStudent(classNo, no));
     tx.exec(QStringLiteral("Delete From StudentClass") + byClassAndStudent(classNo, no));
-    return tx.commit() ? RemovalOutcome::Removed : RemovalOutcome::Refused;
+    const RowsStamp after = asLoaded && tx.ok() ? StampRowsInSave(EnrolmentStampSql(classNo)) : RowsStamp();
+    if (!tx.commit())
+        return RemovalOutcome::Refused;
+    if (asLoaded)
+        *loaded = after;
+    return RemovalOutcome::Removed;
 }
 
 }  // namespace classes

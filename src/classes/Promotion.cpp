@@ -90,39 +90,49 @@ bool CheckPromotion(const PromotionInput& in, ClassField* focus)
     return true;
 }
 
-PromotionOutcome SavePromotion(const PromotionInput& in)
+namespace {
+const QString kTaken = QStringLiteral("已有此【班級編號】，請重編！");
+long long classesNumbered(const QString& no, bool* ok)
+{
+    return FetchSingleValue(QStringLiteral("Select Count(*) From ClassMaster Where CLASS_NO = ") + SqlLiteral(no), ok)
+        .toLongLong();
+}
+}  // namespace
+
+bool PreparePromotion(const PromotionInput& in)
+{
+    const QString typed = TrimText(in.newClassNo);
+    if (!typed.isEmpty()) {
+        bool ok = false;
+        const long long n = classesNumbered(typed, &ok);
+        if (!ok)
+            return false;  // unknown whether the number is free: nothing is claimed
+        if (n > 0) {
+            checkBox(kTaken);
+            return false;
+        }
+    } else if (!AskQuestion(QStringLiteral("您未輸入【班級編號】，是否要由系統自動編號？"), kCheck)) {
+        return false;
+    }
+    // An empty list is one blank row; a list that holds students has none.
+    bool blank = in.students.isEmpty();
+    for (const QString& s : in.students)
+        blank = blank || TrimText(s).isEmpty();
+    if (blank) {
+        checkBox(QStringLiteral("請至少選一位【新班級學生】！"));
+        return false;
+    }
+    return true;
+}
+
+PromotionOutcome WritePromotion(const PromotionInput& in)
 {
     PromotionOutcome out;
     const QString typed = TrimText(in.newClassNo);
-    const QString taken = QStringLiteral("已有此【班級編號】，請重編！");
-    auto countOf = [](const QString& no, bool* ok) {
-        return FetchSingleValue(QStringLiteral("Select Count(*) From ClassMaster Where CLASS_NO = ") + SqlLiteral(no), ok)
-            .toLongLong();
-    };
-    if (!typed.isEmpty()) {
-        bool ok = false;
-        const long long n = countOf(typed, &ok);
-        if (!ok)
-            return out;  // unknown whether the number is free: nothing is claimed
-        if (n > 0) {
-            checkBox(taken);
-            return out;
-        }
-    } else if (!AskQuestion(QStringLiteral("您未輸入【班級編號】，是否要由系統自動編號？"), kCheck)) {
-        return out;
-    }
     QStringList students;
-    for (const QString& s : in.students) {
-        if (TrimText(s).isEmpty()) {
-            checkBox(QStringLiteral("請至少選一位【新班級學生】！"));
-            return out;
-        }
-        students << TrimText(s);
-    }
-    if (students.isEmpty()) {
-        checkBox(QStringLiteral("請至少選一位【新班級學生】！"));
-        return out;
-    }
+    for (const QString& s : in.students)
+        if (!TrimText(s).isEmpty())
+            students << TrimText(s);
     const QString date = CurrentDateText();
     const QString time = CurrentTimeText();
     const QString stDate = GregorianOfBoxes(in.st);
@@ -134,11 +144,11 @@ PromotionOutcome SavePromotion(const PromotionInput& in)
     if (!typed.isEmpty()) {
         // Looked up again under the write lock: another seat may have taken it meanwhile.
         bool ok = false;
-        const long long n = countOf(typed, &ok);
+        const long long n = classesNumbered(typed, &ok);
         if (!ok || n > 0) {
             tx.rollback();
             if (ok)
-                checkBox(taken);
+                checkBox(kTaken);
             return out;
         }
         tx.exec(QStringLiteral("Insert Into ClassMaster ( CLASS_NO, ENTRY_ID, ENTRY_DATE, ENTRY_TIME ) Values ( ") +

@@ -37,9 +37,13 @@ struct PromotionOutcome {
     bool saved = false;
     QString classNo;
 };
-// The rest of the save after the checks: the number (typed: must be free; empty: the question,
-// then an automatic number claimed inside the save), the students, and one transaction for the
-// class row, the enrolments and the ClassUpgrade row. The completion message is the caller's.
-PromotionOutcome SavePromotion(const PromotionInput& in);
+// The steps of the save after the checks that write nothing: a typed number must be free (an
+// empty one asks for an automatic number) and the new-class list must hold students. False after
+// its message, after No, or when the number's count could not be read.
+bool PreparePromotion(const PromotionInput& in);
+// The writing, in one transaction: the number claimed (a typed one counted again under the write
+// lock: taken meanwhile, nothing is written and "已有此【班級編號】，請重編！" shown), the class row,
+// the enrolments and the ClassUpgrade row. The completion message is the caller's.
+PromotionOutcome WritePromotion(const PromotionInput& in);
 
 }  // namespace classes

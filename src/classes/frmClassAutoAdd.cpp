@@ -437,9 +437,11 @@ void frmClassAutoAdd::mnuSave_Click()
         return;
     }
     ReportStatus(QString());
+    if (!PreparePromotion(in))
+        return;
     SetHourGlass(true);
     ReportStatus(QStringLiteral("存檔中 ..."));
-    const PromotionOutcome saved = SavePromotion(in);
+    const PromotionOutcome saved = WritePromotion(in);
     SetHourGlass(false);
     ReportStatus(QString());
     if (!saved.saved)

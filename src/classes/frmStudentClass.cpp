@@ -144,6 +144,12 @@ frmStudentClass::frmStudentClass(QWidget* parent) : QDialog(parent)
                                                   {"BIRTH_DATE", 1095}, {"CONT_TEL", 1815}, {"REMK", 3015}};
     for (const auto& [name, w] : widths)
         trg_Detl_grid->setFieldWidth(FieldIndex(QString::fromLatin1(name)), Twips(w));
+    // Row numbers: red beside a student, dark blue elsewhere.
+    const int noCol = FieldIndex(QStringLiteral("STUD_NO")) + 1;
+    trg_Detl_grid->setCellStyle([noCol](int row, int entry, CellStyle& style) {
+        if (entry == 0)
+            style.text = TrimText(gDetailData.cell(row, noCol)).isEmpty() ? QColor(0, 0, 128) : QColor(255, 0, 0);
+    });
 }
 
 frmStudentClass::~frmStudentClass() = default;
@@ -173,6 +179,7 @@ void frmStudentClass::clearHeaderAndGrid()
     gDetailData.create(1000, ColumnTable.count() + 1, true);
     loadedClassNo_.clear();
     loadIncomplete_ = false;
+    loaded_ = RowsStamp();
     trg_Detl_grid->ReBind();
 }
 
@@ -247,7 +254,9 @@ void frmStudentClass::LoadClassStudents(const QString& classNo)
         }
         whole = whole && r.ok();
     }
+    loaded_ = StampRows(EnrolmentStampSql(classNo));
     loadedClassNo_ = classNo;
+    whole = whole && loaded_.ok;
     loadIncomplete_ = !whole;
     trg_Detl_grid->ReBind();
     trg_Detl_grid->setFocus();
@@ -303,14 +312,10 @@ void frmStudentClass::trg_Detl_grid_CellCommitted(int row, int entry, const QStr
     trg_Detl_grid->ReBind();
 }
 
-void frmStudentClass::trg_Detl_grid_ButtonClick(int row, int entry)
+void frmStudentClass::trg_Detl_grid_ButtonClick(int, int entry)
 {
-    const QString before = FieldCell(row, QStringLiteral("STUD_NO"));
+    // A single match comes back as a pick (lookupPicked) and fills the row there.
     ShowLookupGrid(this, entry, trg_Detl_grid, trg_Brng_grid, tabList);
-    // A single match is taken at once, as a pick is.
-    if (!trg_Brng_grid->isVisible() && ColumnTable[entry].name == QLatin1String("STUD_NO") &&
-        FieldCell(row, QStringLiteral("STUD_NO")) != before)
-        FillStudentRow(row);
 }
 
 void frmStudentClass::trg_Detl_grid_LookupPicked(int entry, int)
@@ -384,7 +389,7 @@ void frmStudentClass::mnuSave_Click()
     }
     SetHourGlass(true);
     ReportStatus(QStringLiteral("存檔中 ..."));
-    const bool saved = SaveClassStudents(loadedClassNo_, filled);
+    const bool saved = SaveClassStudents(loadedClassNo_, filled, &loaded_);
     SetHourGlass(false);
     ReportStatus(QString());
     if (saved)
@@ -406,7 +411,7 @@ void frmStudentClass::cmdDEL_CLASS_Click()
             trg_Detl_grid->ReBind();
             return;
         }
-        if (RemoveStudentFromClass(loadedClassNo_, no, FieldCell(row, QStringLiteral("NAME_CHI"))) !=
+        if (RemoveStudentFromClass(loadedClassNo_, no, FieldCell(row, QStringLiteral("NAME_CHI")), &loaded_) !=
             RemovalOutcome::Removed) {
             trg_Detl_grid->ReBind();
             return;

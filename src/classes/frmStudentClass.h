@@ -1,5 +1,7 @@
 #pragma once
 // The class enrolment window (學生編班資料): one class's header and its students in a grid.
+#include "RowsGuard.h"
+
 #include <QDialog>
 
 class DetailGrid;
@@ -66,4 +68,5 @@ private:
 
     QString loadedClassNo_;        // the class the grid holds
     bool loadIncomplete_ = false;  // its enrolments were not all read
+    RowsStamp loaded_;             // its StudentClass rows as loaded (or last saved)
 };

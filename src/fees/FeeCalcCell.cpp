@@ -34,6 +34,27 @@ bool Uploaded(int row)
            !Cell(row, QStringLiteral("UPLOAD_FILE")).trimmed().isEmpty();
 }
 
+// The student's receipts in the class and Gregorian month; -1 when the count could not be read
+// (its statement box has been shown).
+long long StudentReceipts(const QString& feeYm, const QString& classNo, const QString& studNo)
+{
+    bool ok = true;
+    const QString n = FetchSingleValue("Select Count(*) From FeeReceive Where FEE_YM=" + SqlLiteral(feeYm) +
+                                           " And CLASS_NO=" + SqlLiteral(classNo) + " And STUD_NO=" + SqlLiteral(studNo),
+                                       &ok);
+    return ok ? n.toLongLong() : -1;
+}
+
+// A changed row is no longer as saved; the window's "已存檔" becomes "有異動資料請存檔".
+void MarkChanged(int row, StatusBox& box)
+{
+    SetCell(row, QStringLiteral("SAVE_YN"), QString());
+    if (box.text != kStatusChanged && box.text != kStatusUnsaved) {
+        box.text = kStatusChanged;
+        box.visible = true;
+    }
+}
+
 }  // namespace
 
 bool ApplyFeeCellEdit(int row, int entry, const QString& oldValue, const FeeInputs& in, StatusBox& box)
@@ -66,15 +87,11 @@ bool ApplyFeeCellEdit(int row, int entry, const QString& oldValue, const FeeInpu
     const QString name = column.name;
     const QString value = gDetailData.cell(row, col);
     if (name == kStud) {
-        bool ok = true;
-        const QString receipts = FetchSingleValue("Select Count(*) From FeeReceive Where FEE_YM=" + SqlLiteral(feeYm) +
-                                                      " And CLASS_NO=" + SqlLiteral(in.classNo) +
-                                                      " And STUD_NO=" + SqlLiteral(value),
-                                                  &ok);
+        const long long receipts = StudentReceipts(feeYm, in.classNo, value);
         // An unreadable count cannot clear the student: the statement box has been shown.
-        if (!ok)
+        if (receipts < 0)
             return restore(QString());
-        if (receipts.toLongLong() > 0)
+        if (receipts > 0)
             return restore(QStringLiteral("此學生在此月份已有收款資料，不可輸入！"));
         if (!AmountOf(Cell(row, kOri)).isZero())
             return restore(QStringLiteral("此筆資料不可修改【學號】！"));
@@ -127,14 +144,47 @@ bool ApplyFeeCellEdit(int row, int entry, const QString& oldValue, const FeeInpu
             SetCell(row, kAdjCode, QString());
     }
     if (gDetailData.cell(row, col) != oldValue) {
-        SetCell(row, QStringLiteral("SAVE_YN"), QString());
-        if (box.text != kStatusChanged && box.text != kStatusUnsaved) {
-            box.text = kStatusChanged;
-            box.visible = true;
-        }
+        MarkChanged(row, box);
         return true;
     }
     return false;
+}
+
+QStringList RowCells(int row)
+{
+    QStringList cells;
+    for (int c = 0; c <= gDetailData.cols(); ++c)
+        cells << gDetailData.cell(row, c);
+    return cells;
+}
+
+void ApplyFeeLookupPick(int row, const QString& field, const QStringList& before, const FeeInputs& in, StatusBox& box)
+{
+    if (row < 1)
+        return;
+    auto restoreRow = [&] {
+        for (int c = 2; c <= gDetailData.cols(); ++c)
+            gDetailData.setCell(row, c, before.value(c));
+    };
+    if (field == kStud) {
+        const QString stud = Cell(row, kStud);
+        if (!stud.isEmpty()) {
+            // A picked student passes the receipt check of a typed one.
+            const QString roc = RocYearMonthOf(in.year, in.month);
+            const long long receipts = roc.isEmpty() ? -1 : StudentReceipts(RocToAdYearMonth(roc), in.classNo, stud);
+            if (receipts != 0) {
+                if (receipts > 0)
+                    Refuse(QStringLiteral("此學生在此月份已有收款資料，不可輸入！"));
+                restoreRow();
+                return;
+            }
+            FillStudentInfo(row);
+        } else {
+            gDetailData.clearLine(row);
+        }
+    }
+    if (RowCells(row) != before)
+        MarkChanged(row, box);
 }
 
 QString CellButtonRefusal(int row, const QString& field)
@@ -150,6 +200,13 @@ QString CellButtonRefusal(int row, const QString& field)
             return QStringLiteral("此筆資料為【前期餘額】，不可輸入【調整原因】！");
         if (AmountOf(Cell(row, kAdj)).isZero())
             return QStringLiteral("請先輸入【調整金額】！");
+    }
+    // A pick would change a locked line as typing may not.
+    if (field == kStud || field == kCode || field == kAdjCode) {
+        if (Uploaded(row))
+            return QStringLiteral("此筆資料已上傳，不可修改");
+        if (Cell(row, QStringLiteral("UPDATE_YN")).trimmed() == QStringLiteral("N"))
+            return QStringLiteral("此學生在此月份已有收款資料，不可修改");
     }
     return QString();
 }

@@ -62,10 +62,27 @@ WorkFeeResultVirtualSCH4_1::WorkFeeResultVirtualSCH4_1()
 
 namespace {
 
-constexpr qreal kPageWidth = 210.0;
-constexpr qreal kPageHeight = 297.0;
 constexpr qreal kWidePart = 150.0;  // parts at least this wide lay their fee lines in two columns
 constexpr int kFeeLines = 12;
+// Where a part's contents lie inside it: wide parts (and the barcode part) and half-page parts.
+constexpr QMarginsF kWideInsets(7, 4, 7, 3.5);
+constexpr QMarginsF kNarrowInsets(5, 4, 5, 4);
+
+// The paper less what the parts' own insets leave blank: the slips laid over it print nothing
+// closer to the paper's edge than the printable area allows.
+QRectF slipArea(const QMarginsF& insets)
+{
+    const qreal m = ReportPaper::kMarginMm;
+    return ReportPaper::page().marginsRemoved(
+        QMarginsF(std::max(0.0, m - insets.left()), std::max(0.0, m - insets.top()),
+                  std::max(0.0, m - insets.right()), std::max(0.0, m - insets.bottom())));
+}
+
+// A dashed cut line, kept inside the printable area.
+void cutLine(ReportPage& page, const QPointF& from, const QPointF& to)
+{
+    page.cutLine(ReportPaper::within(from), ReportPaper::within(to));
+}
 
 QString two(int n) { return QString::number(n).rightJustified(2, '0'); }
 
@@ -118,9 +135,9 @@ public:
                          area.height());
             if (k > 0) {
                 if (stacked)
-                    page_.cutLine(part.topLeft(), part.topRight());
+                    cutLine(page_, part.topLeft(), part.topRight());
                 else
-                    page_.cutLine(part.topLeft(), part.bottomLeft());
+                    cutLine(page_, part.topLeft(), part.bottomLeft());
             }
             const QString caption = f_(QStringLiteral("LIST_MARK_") + two(k + 1));
             if (codes && k == parts - 1)
@@ -251,7 +268,7 @@ private:
     // A part with the fee lines in two columns, the stamp box and signers beside them.
     void paintWidePart(const QRectF& part, const QString& caption)
     {
-        const QRectF c = part.adjusted(7, 4, -7, -3.5);
+        const QRectF c = part.marginsRemoved(kWideInsets);
         const bool third = style_.account || style_.dueDate;
         const int rowsTotal = 2 + (third ? 1 : 0) + (kFeeLines / 2 + 1) + 1
                               + (style_.amountDigits ? 1 : 0) + 1;
@@ -300,7 +317,7 @@ private:
     // A part half a page wide: the fee lines in one column, everything stacked.
     void paintNarrowPart(const QRectF& part, const QString& caption)
     {
-        const QRectF c = part.adjusted(5, 4, -5, -4);
+        const QRectF c = part.marginsRemoved(kNarrowInsets);
         const int rowsTotal = 5 + (style_.dueDate ? 1 : 0) + (kFeeLines + 1) + 2 + 2 + 1 + 3
                               + (style_.amountDigits ? 1 : 0);
         const qreal rh = std::min(6.0, c.height() / rowsTotal);
@@ -357,7 +374,7 @@ private:
     // The collecting agent's part: who pays how much, and the barcodes.
     void paintCodePart(const QRectF& part, const QString& caption)
     {
-        const QRectF c = part.adjusted(7, 4, -7, -3.5);
+        const QRectF c = part.marginsRemoved(kWideInsets);
         const qreal rh = std::min(6.0, c.height() / 12);
         const qreal fs = std::min(3.6, rh * 0.6);
         qreal y = c.y();
@@ -394,26 +411,32 @@ private:
             page_.text(area, QStringLiteral("本繳款單不列印代收條碼"), fs, Qt::AlignCenter);
             return;
         }
-        QList<QPair<QString, QStringList>> columns;
+        QList<QPair<QString, QStringList>> groups;
         if (style_.storeCodes)
-            columns.append({QStringLiteral("超商代收專用條碼"),
-                            {f_("BAR_CODE_11"), f_("BAR_CODE_12"), f_("BAR_CODE_13")}});
+            groups.append({QStringLiteral("超商代收專用條碼"),
+                           {f_("BAR_CODE_11"), f_("BAR_CODE_12"), f_("BAR_CODE_13")}});
         if (style_.postalCodes)
-            columns.append({QStringLiteral("郵局代收專用條碼"),
-                            {f_("BAR_CODE_21"), f_("BAR_CODE_22"), f_("BAR_CODE_23")}});
-        const qreal colW = area.width() / columns.size();
-        const qreal capH = rh * 0.9;
-        const qreal slot = (area.height() - capH) / 3;
+            groups.append({QStringLiteral("郵局代收專用條碼"),
+                           {f_("BAR_CODE_21"), f_("BAR_CODE_22"), f_("BAR_CODE_23")}});
+        // Each agent's three codes in two rows across the part: the first two side by side, the
+        // caption and the third under them. A 16-digit code with its quiet zones takes 108 mm at
+        // a narrow bar of 0.34 mm (9 dots at 600 dpi), so two columns of three would not hold it.
+        const qreal slot = area.height() / (2 * groups.size());
         const qreal ts = std::min(2.8, slot * 0.22);
         const qreal barH = std::clamp(slot - ts * 1.25 - 1.4, 3.0, 11.0);
-        for (int i = 0; i < columns.size(); ++i) {
-            const qreal x = area.x() + colW * i;
+        const qreal leftW = area.width() * 0.42;
+        const QRectF left(area.x(), 0, leftW, slot);
+        const QRectF right(area.x() + leftW, 0, area.width() - leftW, slot);
+        auto at = [](const QRectF& column, qreal y) { return column.translated(0, y); };
+        for (int i = 0; i < groups.size(); ++i) {
+            const qreal y = area.y() + slot * 2 * i;
             if (i > 0)
-                page_.line(QPointF(x, area.y()), QPointF(x, area.bottom()), 0.1);
-            page_.text(QRectF(x, area.y(), colW, capH), columns[i].first, fs * 0.9, Qt::AlignCenter, true);
-            for (int k = 0; k < 3; ++k)
-                page_.barcode(QRectF(x + 1, area.y() + capH + slot * k + 0.3, colW - 2, slot),
-                              columns[i].second[k], barH, ts);
+                page_.line(QPointF(area.left(), y), QPointF(area.right(), y), 0.1);
+            const QStringList& codes = groups[i].second;
+            page_.barcode(at(left, y + 0.3), codes[0], barH, ts);
+            page_.barcode(at(right, y + 0.3), codes[1], barH, ts);
+            page_.text(at(left, y + slot), groups[i].first, fs * 0.9, Qt::AlignCenter, true);
+            page_.barcode(at(right, y + slot + 0.3), codes[2], barH, ts);
         }
     }
 
@@ -430,18 +453,20 @@ QString SlipReport::workTableName() const { return QString::fromLatin1(style_.ta
 
 void SlipReport::paintRecord(ReportPage& page, const WorkRow& record) const
 {
+    // Stacked parts are a page wide; two slips a page stand their parts side by side.
+    const QRectF area = slipArea(style_.slipsPerPage <= 1 ? kWideInsets : kNarrowInsets);
     if (style_.slipsPerPage <= 1) {
         const SlipFields f(record, QString());
-        SlipPainter(page, style_, f).paintSlip(QRectF(0, 0, kPageWidth, kPageHeight));
+        SlipPainter(page, style_, f).paintSlip(area);
         return;
     }
-    const qreal h = kPageHeight / 2;
+    const qreal h = area.height() / 2;
     const SlipFields upper(record, QString());
-    SlipPainter(page, style_, upper).paintSlip(QRectF(0, 0, kPageWidth, h));
-    page.cutLine(QPointF(0, h), QPointF(kPageWidth, h));
+    SlipPainter(page, style_, upper).paintSlip(QRectF(area.x(), area.y(), area.width(), h));
+    cutLine(page, QPointF(area.left(), area.y() + h), QPointF(area.right(), area.y() + h));
     const SlipFields lower(record, QStringLiteral("_A"));
     if (lower.any())
-        SlipPainter(page, style_, lower).paintSlip(QRectF(0, h, kPageWidth, h));
+        SlipPainter(page, style_, lower).paintSlip(QRectF(area.x(), area.y() + h, area.width(), h));
 }
 
 namespace {

@@ -190,6 +190,7 @@ frmFeeResult::frmFeeResult(QWidget* parent) : QDialog(parent)
     connect(trg_Detl_grid, &DetailGrid::cellCommitted, this, &frmFeeResult::cellCommitted);
     connect(trg_Detl_grid, &DetailGrid::cellButtonClicked, this, &frmFeeResult::cellButton);
     connect(trg_Detl_grid, &DetailGrid::lookupPicked, this, &frmFeeResult::lookupPicked);
+    connect(trg_Brng_grid, &LookupGrid::currentCellChanged, this, &frmFeeResult::trg_Brng_grid_RowColChange);
     connect(trg_Detl_grid, &DetailGrid::userInput, this, [this] { ReportStatus(QString()); });
     InstallFieldConventions(this);
 
@@ -422,20 +423,24 @@ void frmFeeResult::cellButton(int row, int entry)
         trg_Detl_grid->ReBind();
         return;
     }
+    pickRow_ = row;
+    pickBefore_ = RowCells(row);
     ShowLookupGrid(this, entry, trg_Detl_grid, trg_Brng_grid, tabList);
 }
 
 void frmFeeResult::lookupPicked(int entry, int)
 {
-    if (ColumnTable[entry].name != QStringLiteral("STUD_NO"))
+    if (entry < 1 || entry > ColumnTable.count() || pickRow_ < 1)
         return;
-    const int row = trg_Detl_grid->currentRow();
-    if (!Cell(row, QStringLiteral("STUD_NO")).isEmpty())
-        FillStudentInfo(row);
-    else
-        gDetailData.clearLine(row);
+    StatusBox b = state_.box;
+    ApplyFeeLookupPick(pickRow_, ColumnTable[entry].name, pickBefore_, inputs(), b);
+    if (b.visible != state_.box.visible || b.text != state_.box.text)
+        showStatusBox(b);
     trg_Detl_grid->ReBind();
 }
+
+// The pop-up always shows its rows from the key column.
+void frmFeeResult::trg_Brng_grid_RowColChange() { trg_Brng_grid->homeToFirstColumn(); }
 
 void frmFeeResult::applyFocus(Focus focus)
 {

@@ -79,6 +79,7 @@ private:
     void cellCommitted(int row, int entry, const QString& oldValue);
     void cellButton(int row, int entry);
     void lookupPicked(int entry, int lookupRow);
+    void trg_Brng_grid_RowColChange();
 
     feecalc::SaveContext state_;
     MaintenanceActions* tbrList = nullptr;
@@ -105,4 +106,6 @@ private:
     LookupGrid* trg_Brng_grid = nullptr;
     QStatusBar* stbStatus = nullptr;
     QLabel* statusPanel_ = nullptr;
+    int pickRow_ = 0;           // the row whose cell button opened the lookup
+    QStringList pickBefore_;    // its cells at that moment
 };

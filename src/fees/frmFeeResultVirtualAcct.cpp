@@ -265,6 +265,8 @@ void frmFeeResultVirtualAcct::buildControls()
     connect(trg_Detl_grid, &DetailGrid::cellCommitted, this, &frmFeeResultVirtualAcct::BillCellUpdated);
     connect(trg_Detl_grid, &DetailGrid::cellButtonClicked, this, &frmFeeResultVirtualAcct::trg_Detl_grid_ButtonClick);
     connect(trg_Detl_grid, &DetailGrid::lookupPicked, this, &frmFeeResultVirtualAcct::trg_Detl_grid_LookupPicked);
+    // The pop-up always shows its rows from the key column.
+    connect(trg_Brng_grid, &LookupGrid::currentCellChanged, trg_Brng_grid, &LookupGrid::homeToFirstColumn);
     connect(trg_Detl_grid, &DetailGrid::userInput, this, [this] { ReportStatus(QString()); });
 
     // The bill tools.

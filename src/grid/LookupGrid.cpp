@@ -64,6 +64,21 @@ LookupGrid::LookupGrid(QWidget* parent) : QTableView(parent), model_(new LookupM
 
 void LookupGrid::pick(int lookupRow) { emit picked(lookupRow); }
 
+void LookupGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        emit currentCellChanged(current.row() + 1, current.column());
+}
+
+void LookupGrid::homeToFirstColumn()
+{
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && at.column() != 1)
+        setCurrentIndex(model_->index(at.row(), 1));
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
 void LookupGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);

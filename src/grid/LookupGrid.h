@@ -31,9 +31,14 @@ public:
     void setRowsShown(int rows) { rowsShown_ = rows; }
     // Picks the pop-up row (data row of gLookupData), as a click on it does.
     void pick(int lookupRow);
+    // Makes column 1 current in the current row and scrolls so that it is the leftmost shown.
+    void homeToFirstColumn();
 signals:
     void picked(int lookupRow);
+    // The current cell moved (data row of gLookupData, pop-up column).
+    void currentCellChanged(int lookupRow, int column);
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -64,9 +64,8 @@ void ClearReceiptRows()
     gDetailData.create(rows, ColumnTable.count() + 1, true);
 }
 
-int LoadClassReceiptRows(const QString& classNo)
+QString ClassReceiptLoadStatement(const QString& classNo)
 {
-    ClearReceiptRows();
     const QString cls = SqlLiteral(classNo);
     // One pass per table for the whole class: the students, the latest fee month of each in the
     // class, the amount due for that month, what is received for it and the earliest remark.
@@ -90,6 +89,13 @@ int LoadClassReceiptRows(const QString& classNo)
         cls +
         QStringLiteral(") K On K.STUD_NO = S.STUD_NO And K.FEE_YM = IfNull(M.YM, '') And K.N = 1 Order By S.STUD_NO, "
                        "S.ORD");
+    return sql;
+}
+
+int LoadClassReceiptRows(const QString& classNo)
+{
+    ClearReceiptRows();
+    const QString sql = ClassReceiptLoadStatement(classNo);
     const int studNo = FieldIndex(kStudNo) + 1, name = FieldIndex(QStringLiteral("NAME_CHI")) + 1,
               feeYm = FieldIndex(QStringLiteral("FEE_YM")) + 1, due = FieldIndex(QStringLiteral("TTL_FEE_AMT")) + 1,
               received = FieldIndex(QStringLiteral("DB_RECE_AMT")) + 1, remk = FieldIndex(QStringLiteral("REMK")) + 1;
@@ -137,6 +143,13 @@ void ApplyReceiptCellRules(DetailGrid* grid, int row, int entry, const QString& 
     }
     if (grid)
         grid->ReBind();
+}
+
+QColor ReceiptCellTextColour(int row, int entry)
+{
+    if (entry != 0 && entry != FieldIndex(kReceAmt) && entry != FieldIndex(kReceDate))
+        return QColor();
+    return hasStudent(row) ? QColor(255, 0, 0) : QColor(0, 0, 128);
 }
 
 void FillOutstandingAmounts()

@@ -2,6 +2,7 @@
 // Payments taken at the school for a whole class: the grid's columns, the load of a class, the
 // cell rules, the bulk fills, the checks before a save and the save, all on the grid engine's
 // column table and gDetailData.
+#include <QColor>
 #include <QString>
 
 class DetailGrid;
@@ -14,6 +15,8 @@ void DefineReceiptGridFields();
 // earliest receipt's remark; the data grows for a class larger than the grid. Returns the number
 // of students, or -1 when the read failed (its statement box was shown; the rows stay empty).
 int LoadClassReceiptRows(const QString& classNo);
+// The one statement of that load: STUD_NO, NAME_CHI, the latest month, due, received, remark.
+QString ClassReceiptLoadStatement(const QString& classNo);
 
 // Empties every row of gDetailData (row numbers stay).
 void ClearReceiptRows();
@@ -22,6 +25,11 @@ void ClearReceiptRows();
 // cells, the date, the amount, no overpayment and no negative amount. The cell ends with its
 // accepted display form or empty; the grid is redisplayed.
 void ApplyReceiptCellRules(DetailGrid* grid, int row, int entry, const QString& oldValue);
+
+// The text colour of a cell of the grid (entry 0 the row numbers): the row numbers and the
+// payment amount and date are red on a row with a student, dark blue on an empty row; the other
+// columns keep the grid's own (an invalid colour).
+QColor ReceiptCellTextColour(int row, int entry);
 
 // Auto-fill: every student row with something outstanding gets it as its payment amount.
 void FillOutstandingAmounts();

@@ -138,6 +138,12 @@ void frmFeeReceiveClass::SetupControls()
     cmdADD_LINE->setText(QStringLiteral("增加空行"));
     SetDefaultFont(trg_Detl_grid);
     SetDefaultFont(trg_Brng_grid);
+    // The row numbers and the payment cells take their colour from the row's student.
+    trg_Detl_grid->setCellStyle([](int row, int entry, CellStyle& style) {
+        const QColor text = ReceiptCellTextColour(row, entry);
+        if (text.isValid())
+            style.text = text;
+    });
 
     trg_Detl_grid->setColumnHidden(FieldIndex(QStringLiteral("FEE_YM")) - 1, true);
     const struct {

@@ -241,7 +241,9 @@ const QList<TableIndex>& WorkIndexes()
 {
     // Chosen from the query plans of the statements that filter and join these tables: by fee
     // month first (bill load, bill checks, slips), by class (fee calculation, class window),
-    // by student (receipts, payment import), by slip number (payment import).
+    // by student (receipts, payment import), by slip number (payment import). By student the
+    // class follows the month: a student's month summed per class is then read in class order
+    // from the index, and the planner does not walk the whole month's index to save the sort.
     static const QList<TableIndex> list = [] {
         const struct {
             const char* table;
@@ -250,10 +252,10 @@ const QList<TableIndex>& WorkIndexes()
         } defs[] = {
             {"FeeResult", "dov_ym_class", {"FEE_YM", "CLASS_NO", "STUD_NO", "FEE_CODE"}},
             {"FeeResult", "dov_class_ym", {"CLASS_NO", "FEE_YM"}},
-            {"FeeResult", "dov_stud_ym", {"STUD_NO", "FEE_YM"}},
+            {"FeeResult", "dov_stud_ym_class", {"STUD_NO", "FEE_YM", "CLASS_NO"}},
             {"FeeReceive", "dov_ym_class", {"FEE_YM", "CLASS_NO", "STUD_NO"}},
             {"FeeReceive", "dov_class_ym", {"CLASS_NO", "FEE_YM"}},
-            {"FeeReceive", "dov_stud_ym", {"STUD_NO", "FEE_YM"}},
+            {"FeeReceive", "dov_stud_ym_class", {"STUD_NO", "FEE_YM", "CLASS_NO"}},
             {"FeeReceive", "dov_remk", {"REMK"}},
             {"FeeResultVirtualAcct", "dov_ym_stud", {"FEE_YM", "STUD_NO", "CLASS_NO", "FEE_CODE"}},
             {"StudentClass", "dov_class", {"CLASS_NO", "STUD_NO"}},
@@ -271,6 +273,15 @@ const QList<TableIndex>& WorkIndexes()
             out << TableIndex{QString::fromLatin1(d.table), dbe::Index{QString::fromLatin1(d.name), d.fields, false, false}};
         return out;
     }();
+    return list;
+}
+
+const QList<RetiredIndex>& RetiredWorkIndexes()
+{
+    static const QList<RetiredIndex> list{
+        {QStringLiteral("FeeResult"), QStringLiteral("dov_stud_ym")},
+        {QStringLiteral("FeeReceive"), QStringLiteral("dov_stud_ym")},
+    };
     return list;
 }
 

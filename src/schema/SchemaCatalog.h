@@ -63,6 +63,11 @@ struct TableIndex {
     dbe::Index index;
 };
 const QList<TableIndex>& WorkIndexes();
+// Indexes of that kind that earlier versions made and a later one replaced; the upkeep drops them.
+struct RetiredIndex {
+    QString table, name;
+};
+const QList<RetiredIndex>& RetiredWorkIndexes();
 
 // Add_New_Table.mdb: the rights to be merged.
 const TableDef& UserProgFuncNewTable();

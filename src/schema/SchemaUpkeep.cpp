@@ -127,6 +127,14 @@ bool makeStudentIndexes(dbe::Database& db, QString* error)
 // missingTables: a table that does not exist is no failure (an older database without it).
 bool makeWorkIndexes(dbe::Database& db, bool missingTables, QString* error)
 {
+    for (const RetiredIndex& ri : RetiredWorkIndexes()) {
+        if (!db.indexNames(ri.table).contains(ri.name, Qt::CaseInsensitive))
+            continue;
+        if (!db.dropIndex(ri.table, ri.name)) {
+            if (error) *error = db.lastError();
+            return false;
+        }
+    }
     for (const TableIndex& ti : WorkIndexes()) {
         const QString stored = db.findTable(ti.table);
         if (stored.isEmpty()) {

@@ -61,7 +61,7 @@ bool EnsureSystemTable(const QString& table, const QString& dbPath, const QStrin
 void EnsureStudentIndexes(const QString& dbPath);
 
 // The system's own plain indexes (WorkIndexes), each made when its table exists and no index
-// of its name does; idempotent. Like the StudentMaster indexes it stops silently at the first
+// of its name does, after dropping the retired ones (RetiredWorkIndexes); idempotent. Like the StudentMaster indexes it stops silently at the first
 // one the database refuses and tries again at the next start. False when one was refused.
 bool EnsureWorkIndexes(const QString& dbPath);
 

@@ -268,7 +268,8 @@ QString BuildMonthList(const QString& first, const QString& last)
     return months.isEmpty() ? QString() : QStringLiteral("(") + months.join(',') + QStringLiteral(")");
 }
 
-QList<BirthdayRow> ReadBirthdayRows(const QString& monthList, const QString& classNo, bool* ok)
+QList<BirthdayRow> ReadBirthdayRows(const QString& monthList, const QString& classNo, bool* ok,
+                                    const std::function<void(int)>& fetched)
 {
     QString sql = QStringLiteral(
         "Select M.STUD_NO, M.NAME_CHI, M.BIRTH_DATE, C.CLASS_NO, (Select Max(CLASS_NAME_CHI) From ClassMaster K Where "
@@ -284,8 +285,11 @@ QList<BirthdayRow> ReadBirthdayRows(const QString& monthList, const QString& cla
     sql += QStringLiteral(" Order By C.CLASS_NO, M.STUD_NO");
     QList<BirthdayRow> rows;
     OdbcReader r(sql);
-    while (r.next())
+    while (r.next()) {
         rows << BirthdayRow{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
+        if (fetched)
+            fetched(int(rows.size()));
+    }
     if (ok)
         *ok = r.ok();
     return rows;

@@ -37,7 +37,9 @@ struct BirthdayRow {
 };
 // The students of the months (not left, by class number then student number), of one class
 // when classNo is not blank, else of the classes not ended. *ok false when the read failed.
-QList<BirthdayRow> ReadBirthdayRows(const QString& monthList, const QString& classNo, bool* ok = nullptr);
+// fetched hears the number of rows read so far after each row.
+QList<BirthdayRow> ReadBirthdayRows(const QString& monthList, const QString& classNo, bool* ok = nullptr,
+                                    const std::function<void(int)>& fetched = {});
 // Fills the template Birthday into a new numbered workbook of 分析報表 and opens it; the saved
 // path, or "" after a message when the template is missing or the save fails.
 struct BirthdayHeader {

@@ -17,7 +17,7 @@ constexpr qreal kCardText = 3.6;
 constexpr int kLabelColumns = 3;
 constexpr int kLabelRows = 8;
 constexpr qreal kLabelWidth = 70.0;
-constexpr qreal kLabelHeight = 297.0 / kLabelRows;
+constexpr qreal kLabelHeight = ReportPaper::kHeightMm / kLabelRows;
 constexpr qreal kLabelPadding = 5.0;
 
 struct CardCell {
@@ -113,8 +113,10 @@ void QS11010_4::paintRecord(ReportPage& page, const WorkRow& r) const
         const int col = (n - 1) % kLabelColumns;
         const int row = (n - 1) / kLabelColumns;
         const QRectF label(col * kLabelWidth, row * kLabelHeight, kLabelWidth, kLabelHeight);
+        // Labels along the paper's edge keep their print inside what a printer reaches.
         const QRectF c = label.adjusted(kLabelPadding, kLabelPadding * 0.8, -kLabelPadding,
-                                        -kLabelPadding * 0.8);
+                                        -kLabelPadding * 0.8)
+                             .intersected(ReportPaper::printable());
         const QString address = r.text(QStringLiteral("ADDR_DOMI_") + s).trimmed();
         const QString name = r.text(QStringLiteral("CONT_NAME_") + s).trimmed();
         const QString suffix = r.text(QStringLiteral("DESC_") + s).trimmed();

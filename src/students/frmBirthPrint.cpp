@@ -227,12 +227,14 @@ void frmBirthPrint::PrintBirthdayList()
     SetHourglass();
     const QString first = box("txtST_DATE_MM")->text(), last = box("txtEND_DATE_MM")->text();
     bool ok = false;
-    const QList<BirthdayRow> rows = ReadBirthdayRows(BuildMonthList(first, last), box("txtCLASS_NO")->text(), &ok);
+    const QList<BirthdayRow> rows =
+        ReadBirthdayRows(BuildMonthList(first, last), box("txtCLASS_NO")->text(), &ok,
+                         [this](int n) { ReportStatus(QStringLiteral("正在抓取資料，第 %1 筆").arg(n)); });
     if (!ok) {
+        ReportStatus(QString());
         SetNormalPointer();
         return;
     }
-    ReportStatus(QStringLiteral("正在抓取資料，第 %1 筆").arg(rows.size()));
     if (rows.isEmpty()) {
         ReportStatus(QString());
         SetNormalPointer();

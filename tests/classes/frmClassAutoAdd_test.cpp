@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 using MsgPort::Answer;
 
@@ -231,4 +234,63 @@ TEST_F(Promotion, AFailedEnrolmentWritesNoLinkAndKeepsTheWindow)
     answer({Answer::Yes});
     press("Save");
     EXPECT_EQ(classTables(), before);
+}
+
+TEST_F(Promotion, ANumberTakenBetweenTheCheckAndTheWritingWritesNothing)
+{
+    classes::PromotionInput in;
+    in.sourceClassNo = "A1";
+    in.newClassNo = " N1 ";
+    in.name = "新蘋果班";
+    in.typeIndex = 0;
+    in.typeText = "幼幼班";
+    in.grdIndex = 0;
+    in.grdText = "113上";
+    in.st = {"113", "08", "01"};
+    in.students = QStringList{"S001", "S002"};
+    ASSERT_TRUE(classes::PreparePromotion(in));
+    EXPECT_TRUE(rec.shown.isEmpty());
+    // another seat saves a class under the same number now
+    addClass("N1", "別人的班", "02", "20240801", "", "N");
+    exec("Insert Into StudentClass (STUD_NO, CLASS_NO, ST_DATE) Values ('S004', 'N1', '20240801')");
+    const QStringList before = classTables();
+    const classes::PromotionOutcome out = classes::WritePromotion(in);
+    EXPECT_FALSE(out.saved);
+    EXPECT_EQ(rec.texts(), QStringList{"已有此【班級編號】，請重編！"});
+    EXPECT_EQ(classTables(), before);  // the other class and its student untouched, no link
+    EXPECT_EQ(values("Select CLASS_NAME_CHI From ClassMaster Where CLASS_NO = 'N1'"), QStringList{"別人的班"});
+    EXPECT_EQ(count("Select Count(*) From ClassUpgrade"), 0);
+}
+
+TEST_F(Promotion, ANumberAnotherSeatIsSavingIsRefusedAndTheWindowKeepsItsInput)
+{
+    open();
+    win->LoadPromotionClass("A1");
+    win->cmdMove_Out_All_Click();
+    newClass("N1", {"113", "08", "01"});
+    // Another seat is saving the class N1: its transaction holds the write lock until after
+    // this window's first look-up, which therefore finds the number free.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "BEGIN IMMEDIATE; Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI) Values ('N1', '別人的班');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread seat([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    press("Save");
+    seat.join();
+    sqlite3_close(other);
+    EXPECT_EQ(rec.texts(), QStringList{"已有此【班級編號】，請重編！"});
+    EXPECT_EQ(values("Select CLASS_NAME_CHI || '|' || ifnull(ENTRY_ID, '') From ClassMaster Where CLASS_NO = 'N1'"),
+              QStringList{"別人的班|"});
+    EXPECT_EQ(count("Select Count(*) From StudentClass Where CLASS_NO = 'N1'"), 0);
+    EXPECT_EQ(count("Select Count(*) From ClassUpgrade"), 0);
+    EXPECT_EQ(box("txtCLASS_NO_NEW")->text(), "N1");
+    EXPECT_EQ(box("txtCLASS_NAME_CHI_NEW")->text(), "蘋果班");
+    EXPECT_EQ(box("txtST_DATE_MM")->text(), "08");
+    EXPECT_EQ(rowsOf(win->newList()), (QStringList{"1/生S001/S001", "2/生S002/S002", "3/生S003/S003"}));
+    EXPECT_EQ(box("txtCLASS_NO_ORI")->text(), "A1");
 }

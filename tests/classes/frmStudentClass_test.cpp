@@ -256,3 +256,96 @@ TEST_F(EnrolmentWindow, AThousandAndOneEnrolmentsLoadAndSaveWhole)
     EXPECT_EQ(rec.texts(), QStringList{"存檔完畢"});
     EXPECT_EQ(count("Select Count(*) From StudentClass Where CLASS_NO = 'K2'"), 1001);
 }
+
+TEST_F(EnrolmentWindow, RowNumbersAreRedBesideAStudentAndDarkBlueElsewhere)
+{
+    open();
+    leaveClassBox("K1");
+    DetailGrid* grid = win->detailGrid();
+    const QColor red(255, 0, 0), darkBlue(0, 0, 128);
+    auto colour = [&](int row) {
+        // what the row-number column is painted with
+        return grid->model()->headerData(row - 1, Qt::Vertical, Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(1), red);
+    EXPECT_EQ(colour(2), red);
+    EXPECT_EQ(colour(3), darkBlue);
+    EXPECT_EQ(colour(1000), darkBlue);
+    EXPECT_EQ(grid->cellStyle(1, 0).text, red);
+    EXPECT_FALSE(grid->cellStyle(1, FieldIndex("STUD_NO")).text.isValid());  // only the row numbers
+    typeInto(3, "STUD_NO", "S003");
+    EXPECT_EQ(colour(3), red);
+    typeInto(1, "STUD_NO", "");
+    EXPECT_EQ(colour(1), darkBlue);
+    typeInto(4, "STUD_NO", "S404");  // no such student: the row is emptied
+    EXPECT_EQ(colour(4), darkBlue);
+    // a name without a number (as a save refuses it) keeps the dark blue
+    gDetailData.setCell(5, FieldIndex("NAME_CHI") + 1, "某人");
+    grid->ReBind();
+    EXPECT_EQ(colour(5), darkBlue);
+    win->mnuClear_Click();
+    EXPECT_EQ(colour(2), darkBlue);
+}
+
+TEST_F(EnrolmentWindow, APickFromTheLookupListAndASingleMatchFillTheRow)
+{
+    open();
+    leaveClassBox("K1");
+    DetailGrid* grid = win->detailGrid();
+    const int no = FieldIndex("STUD_NO");
+    // several students: the list, then a pick
+    grid->setCurrentCell(3, no);
+    gDetailData.setCell(3, no + 1, "小");
+    grid->pressCellButton(3, no);
+    ASSERT_TRUE(win->lookupGrid()->isVisible());
+    int li = 0;
+    for (int r = 1; r <= gLookupRows; ++r)
+        if (gLookupData.cell(r, 2) == "S002")
+            li = r;
+    ASSERT_GT(li, 0);
+    win->lookupGrid()->pick(li);
+    EXPECT_FALSE(win->lookupGrid()->isVisible());
+    EXPECT_EQ(rowText(3), "S002|李小華|A1|||女|109/01/05|04-228|");
+    // one student: taken at once; the dates and the remark of the row's old student go
+    grid->setCurrentCell(1, no);
+    gDetailData.setCell(1, no + 1, "陳");
+    grid->pressCellButton(1, no);
+    EXPECT_FALSE(win->lookupGrid()->isVisible());
+    EXPECT_EQ(rowText(1), "S003|陳大同|A1||||109/01/05|04-228|");
+    EXPECT_TRUE(rec.shown.isEmpty());
+}
+
+TEST_F(EnrolmentWindow, ASaveAfterAnotherSeatChangedTheClassWritesNothing)
+{
+    open();
+    leaveClassBox("K1");
+    // another seat enrols a student in the class meanwhile
+    exec("Insert Into StudentClass (STUD_NO, CLASS_NO, ST_DATE) Values ('S003', 'K1', '20241001')");
+    const QStringList before = classTables();
+    press("Save");
+    EXPECT_EQ(rec.texts(), QStringList{"資料已被其他使用者異動，請重新查詢後再存檔！"});
+    EXPECT_EQ(classTables(), before);
+    // loaded again, the class saves; and saves again without a new load
+    leaveClassBox("K1");
+    rec.clear();
+    press("Save");
+    press("Save");
+    EXPECT_EQ(rec.texts(), (QStringList{"存檔完畢", "存檔完畢"}));
+    // a removal of the window's own keeps the next save going
+    win->detailGrid()->setCurrentCell(1, 1);
+    answer({Answer::Yes});
+    rec.clear();
+    win->findChild<QPushButton*>("cmdDEL_CLASS")->click();
+    press("Save");
+    EXPECT_EQ(rec.texts().last(), "存檔完畢");
+    EXPECT_EQ(enrolled(), (QStringList{"S002|20240901||甲", "S003|20241001||"}));
+    // another seat's change before a removal still stops the save after it
+    exec("Update StudentClass Set REMK = '乙' Where CLASS_NO = 'K1' And STUD_NO = 'S003'");
+    win->detailGrid()->setCurrentCell(1, 1);
+    answer({Answer::Yes});
+    win->findChild<QPushButton*>("cmdDEL_CLASS")->click();
+    rec.clear();
+    press("Save");
+    EXPECT_EQ(rec.texts(), QStringList{"資料已被其他使用者異動，請重新查詢後再存檔！"});
+    EXPECT_EQ(enrolled(), QStringList{"S003|20241001||乙"});
+}

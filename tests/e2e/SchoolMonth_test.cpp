@@ -1,45 +1,60 @@
-// A school's month from a new installation to the next month's previous balances: settings,
-// classes and students, the fee calculation of every class, the bills, the slips, payments at the
-// school and at both banks, a correction, and the next month's calculation.
+// A school's month from a new installation to the next month's previous balances, through the
+// windows as the office uses them: the institution and its banks, the code tables, the classes
+// with their fee items, the students and their classes, the fee calculation of every class, the
+// bills, the slips, payments at the school and at both banks, a correction, and the next month.
 //
-// The school (month 113/09, due 113/09/30):
+// The school (month 113/09, due 113/09/30; classes run 113/09/01 to 114/07/31):
 //   K1 大班  01 學費 5000, 02 餐費 1000   S01 S02 S03 S04   -> 6000 each
 //   K2 中班  01 學費 4000                 S05 S06 S07 S08   -> 4000 each
 //   A1 才藝班 05 才藝費 1000               S01 S09 S10       -> 1000 each
 // S01 is in K1 and A1: 7000 in all. Bills: K1 and A1 at Velmont (950), K2 at Ovra (951).
-#include "BillLoad.h"
-#include "BillRows.h"
 #include "BillSave.h"
+#include "BillDialogs.h"
+#include "BillRows.h"
 #include "ColumnTable.h"
 #include "DetailData.h"
+#include "DetailGrid.h"
 #include "FeeCalc.h"
 #include "FeeCalcGrid.h"
-#include "FeeCalcSave.h"
+#include "GridTyping.h"
 #include "InstallFixture.h"
+#include "ListLoaders.h"
+#include "ListGrid.h"
+#include "DovuraWiring.h"
+#include "LoginServices.h"
 #include "RunState.h"
 #include "ShippedDatabases.h"
 #include "ReceiptCorrection.h"
-#include "ReceiptSave.h"
 #include "ReportAutomation.h"
-#include "StudentAccount.h"
+#include "StudentReceiptWindow.h"
 #include "SlipReports.h"
 #include "basComFunc.h"
 #include "basDate.h"
 #include "basProcess.h"
+#include "frmClassMaster.h"
+#include "frmCodeMatain.h"
+#include "frmCorpMaster.h"
 #include "frmFeeReceiveVirtualAcct.h"
 #include "frmFeeResult.h"
 #include "frmFeeResultPrint.h"
 #include "frmFeeResultVirtualAcct.h"
 #include "frmFeeResultVirtualPrint.h"
+#include "frmLogin.h"
+#include "frmMenu.h"
+#include "frmStudentClass.h"
+#include "frmStudentMaster.h"
 #include "../platform/print/PrintFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,24 +72,24 @@ protected:
     {
         InstallFixture::SetUp();
         gUserID = QStringLiteral("Admin");
-        gUserRights = QStringList{QString(), "A", "U", "D", "Q", "P"};
-        gPrevBalFeeCode = QStringLiteral("00");
-        gPrevBalFeeDesc = QStringLiteral("前期餘額");
         SetDateClock([] { return QDateTime(QDate(2024, 9, 5), QTime(9, 0, 0)); });
         // The slip prints write PDF files.
         RegisterSlipReports();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path() + QStringLiteral("/user"));
         pdfDir = tmp.path() + QStringLiteral("/pdf");
         QDir().mkpath(pdfDir);
-        ReportApplication& app = ReportApplication::instance();
-        app.setWorkDatabases({tmp.path() + QStringLiteral("/QelWork/WorkData.Mdb"),
-                              tmp.path() + QStringLiteral("/qeleducwk/Data.Mdb")});
-        app.setOutput(ReportOutput::PdfFile, pdfDir);
+        useOwnWorkDatabases();
+        ReportApplication::instance().setOutput(ReportOutput::PdfFile, pdfDir);
         gRptTemplateDir = root + QStringLiteral("/報表格式");
         gCorpNo = QStringLiteral("00");
     }
     void TearDown() override
     {
+        if (login && login->menu())
+            login->menu()->close();
+        login.reset();
+        Services() = LoginServices();
+        SetEndProgramHandler({});
         SetDateClock({});
         InstallFixture::TearDown();
     }
@@ -117,15 +132,217 @@ protected:
         return out;
     }
 
+    // Shows a window offscreen as the menu would and lets it settle.
+    static void showWindow(QWidget* w)
+    {
+        w->show();
+        QApplication::processEvents();
+    }
+    // Leaves a box as the user does: the focus moves on.
+    static void leave(QLineEdit* box)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+    static void pick(QComboBox* box, const QString& text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text;
+        box->setCurrentIndex(i);
+    }
+    // Presses Save and expects the window's success message alone.
+    void expectSaved(const std::function<void()>& save, const QString& success, const QString& what)
+    {
+        rec.clear();
+        save();
+        ASSERT_EQ(rec.texts(), QStringList{success}) << what;
+        rec.clear();
+    }
+
+    // The institution with both banks' first tiers, typed into Corp's window and saved; then the
+    // program list and Admin's rights as the first login of Dovura writes them.
+    void saveInstitution()
+    {
+        CloseDatabase();  // Corp opens its own connections
+        {
+            frmCorpMaster w;
+            ASSERT_TRUE(w.Form_Load()) << rec.texts().join('|');
+            const QList<QPair<const char*, const char*>> typed = {
+                {"txtUNIF_NO", "22099131"}, {"txtCORP_NAME_CHI", "快樂幼兒園"}, {"txtCORP_NICK_CHI", "快樂"},
+                {"txtCONT_ZIP", "100"}, {"txtCONT_ADDR", "台北市中正區"}, {"txtCONT_TEL_1_1", "02"},
+                {"txtCONT_TEL_1_2", "23456789"}, {"txtCHRG_PRSN", "林園長"}, {"txtCHRG_TEL_1_1", "02"},
+                {"txtCHRG_TEL_1_2", "23456789"}, {"txtCHRG_MOB_1", "0912345678"}, {"txtCA_NO", "05"},
+                {"txtCORP_CODE_1", "9876543"}, {"txtBANK_CODE_1", "6C0"}, {"txt_CORP_AMT_1", "5"},
+                {"txt_STUD_AMT_1", "15"}, {"txtCORP_CODE_2", "9876544"}, {"txtBANK_CODE_2", "6C1"},
+                {"txt_CORP_AMT_2", "5"}, {"txt_STUD_AMT_2", "15"}, {"txtCORP_CODE_OVRA", "95127"}, {"txtBANK_CODE_OVRA", "AI3"},
+                {"txt_CORP_AMT_OVRA", "6"}, {"txt_STUD_AMT_OVRA", "10"}};
+            for (const auto& [name, text] : typed) {
+                QLineEdit* box = w.box(QString::fromLatin1(name));
+                ASSERT_TRUE(box) << name;
+                box->setText(QString::fromUtf8(text));
+            }
+            expectSaved([&w] { w.mnuSave_Click(); }, QStringLiteral("存檔完畢"), QStringLiteral("Corp"));
+        }
+        // Corp starts Dovura: the first login of Admin, with the password the setup was given.
+        CloseDatabase();
+        Services() = LoginServices();
+        WireDovuraServices();
+        SetEndProgramHandler([this] { ++ended; });
+        rec.clear();
+        login = std::make_unique<frmLogin>(QStringLiteral("AUTO"));
+        ASSERT_TRUE(login->loaded()) << rec.texts().join('|');
+        login->findChild<QLineEdit*>("txtPSWD")->setText(QStringLiteral("0000"));
+        login->lblLOGIN_Click();
+        ASSERT_NE(login->menu(), nullptr) << rec.texts().join('|');
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+        EXPECT_EQ(ended, 0);
+        useOwnWorkDatabases();  // the login wired the per-user ones
+        rec.clear();
+    }
+    // The report work databases of this test's own folder, not the user's.
+    void useOwnWorkDatabases()
+    {
+        ReportApplication::instance().setWorkDatabases({tmp.path() + QStringLiteral("/QelWork/WorkData.Mdb"),
+                                                        tmp.path() + QStringLiteral("/qeleducwk/Data.Mdb")});
+    }
+    // Rows typed after the last row of a code table's grid, field by field, and saved.
+    void saveCodeRows(const QString& table, const QStringList& fields, const QList<QStringList>& lines)
+    {
+        gCurrentProgId = table;
+        frmCodeMatain w;
+        showWindow(&w);
+        int row = 1;
+        while (!gDetailData.lineEmpty(row))
+            ++row;
+        for (const QStringList& line : lines) {
+            for (int k = 0; k < fields.size(); ++k) {
+                TypeIntoCell(w.detailGrid(), row, FieldIndex(fields[k]), line[k]);
+                ASSERT_FALSE(HasFatalFailure()) << table;
+            }
+            ++row;
+        }
+        expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"), table);
+    }
+    // A class from 113/09/01 to 114/07/31 with its monthly fee items typed into the fee grid.
+    void saveClass(const QString& no, const QString& name, const QString& type,
+                   const QList<QPair<QString, int>>& fees)
+    {
+        frmClassMaster w;
+        showWindow(&w);
+        auto box = [&w](const char* n) { return w.findChild<QLineEdit*>(QString::fromLatin1(n)); };
+        box("txtCLASS_NO")->setText(no);
+        box("txtCLASS_NAME_CHI")->setText(name);
+        pick(w.findChild<QComboBox*>("cboCLASS_TYPE"), type);
+        pick(w.findChild<QComboBox*>("cboCLASS_GRD"), QStringLiteral("113上"));
+        const QStringList dates{"113", "09", "01", "114", "07", "31"};
+        const char* const names[] = {"txtST_DATE_YY", "txtST_DATE_MM", "txtST_DATE_DD",
+                                     "txtEND_DATE_YY", "txtEND_DATE_MM", "txtEND_DATE_DD"};
+        for (int k = 0; k < 6; ++k)
+            box(names[k])->setText(dates[k]);
+        for (int r = 0; r < fees.size(); ++r) {
+            TypeIntoCell(w.detailGrid(), r + 1, FieldIndex("FEE_CODE"), fees[r].first);
+            TypeIntoCell(w.detailGrid(), r + 1, FieldIndex("FEE_AMT"), QString::number(fees[r].second));
+            ASSERT_FALSE(HasFatalFailure()) << no;
+        }
+        expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"), no);
+    }
+    // Students typed one after another into the student window: number, name, identity, sex.
+    void saveStudents(const QList<QStringList>& students)
+    {
+        frmStudentMaster w;
+        showWindow(&w);
+        for (const QStringList& s : students) {
+            w.mnuClear_Click();
+            const QList<QPair<const char*, QString>> typed = {
+                {"txtSTUD_NO", s[0]}, {"txtNAME_CHI", s[1]}, {"txtID_NO", s[2]}, {"txtCONT_ZIP", "100"},
+                {"txtCONT_ADDR", QStringLiteral("台北市中正區")}, {"txtCONT_TEL_1", "02"}, {"txtCONT_TEL_2", "23456789"},
+                {"txtFIRST_DATE_YY", "113"}, {"txtFIRST_DATE_MM", "09"}, {"txtFIRST_DATE_DD", "01"}};
+            for (const auto& [name, text] : typed)
+                w.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
+            pick(w.findChild<QComboBox*>("cboSEX_TYPE"), s[3]);
+            expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"), s[0]);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+    // The students of a class typed into the enrolment window from 113/09/01.
+    void enrol(const QString& cls, const QStringList& students)
+    {
+        frmStudentClass w;
+        showWindow(&w);
+        auto* classBox = w.findChild<QLineEdit*>("txtCLASS_NO");
+        classBox->setText(cls);
+        w.txtCLASS_NO_LostFocus();
+        for (int r = 0; r < students.size(); ++r) {
+            TypeIntoCell(w.detailGrid(), r + 1, FieldIndex("STUD_NO"), students[r]);
+            TypeIntoCell(w.detailGrid(), r + 1, FieldIndex("ST_DATE"), QStringLiteral("1130901"));
+            ASSERT_FALSE(HasFatalFailure()) << cls;
+        }
+        expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"), cls);
+    }
+
+    // The bills of a month of ROC year 113 in the bill window: reloaded, the due date given to every
+    // row, every class at Velmont, then K2 at Ovra, and saved.
+    void makeBills(const QString& mm, const QString& dueDate, int lines)
+    {
+        frmFeeResultVirtualAcct bills;
+        showWindow(&bills);
+        auto box = [&bills](const char* n) { return bills.findChild<QLineEdit*>(QString::fromLatin1(n)); };
+        box("txtFEE_YM_YY")->setText("113");
+        leave(box("txtFEE_YM_YY"));
+        box("txtFEE_YM_MM")->setText(mm);
+        leave(box("txtFEE_YM_MM"));
+        rec.clear();
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdReLoad"), Qt::LeftButton);
+        EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("尚未存檔")) << rec.texts().join('|');
+        const int stud = FieldIndex("STUD_NO") + 1;
+        int used = 0;
+        while (used < gDetailData.rows() && !gDetailData.cell(used + 1, stud).isEmpty())
+            ++used;
+        if (lines >= 0)
+            EXPECT_EQ(used, lines) << mm;  // one row per fee line
+
+        rec.onModal = [dueDate](QDialog* d) {
+            auto* due = qobject_cast<frmDueDateInput*>(d);
+            EXPECT_TRUE(due);
+            if (!due)
+                return int(QDialog::Rejected);
+            due->dateBox()->setText(dueDate);
+            due->cmdNEXT_STEP_Click();
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdDUE_DATE"), Qt::LeftButton);
+        auto bankOf = [this](bool all, const QString& nick) {
+            rec.onModal = [all, nick](QDialog* d) {
+                auto* bank = qobject_cast<frmFeeResultVirtualBank*>(d);
+                EXPECT_TRUE(bank);
+                if (!bank)
+                    return int(QDialog::Rejected);
+                bank->option(all ? 0 : 1)->click();
+                if (!all)
+                    pick(bank->classBox(), QStringLiteral("中班"));
+                pick(bank->bankBox(all ? 0 : 1), nick);
+                bank->cmdNEXT_STEP_Click();
+                return int(QDialog::Accepted);
+            };
+        };
+        bankOf(true, QStringLiteral("Velmont"));
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdBANK"), Qt::LeftButton);
+        bankOf(false, QStringLiteral("Ovra"));
+        rec.answers.enqueue(MsgPort::Answer::No);  // no other class to set
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdBANK"), Qt::LeftButton);
+        rec.onModal = {};
+        rec.answers.clear();
+        rec.clear();
+        bills.tbrList_ButtonClick(QStringLiteral("Save"));
+        EXPECT_EQ(rec.lastText(), QStringLiteral("存檔完畢！")) << rec.texts().join('|');
+        EXPECT_EQ(box("txtSAVE_STATUS")->text(), QStringLiteral("已存檔"));
+        rec.clear();
+    }
+
     // The fee calculation of a class month and its save through the fee window: the month and the
     // class typed and left, then Save.
     void calcAndSave(const QString& cls, const QString& yy, const QString& mm)
     {
-        for (const char* right : {"A", "U", "D", "Q", "P"})
-            exec(QStringLiteral("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', 'FeeResult', "
-                                "'%1' Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And "
-                                "PROG_ID = 'FeeResult' And FUNC_ID = '%1')")
-                     .arg(QLatin1String(right)));
         frmFeeResult w;
         w.show();
         w.activateWindow();
@@ -143,10 +360,25 @@ protected:
         rec.clear();
     }
 
-    // Prints the month's slips of a bank through the slip window.
-    void printSlips(const QString& bankNick)
+    // The fee calculation of a month of ROC year 113 saved for every class, on the 5th of that month.
+    void calculateMonth(int month)
     {
-        gPrintFeeYm = QStringLiteral("202409");
+        SetDateClock([month] { return QDateTime(QDate(2024, month, 5), QTime(9, 0, 0)); });
+        for (const QString cls : {"K1", "K2", "A1"}) {
+            calcAndSave(cls, QStringLiteral("113"), QString::number(month));
+            ASSERT_FALSE(HasFatalFailure()) << cls << " " << month;
+        }
+    }
+    // The previous-balance lines of a month that are not zero: "CLASS|STUD|amount".
+    QStringList previousBalances(const QString& ym)
+    {
+        return rows("Select CLASS_NO || '|' || STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResult Where FEE_YM = " +
+                    SqlLiteral(ym) + " And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO");
+    }
+    // Prints the month's slips of a bank through the slip window.
+    void printSlips(const QString& bankNick, const QString& ym)
+    {
+        gPrintFeeYm = ym;
         frmFeeResultVirtualPrint w;
         auto* bank = w.findChild<QComboBox*>("cboBANK_NO");
         ASSERT_TRUE(bank);
@@ -160,6 +392,15 @@ protected:
         rec.clear();
         w.findChild<QPushButton*>("cmdNEXT_STEP")->click();
         EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+    }
+    // The slips of a month at Velmont, then at Ovra.
+    void printBothBanks(const QString& ym)
+    {
+        for (const char* bankNo : {"950", "951"}) {
+            const QString nick = fetch("Select BANK_NICK From CodeBank Where BANK_NO = " + SqlLiteral(QLatin1String(bankNo)));
+            printSlips(nick, ym);
+            ASSERT_FALSE(HasFatalFailure()) << bankNo;
+        }
     }
     // Each page of a slip PDF: the student's name in its text, the slip's number among its barcodes.
     void checkSlips(const QString& report, const QString& bankNo)
@@ -177,12 +418,17 @@ protected:
             const QStringList codes = PrintFixture::scanCode39(file, k + 1);
             EXPECT_TRUE(codes.contains(f[2])) << f[0] << " " << codes.join(',');
             EXPECT_TRUE(codes.contains("12345678")) << f[0];
+            EXPECT_EQ(PrintFixture::scanCode39(file, k + 1, QRectF(), PrintFixture::kDegradedDpi,
+                                               PrintFixture::kDegradedBlurPx),
+                      codes)
+                << f[0] << " from a degraded scan";
         }
     }
     // The slip number of a student's slip.
-    QString slipNo(const QString& stud)
+    QString slipNo(const QString& stud, const QString& ym = QStringLiteral("202409"))
     {
-        return fetch("Select RECE_NO From FeeResultPrint Where FEE_YM = '202409' And STUD_NO = " + SqlLiteral(stud));
+        return fetch("Select RECE_NO From FeeResultPrint Where FEE_YM = " + SqlLiteral(ym) + " And STUD_NO = " +
+                     SqlLiteral(stud));
     }
 
     // What each student owes in a month: "STUD|charged", the previous balance included.
@@ -198,7 +444,21 @@ protected:
                     "Where FEE_YM = " + SqlLiteral(ym) + " Group By STUD_NO, CLASS_NO Order By STUD_NO, CLASS_NO");
     }
 
+    // The student-class pairs whose previous balance in month `next` is not what month `ym` charged
+    // less what was received for it.
+    QStringList notCarried(const QString& ym, const QString& next)
+    {
+        return rows("Select C.STUD_NO || '|' || C.CLASS_NO From (Select STUD_NO, CLASS_NO, Sum(FEE_AMT) AS AMT From "
+                    "FeeResult Where FEE_YM = " + SqlLiteral(ym) + " Group By STUD_NO, CLASS_NO) C Left Join (Select "
+                    "STUD_NO, CLASS_NO, Sum(RECE_AMT) AS AMT From FeeReceive Where FEE_YM = " + SqlLiteral(ym) +
+                    " Group By STUD_NO, CLASS_NO) R On R.STUD_NO = C.STUD_NO And R.CLASS_NO = C.CLASS_NO Where "
+                    "C.AMT - IfNull(R.AMT, 0) <> IfNull((Select Sum(FEE_AMT) From FeeResult N Where N.FEE_YM = " +
+                    SqlLiteral(next) + " And N.FEE_CODE = '00' And N.STUD_NO = C.STUD_NO And N.CLASS_NO = C.CLASS_NO), 0)");
+    }
+
     QString pdfDir;
+    std::unique_ptr<frmLogin> login;
+    int ended = 0;  // EndProgram calls
 };
 
 // A Velmont transfer record: date 19-26, channel 40-43, tenths 44-55, kind 57, account number
@@ -232,48 +492,90 @@ QByteArray OvraCollection(const QString& number, const QString& rocDate, int amo
     return b + "\r\n";
 }
 
-const QStringList kSchool = {
-    "Insert Into CorpMaster (CORP_NO, UNIF_NO, CORP_NAME_CHI, CONT_TEL_1, CA_NO) Values "
-    "('00', '12345678', '快樂幼兒園', '02-23456789', '05')",
-    "Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
-    "('950', 0, 20000, '9876543', '6C0', 15, 5), ('951', 0, 20000, '95127', 'AI3', 10, 6)",
-    "Insert Into CodeFee (FEE_CODE, FEE_DESC, PERD_TYPE) Values ('00', '前期餘額', '2'), ('01', '學費', '2'), "
-    "('02', '餐費', '2'), ('05', '才藝費', '2')",
-    "Insert Into CodeClassType (CLASS_TYPE, CLASS_TYPE_DESC) Values ('1', '幼兒班'), ('2', '才藝班')",
-    "Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN) Values "
-    "('K1', '大班', '1', '20240801', '20250731', 'N'), ('K2', '中班', '1', '20240801', '20250731', 'N'), "
-    "('A1', '才藝班', '2', '20240801', '20250731', 'N')",
-    "Insert Into ClassFeeDetail (CLASS_NO, FEE_CODE, FEE_YM, FEE_AMT) Values "
-    "('K1', '01', '202409', 5000), ('K1', '02', '202409', 1000), ('K1', '01', '202410', 5000), "
-    "('K1', '02', '202410', 1000), ('K2', '01', '202409', 4000), ('K2', '01', '202410', 4000), "
-    "('A1', '05', '202409', 1000), ('A1', '05', '202410', 1000)",
-    "Insert Into StudentMaster (STUD_NO, NAME_CHI, ID_NO, VRTL_ACCT_NO) Values "
-    "('S01', '王小明', 'A100000001', 1), ('S02', '李小華', 'A100000002', 2), ('S03', '陳大同', 'A100000003', 3), "
-    "('S04', '林美美', 'A100000004', 4), ('S05', '張一', 'A100000005', 5), ('S06', '張二', 'A100000006', 6), "
-    "('S07', '張三', 'A100000007', 7), ('S08', '張四', 'A100000008', 8), ('S09', '吳甲', 'A100000009', 9), "
-    "('S10', '吳乙', 'A100000010', 10)",
-    "Insert Into StudentClass (STUD_NO, CLASS_NO, ST_DATE, END_DATE) Values "
-    "('S01', 'K1', '20240801', ''), ('S02', 'K1', '20240801', ''), ('S03', 'K1', '20240801', ''), "
-    "('S04', 'K1', '20240801', ''), ('S05', 'K2', '20240801', ''), ('S06', 'K2', '20240801', ''), "
-    "('S07', 'K2', '20240801', ''), ('S08', 'K2', '20240801', ''), ('S01', 'A1', '20240801', ''), "
-    "('S09', 'A1', '20240801', ''), ('S10', 'A1', '20240801', '')",
-};
-
 }  // namespace
 
 TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
 {
     install();
     ASSERT_FALSE(HasFatalFailure());
-    for (const QString& s : kSchool)
-        exec(s);
     EXPECT_EQ(fetch("Select Count(*) From CodeBank Where BANK_NO In ('950', '951')"), "2");
 
+    // ---- The institution and its banks in Corp's window.
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select CORP_NO || '|' || UNIF_NO || '|' || CORP_NAME_CHI || '|' || CA_NO || '|' || CONT_TEL_1 "
+                   "From CorpMaster"),
+              QStringList{"00|22099131|快樂幼兒園|05|02-23456789"});
+    EXPECT_EQ(rows("Select BANK_NO || '|' || CAST(AMT_ST AS INTEGER) || '-' || CAST(AMT_END AS INTEGER) || '|' || "
+                   "CORP_CODE || '|' || BANK_CODE || '|' || CAST(CORP_AMT AS INTEGER) || '|' || "
+                   "CAST(STUD_AMT AS INTEGER) From CorpBankSetting Where BANK_NO In ('950', '951') And CORP_CODE <> '' "
+                   "Order By BANK_NO, AMT_ST"),
+              (QStringList{"950|0-20000|9876543|6C0|5|15", "950|20001-40000|9876544|6C1|5|15",
+                           "951|0-20000|95127|AI3|6|10"}));
+    // A new installation's first login gives Admin every right on every program of the menu.
+    EXPECT_EQ(fetch("Select Count(*) From UserProgFunc Where USER_ID = 'Admin' And PROG_ID = 'FeeReceiveUpdate'"), "5");
+
+    // ---- The code tables.
+    saveCodeRows("CodeSexType", {"SEX_TYPE", "SEX_TYPE_DESC"}, {{"F", "女"}, {"M", "男"}});
+    saveCodeRows("CodeClassType", {"CLASS_TYPE", "CLASS_TYPE_DESC"}, {{"1", "幼兒班"}, {"2", "才藝班"}});
+    saveCodeRows("CodeClassGrade", {"CLASS_GRD", "CLASS_GRD_DESC"}, {{"1131", "113上"}});
+    saveCodeRows("CodeFee", {"FEE_CODE", "FEE_DESC", "PERD_TYPE"},
+                 {{"01", "學費", "2"}, {"02", "餐費", "2"}, {"05", "才藝費", "2"}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select FEE_CODE || '|' || FEE_DESC || '|' || PERD_TYPE From CodeFee Order By FEE_CODE"),
+              (QStringList{"00|前期餘額|2", "00A|取消前期餘額|1", "01|學費|2", "02|餐費|2", "05|才藝費|2"}));
+    EXPECT_EQ(rows("Select SEX_TYPE || CLASS_TYPE || CLASS_GRD From CodeSexType, CodeClassType, CodeClassGrade "
+                   "Order By 1"),
+              (QStringList{"F11131", "F21131", "M11131", "M21131"}));
+
+    // ---- Three classes with their monthly fee items.
+    saveClass("K1", "大班", "幼兒班", {{"01", 5000}, {"02", 1000}});
+    saveClass("K2", "中班", "幼兒班", {{"01", 4000}});
+    saveClass("A1", "才藝班", "才藝班", {{"05", 1000}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select CLASS_NO || '|' || CLASS_NAME_CHI || '|' || CLASS_TYPE || '|' || CLASS_GRD || '|' || "
+                   "ST_DATE || '|' || END_DATE || '|' || END_YN From ClassMaster Order By CLASS_NO"),
+              (QStringList{"A1|才藝班|2|1131|20240901|20250731|N", "K1|大班|1|1131|20240901|20250731|N",
+                           "K2|中班|1|1131|20240901|20250731|N"}));
+    EXPECT_EQ(rows("Select CLASS_NO || '|' || FEE_CODE || '|' || ST_YM || '|' || END_YM || '|' || "
+                   "CAST(FEE_AMT AS INTEGER) From ClassFee Order By CLASS_NO, FEE_CODE"),
+              (QStringList{"A1|05|202409|202507|1000", "K1|01|202409|202507|5000", "K1|02|202409|202507|1000",
+                           "K2|01|202409|202507|4000"}));
+    // The monthly schedule: one row per item and month, eleven months.
+    EXPECT_EQ(rows("Select CLASS_NO || '|' || FEE_CODE || '|' || Count(*) || '|' || Min(FEE_YM) || '|' || "
+                   "Max(FEE_YM) || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From ClassFeeDetail "
+                   "Group By CLASS_NO, FEE_CODE Order By CLASS_NO, FEE_CODE"),
+              (QStringList{"A1|05|11|202409|202507|11000", "K1|01|11|202409|202507|55000",
+                           "K1|02|11|202409|202507|11000", "K2|01|11|202409|202507|44000"}));
+
+    // ---- Ten students, then their classes; S01 in K1 and A1.
+    saveStudents({{"S01", "王小明", "A100000001", "男"}, {"S02", "李小華", "A200000002", "女"},
+                  {"S03", "陳大同", "A100000003", "男"}, {"S04", "林美美", "A200000004", "女"},
+                  {"S05", "張一", "A100000005", "男"}, {"S06", "張二", "A200000006", "女"},
+                  {"S07", "張三", "A100000007", "男"}, {"S08", "張四", "A200000008", "女"},
+                  {"S09", "吳甲", "A100000009", "男"}, {"S10", "吳乙", "A200000010", "女"}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || NAME_CHI || '|' || ID_NO || '|' || SEX_TYPE || '|' || FIRST_DATE || '|' "
+                   "|| VRTL_ACCT_NO From StudentMaster Order By STUD_NO"),
+              (QStringList{"S01|王小明|A100000001|M|20240901|1", "S02|李小華|A200000002|F|20240901|2",
+                           "S03|陳大同|A100000003|M|20240901|3", "S04|林美美|A200000004|F|20240901|4",
+                           "S05|張一|A100000005|M|20240901|5", "S06|張二|A200000006|F|20240901|6",
+                           "S07|張三|A100000007|M|20240901|7", "S08|張四|A200000008|F|20240901|8",
+                           "S09|吳甲|A100000009|M|20240901|9", "S10|吳乙|A200000010|F|20240901|10"}));
+    EXPECT_EQ(fetch("Select Count(*) From StudentClass"), "0");
+    enrol("K1", {"S01", "S02", "S03", "S04"});
+    enrol("K2", {"S05", "S06", "S07", "S08"});
+    enrol("A1", {"S01", "S09", "S10"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select CLASS_NO || '|' || group_concat(STUD_NO || '@' || ST_DATE || '@' || IfNull(END_DATE, ''), ',') "
+                   "From (Select * From StudentClass Order By CLASS_NO, STUD_NO) Group By CLASS_NO Order By CLASS_NO"),
+              (QStringList{"A1|S01@20240901@,S09@20240901@,S10@20240901@",
+                           "K1|S01@20240901@,S02@20240901@,S03@20240901@,S04@20240901@",
+                           "K2|S05@20240901@,S06@20240901@,S07@20240901@,S08@20240901@"}));
+
     // ---- The fee calculation of 113/09, saved for every class.
-    for (const QString cls : {"K1", "K2", "A1"}) {
-        calcAndSave(cls, "113", "9");
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    calculateMonth(9);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select CLASS_NO || '|' || STUD_NO || '|' || FEE_CODE || '|' || CAST(FEE_AMT AS INTEGER) "
                    "From FeeResult Where FEE_YM = '202409' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO, FEE_CODE"),
               (QStringList{"A1|S01|05|1000", "A1|S09|05|1000", "A1|S10|05|1000",
@@ -283,25 +585,10 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_EQ(charged("202409"), (QStringList{"S01|7000", "S02|6000", "S03|6000", "S04|6000", "S05|4000", "S06|4000",
                                               "S07|4000", "S08|4000", "S09|1000", "S10|1000"}));
 
-    // ---- The bills of 113/09: K1 and A1 at Velmont, K2 at Ovra, due 113/09/30.
-    DefineBillGridFields();
-    bill::CreateBillRows();
-    BillWindowState w;
-    w.feeYy = QStringLiteral("113");
-    w.feeMm = QStringLiteral("9");
-    w.lastFeeYm = QStringLiteral("202409");
-    LoadFeeData(w);
-    const int bank = FieldIndex("BANK_NO") + 1, due = FieldIndex("DUE_DATE") + 1, cls = FieldIndex("CLASS_NO") + 1,
-              stud = FieldIndex("STUD_NO") + 1;
-    int used = 0;
-    for (int r = 1; r <= gDetailData.rows() && !gDetailData.cell(r, stud).isEmpty(); ++r, ++used) {
-        gDetailData.setCell(r, bank, gDetailData.cell(r, cls) == "K2" ? "951" : "950");
-        gDetailData.setCell(r, due, "113/09/30");
-    }
-    EXPECT_EQ(used, 15);  // one row per fee line
-    rec.clear();
-    ASSERT_TRUE(SaveBills(w)) << rec.texts().join('|');
-    EXPECT_EQ(rec.lastText(), QStringLiteral("存檔完畢！"));
+    // ---- The bills of 113/09 in the bill window: reloaded, due 113/09/30, every class at Velmont,
+    // then K2 at Ovra, and saved.
+    makeBills("9", "1130930", 15);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select STUD_NO || '|' || BANK_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) || '|' || Max(DUE_DATE) "
                    "From FeeResultVirtualAcct Where FEE_YM = '202409' Group By STUD_NO, BANK_NO Order By STUD_NO"),
               (QStringList{"S01|950|7000|20240930", "S02|950|6000|20240930", "S03|950|6000|20240930",
@@ -313,9 +600,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_TRUE(changed.isEmpty()) << changed.join(',');
 
     // ---- The slips of both banks to PDF, and the record of what was printed.
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '950'"));
-    ASSERT_FALSE(HasFatalFailure());
-    printSlips(fetch("Select BANK_NICK From CodeBank Where BANK_NO = '951'"));
+    printBothBanks(QStringLiteral("202409"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows("Select STUD_NO || '|' || CORP_CODE || '|' || CAST(FEE_AMT AS INTEGER) || '|' || DUE_DATE || '|' || "
                    "Length(RECE_NO) From FeeResultPrint Where FEE_YM = '202409' Order By STUD_NO"),
@@ -332,6 +617,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     checkSlips("WorkFeeResultVirtualOVRAktOnly3", "951");
 
     // ---- The school's own fee slips of the month: one per student, both classes of S01 on one.
+    // The menu's catalogue does not list this window: an office that uses it grants the right itself.
     exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', 'FeeResultPrint', 'P' "
          "Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And PROG_ID = 'FeeResultPrint' "
          "And FUNC_ID = 'P')");
@@ -352,24 +638,21 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
         EXPECT_TRUE(pages[0].contains(PrintFixture::squash("柒仟零佰零拾零元整"))) << pages[0];
     }
 
-    // ---- S02 pays K1 at the school: the save of the receipt window.
+    // ---- S02 pays K1 at the school: the receipt window, the student found by number.
     {
-        ReceiptEntry e;
-        e.studNo = QStringLiteral("S02");
-        e.lines = {{QStringLiteral("113/09"), QStringLiteral("K1"), QStringLiteral("6,000")}};
-        e.ttlFeeAmt = QStringLiteral("6,000");
-        e.receAmt = QStringLiteral("6000");
-        e.dateYY = QStringLiteral("113");
-        e.dateMM = QStringLiteral("9");
-        e.dateDD = QStringLiteral("10");
-        ASSERT_TRUE(CheckReceiptEntry(e).ok()) << CheckReceiptEntry(e).message;
-        EXPECT_EQ(ReceiptQuestion(e), QString());
-        ASSERT_EQ(SaveReceipt(e, gUserID), ReceiptSaveResult::Saved) << rec.texts().join('|');
-        EXPECT_EQ(rows("Select CLASS_NO || '|' || RECE_DATE || '|' || CAST(RECE_AMT AS INTEGER) From FeeReceive "
-                       "Where STUD_NO = 'S02'"),
-                  QStringList{"K1|20240910|6000"});
+        frmFeeReceive w;
+        showWindow(&w);
+        w.box("txtSTUD")->setText("S02");
+        w.txtSTUD_LostFocus();
+        ASSERT_EQ(w.box("txtSTUD_NO")->text(), "S02") << rec.texts().join('|');
+        EXPECT_EQ(w.box("txtTTL_FEE_AMT")->text(), "6,000");
+        EXPECT_EQ(w.box("txtRECE_AMT")->text().remove(u','), "6000");  // the whole amount owed
+        w.box("txtRECE_DATE_DD")->setText("10");
+        expectSaved([&w] { w.mnuSave_Click(); }, QStringLiteral("存檔完畢！"), QStringLiteral("receipt"));
+        EXPECT_EQ(rows("Select CLASS_NO || '|' || FEE_YM || '|' || RECE_DATE || '|' || RECE_CODE || '|' || "
+                       "CAST(RECE_AMT AS INTEGER) From FeeReceive Where STUD_NO = 'S02'"),
+                  QStringList{"K1|202409|20240910|00|6000"});
     }
-
     // ---- Payment files of both banks from the printed slips' numbers, imported by the window.
     const QByteArray velmont = VelmontTransfer("20240920", slipNo("S01"), 7000) +
                                VelmontTransfer("20240920", slipNo("S03"), 6000) +
@@ -381,9 +664,6 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
         f.write(bytes);
     };
-    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', 'FeeReceiveDownLoad', 'A' "
-         "Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And PROG_ID = 'FeeReceiveDownLoad' "
-         "And FUNC_ID = 'A')");
     auto transfer = [this]() {
         frmFeeReceiveVirtualAcct win;
         win.show();
@@ -412,41 +692,180 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_EQ(received("202409"), afterImport);
     EXPECT_EQ(fetch("Select Count(*) From FeeReceiveHistory Where FEE_YM = '202409'"), "5");
 
-    // ---- S02's receipt was 5500, not 6000: the save of the correction window.
+    // ---- S02's receipt was 5500, not 6000: the correction window.
     {
-        const CorrectionAccount acc = LoadCorrectionAccount(QStringLiteral("S02"), QString());
-        ASSERT_EQ(acc.receipts.size(), 1);
-        CorrectionEntry c;
-        c.studNo = QStringLiteral("S02");
-        c.firstFeeYm = acc.receipts[0].value(UpdCol::FEE_YM - 1);
-        c.firstClassNo = acc.receipts[0].value(UpdCol::CLASS_NO - 1);
-        c.picked = QStringList{QString()} + acc.receipts[0];
-        c.newAmount = QStringLiteral("5500");
-        c.verifyName = QStringLiteral("林園長");
-        c.remk = QStringLiteral("金額登錄錯誤");
-        ASSERT_TRUE(CheckCorrection(c).ok()) << CheckCorrection(c).message;
-        ASSERT_EQ(SaveCorrection(c, gUserID), CorrectionResult::Saved) << rec.texts().join('|');
+        frmFeeReceiveUpdate w;
+        showWindow(&w);
+        w.box("txtSTUD")->setText("S02");
+        w.txtSTUD_LostFocus();
+        ASSERT_EQ(w.grid()->rows(), 2) << rec.texts().join('|');
+        w.grid()->selectRows(1, 1);
+        w.grdFEE_Click();
+        EXPECT_EQ(w.box("txtORI_RECE_AMT")->text(), "6,000");
+        w.box("txtRECE_AMT")->setText("5500");
+        w.box("txtVERIFY_NAME")->setText(QStringLiteral("林園長"));
+        w.box("txtREMK")->setText(QStringLiteral("金額登錄錯誤"));
+        expectSaved([&w] { w.mnuSave_Click(); }, QStringLiteral("存檔完畢！"), QStringLiteral("correction"));
         EXPECT_EQ(rows("Select CLASS_NO || '|' || CAST(RECE_AMT AS INTEGER) From FeeReceive Where STUD_NO = 'S02'"),
                   QStringList{"K1|5500"});
+        EXPECT_EQ(rows("Select STUD_NO || '|' || CLASS_NO || '|' || CAST(RECE_AMT_ORI AS INTEGER) || '|' || "
+                       "CAST(RECE_AMT AS INTEGER) || '|' || VERIFY_NAME || '|' || REMK From FeeReceiveUpdate"),
+                  QStringList{"S02|K1|6000|5500|林園長|金額登錄錯誤"});
+    }
+
+    // ---- 113/09's bills made again after the payments: each receipt is a line of its own, negated.
+    makeBills("9", "1130930", -1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResultVirtualAcct "
+                   "Where FEE_YM = '202409' Group By STUD_NO Order By STUD_NO"),
+              (QStringList{"S01|0", "S02|500", "S03|0", "S04|6000", "S05|0", "S06|0", "S07|4000", "S08|4000",
+                           "S09|500", "S10|1000"}));
+
+    // Printed again: the unchanged bills add no record, each changed total a slip number of its own.
+    printBothBanks(QStringLiteral("202409"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) || '|' || Length(RECE_NO) From FeeResultPrint "
+                   "Where FEE_YM = '202409' Order By STUD_NO, rowid"),
+              (QStringList{"S01|7000|16", "S01|0|16", "S02|6000|16", "S02|500|16", "S03|6000|16", "S03|0|16",
+                           "S04|6000|16", "S05|4000|16", "S05|0|16", "S06|4000|16", "S06|0|16", "S07|4000|16",
+                           "S08|4000|16", "S09|1000|16", "S09|500|16", "S10|1000|16"}));
+    EXPECT_EQ(fetch("Select Count(Distinct RECE_NO) From FeeResultPrint Where FEE_YM = '202409'"), "16");
+
+    // ---- Mid-year the office changes S01's telephone in the student window: both classes stay.
+    {
+        const QString enrolment = "Select CLASS_NO || '|' || ST_DATE || '|' || IfNull(END_DATE, '') From StudentClass "
+                                  "Where STUD_NO = 'S01' Order By CLASS_NO";
+        const QStringList before = rows(enrolment);
+        ASSERT_EQ(before.size(), 2);
+        frmStudentMaster w;
+        showWindow(&w);
+        w.LoadStudent(QStringLiteral("S01"));
+        EXPECT_EQ(FieldCell(1, "CLASS_NO") + "," + FieldCell(2, "CLASS_NO"), "A1,K1");
+        w.findChild<QLineEdit*>("txtCONT_TEL_2")->setText(QStringLiteral("87654321"));
+        expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"),
+                    QStringLiteral("S01 again"));
+        EXPECT_EQ(rows(enrolment), before);
+        EXPECT_EQ(rows("Select CONT_TEL || '|' || VRTL_ACCT_NO From StudentMaster Where STUD_NO = 'S01'"),
+                  QStringList{"02-87654321|1"});
+        EXPECT_EQ(fetch("Select Count(*) From StudentMaster"), "10");
     }
 
     // ---- 113/10: every class again; each previous balance is the first month's charge less its receipts.
-    SetDateClock([] { return QDateTime(QDate(2024, 10, 5), QTime(9, 0, 0)); });
-    for (const QString cls : {"K1", "K2", "A1"}) {
-        calcAndSave(cls, "113", "10");
-        ASSERT_FALSE(HasFatalFailure());
-    }
-    EXPECT_EQ(rows("Select CLASS_NO || '|' || STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResult "
-                   "Where FEE_YM = '202410' And FEE_CODE = '00' And FEE_AMT <> 0 Order By CLASS_NO, STUD_NO"),
+    calculateMonth(10);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(previousBalances("202410"),
               (QStringList{"A1|S09|500", "A1|S10|1000", "K1|S02|500", "K1|S04|6000", "K2|S07|4000", "K2|S08|4000"}));
     // Student by student and class by class, against the first month's rows.
-    EXPECT_EQ(rows("Select C.STUD_NO || '|' || C.CLASS_NO From (Select STUD_NO, CLASS_NO, Sum(FEE_AMT) AS AMT From "
-                   "FeeResult Where FEE_YM = '202409' Group By STUD_NO, CLASS_NO) C Left Join (Select STUD_NO, "
-                   "CLASS_NO, Sum(RECE_AMT) AS AMT From FeeReceive Where FEE_YM = '202409' Group By STUD_NO, CLASS_NO) R "
-                   "On R.STUD_NO = C.STUD_NO And R.CLASS_NO = C.CLASS_NO Where C.AMT - IfNull(R.AMT, 0) <> IfNull(("
-                   "Select Sum(FEE_AMT) From FeeResult N Where N.FEE_YM = '202410' And N.FEE_CODE = '00' And "
-                   "N.STUD_NO = C.STUD_NO And N.CLASS_NO = C.CLASS_NO), 0)"),
-              QStringList{});
+    EXPECT_EQ(notCarried("202409", "202410"), QStringList{});
     EXPECT_EQ(charged("202410"), (QStringList{"S01|7000", "S02|6500", "S03|6000", "S04|12000", "S05|4000", "S06|4000",
                                               "S07|8000", "S08|8000", "S09|1500", "S10|2000"}));
+
+    // The bills of 113/10 carry what is still owed: each student's total is the month's charge.
+    makeBills("10", "1131031", -1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || BANK_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) || '|' || Max(DUE_DATE) "
+                   "From FeeResultVirtualAcct Where FEE_YM = '202410' Group By STUD_NO, BANK_NO Order By STUD_NO"),
+              (QStringList{"S01|950|7000|20241031", "S02|950|6500|20241031", "S03|950|6000|20241031",
+                           "S04|950|12000|20241031", "S05|951|4000|20241031", "S06|951|4000|20241031",
+                           "S07|951|8000|20241031", "S08|951|8000|20241031", "S09|950|1500|20241031",
+                           "S10|950|2000|20241031"}));
+
+    // ---- 113/10's slips, S04 and S07 pay both months at their banks, then 113/11 carries only what
+    // the others still owe.
+    printBothBanks(QStringLiteral("202410"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rows("Select STUD_NO || '|' || CAST(FEE_AMT AS INTEGER) From FeeResultPrint Where FEE_YM = '202410' "
+                   "And STUD_NO In ('S04', 'S07')"),
+              (QStringList{"S04|12000", "S07|8000"}));
+    EXPECT_NE(slipNo("S04", "202410"), slipNo("S04"));
+    place(gVelmontPayDir + "VA20241020.txt", VelmontTransfer("20241020", slipNo("S04", "202410"), 12000));
+    place(gOvraPayDir + "OV1131020.txt", OvraCollection(slipNo("S07", "202410"), "01131020", 8000));
+    transfer();
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(received("202410"), (QStringList{"S04|K1|12000", "S07|K2|8000"}));
+    EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});  // 113/09 as it was
+
+    calculateMonth(11);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(previousBalances("202411"),
+              (QStringList{"A1|S01|1000", "A1|S09|1500", "A1|S10|2000", "K1|S01|6000", "K1|S02|6500", "K1|S03|6000",
+                           "K2|S05|4000", "K2|S06|4000", "K2|S08|8000"}));
+    EXPECT_EQ(notCarried("202410", "202411"), QStringList{});
+    EXPECT_EQ(charged("202411"), (QStringList{"S01|14000", "S02|12500", "S03|12000", "S04|6000", "S05|8000",
+                                              "S06|8000", "S07|4000", "S08|12000", "S09|2500", "S10|3000"}));
+}
+
+// A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
+// fees, bills, slips, receipts and bank files from the menu: a double click on its row opens its
+// window through the program dispatch, with no message. The programs the menu's catalogue leaves out
+// are listed once a program row and Admin's rights name them.
+TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
+{
+    install();
+    ASSERT_FALSE(HasFatalFailure());
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* category;
+        const char* id;
+        const char* window;
+    } hidden[] = {{"Student", "StudentUpload", "frmStudentUpload"},
+                  {"Student", "StudentDownload", "frmStudentDownLoad"},
+                  {"Fee", "FeePdfDownload", "frmFeePdfDownload"},
+                  {"Fee", "FeeResultPrint", "frmFeeResultPrint"},
+                  {"Fee", "FeeResultDownload", "frmFeeResultDownLoad"}};
+    int seq = 90;
+    for (const auto& h : hidden) {
+        exec(QStringLiteral("Insert Into ProgMaster (PROG_TYPE, DATA_SEQ, PROG_ID, PROG_DESC) Values (%1, %2, %3, %3)")
+                 .arg(SqlLiteral(QString::fromLatin1(h.category)))
+                 .arg(++seq)
+                 .arg(SqlLiteral(QString::fromLatin1(h.id))));
+        for (const char* right : {"A", "U", "D", "Q", "P"})
+            exec(QStringLiteral("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('Admin', %1, '%2')")
+                     .arg(SqlLiteral(QString::fromLatin1(h.id)), QLatin1String(right)));
+    }
+    LoadUserPrograms();
+
+    QMap<QString, QString> expected{
+        {"ClassMaster", "frmClassMaster"},          {"ClassAutoAdd", "frmClassAutoAdd"},
+        {"CodeClassType", "frmCodeMatain"},         {"CodeClassGrade", "frmCodeMatain"},
+        {"StudentMaster", "frmStudentMaster"},      {"StudentClass", "frmStudentClass"},
+        {"CodeSexType", "frmCodeMatain"},           {"FeeResult", "frmFeeResult"},
+        {"FeeResultVirtualAcct", "frmFeeResultVirtualAcct"}, {"CodeFee", "frmCodeMatain"},
+        {"CodeAdjust", "frmCodeMatain"},            {"CodeBank", "frmCodeMatain"},
+        {"CorpBankSetting", "frmCodeMatain"},       {"FeeReceive", "frmFeeReceive"},
+        {"FeeReceiveClass", "frmFeeReceiveClass"},  {"FeeReceiveUpdate", "frmFeeReceiveUpdate"},
+        {"FeeReceiveDownLoad", "frmFeeReceiveVirtualAcct"}, {"CodeReceive", "frmCodeMatain"}};
+    for (const auto& h : hidden)
+        expected.insert(QString::fromLatin1(h.id), QString::fromLatin1(h.window));
+
+    frmMenu* menu = login->menu();
+    auto* grid = menu->findChild<QTableWidget*>("grdPROG");
+    ASSERT_TRUE(grid);
+    QMap<QString, QString> opened;
+    QString id;
+    rec.onModal = [&](QDialog* d) {
+        // The window as the user sees it: shown, then closed again.
+        d->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(d->windowTitle().isEmpty()) << id;
+        opened.insert(id, QString::fromLatin1(d->metaObject()->className()));
+        d->close();
+        return int(QDialog::Rejected);
+    };
+    for (const char* category : {"Class", "Student", "Fee", "Receive"}) {
+        menu->CategoryClick(QString::fromLatin1(category));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, 2);
+            ASSERT_TRUE(item) << category << " " << r;
+            id = item->text();
+            grid->setCurrentCell(r, 1);
+            rec.clear();
+            menu->grdPROG_DblClick();
+            for (const MsgPort::Shown& s : rec.shown)
+                EXPECT_EQ(s.kind, QStringLiteral("modal")) << id << ": " << s.text;
+        }
+    }
+    rec.onModal = {};
+    EXPECT_EQ(opened, expected);
 }

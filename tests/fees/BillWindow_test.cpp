@@ -5,6 +5,7 @@
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
+#include "GridTyping.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
 #include "WindowConventions.h"
@@ -12,6 +13,7 @@
 #include "frmFeeResultVirtualAcct.h"
 #include "frmStudentMasterBrowse.h"
 #include "ListGrid.h"
+#include "LookupGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,20 +80,7 @@ protected:
     // Types into a cell as a keyboard does, then Enter commits it.
     void typeInto(int row, const QString& field, const QString& text)
     {
-        DetailGrid* grid = win->detailGrid();
-        grid->setFocus();
-        grid->setCurrentCell(row, FieldIndex(field));
-        if (!grid->editor())
-            grid->edit(grid->currentIndex());
-        QLineEdit* e = grid->editor();
-        ASSERT_NE(e, nullptr);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        for (QChar ch : text) {
-            QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(e, &k);
-        }
-        QTest::keyClick(e, Qt::Key_Return);
+        TypeIntoCell(win->detailGrid(), row, FieldIndex(field), text);
     }
     bool shown(const char* name) { return box(name)->isVisible(); }
     // Enters a box, types and leaves it, as the user does.
@@ -318,6 +307,27 @@ TEST_F(BillWindow, ReloadSetUpSaveAndClear)
     EXPECT_TRUE(cell(1, "STUD_NO").isEmpty());
     EXPECT_EQ(gDetailData.cell(5000, 1), "5000");
     EXPECT_EQ(win->lastFeeYm(), "202405");
+}
+
+// The bank pop-up of a bill line keeps its cursor in the key column, and a pick fills the line.
+TEST_F(BillWindow, BankPopUpKeepsToTheKeyColumn)
+{
+    open();
+    month("113", "5");
+    click("cmdReLoad");
+    rec.clear();
+    DetailGrid* g = win->findChild<DetailGrid*>("trg_Detl_grid");
+    LookupGrid* popup = win->findChild<LookupGrid*>("trg_Brng_grid");
+    ASSERT_TRUE(g && popup);
+    g->pressCellButton(1, FieldIndex("BANK_NO"));
+    ASSERT_TRUE(popup->isVisible()) << rec.texts().join('|').toStdString();
+    popup->setCurrentIndex(popup->model()->index(0, 2));
+    EXPECT_EQ(popup->currentIndex().column(), 1);
+    EXPECT_EQ(popup->currentIndex().row(), 0);
+    const QString key = gLookupData.cell(1, 2);
+    popup->pick(1);
+    EXPECT_EQ(cell(1, "BANK_NO"), key);
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(BillWindow, CellEditsOfBankDueDateAndBillNumber)

@@ -197,6 +197,22 @@ TEST_F(FeeCells, CellButtons)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CellButtonRefusal(c.row, c.field), QString::fromUtf8(c.refusal)) << c.row << c.field;
+
+    // The hand line 9 with an adjustment: every lookup opens, until the line is locked.
+    const struct {
+        const char* field;
+        const char* value;
+        const char* refusal;
+    } locks[] = {{"UPLOAD_DATE", "113/10/20", "此筆資料已上傳，不可修改"},
+                 {"UPLOAD_FILE", "EB1131020.txt", "此筆資料已上傳，不可修改"},
+                 {"UPDATE_YN", "N", "此學生在此月份已有收款資料，不可修改"}};
+    for (const auto& l : locks) {
+        SetCell(9, l.field, l.value);
+        for (const char* field : {"STUD_NO", "FEE_CODE", "ADJ_CODE"})
+            EXPECT_EQ(CellButtonRefusal(9, field), QString::fromUtf8(l.refusal)) << l.field << " " << field;
+        EXPECT_EQ(CellButtonRefusal(9, "REMK"), "") << l.field;
+        SetCell(9, l.field, "");
+    }
 }
 
 TEST_F(FeeCells, AddingAndDeletingLines)

@@ -94,3 +94,29 @@ TEST_F(QueryPlans, TheFeeCalculationSearchesByClassAndMonth)
     for (const QString& sql : more)
         expectNoScanOfBigTables(sql, {"D", "FeeResult", "FeeReceive", "ClassFeeDetail", "StudentClass"});
 }
+
+// The payment imports read, per payment, the paid student's month by class. Each such read must
+// seek the student's own rows: a search on the month alone reads the whole school's month for
+// every payment, and a file of a payment per student takes time growing with the square.
+TEST_F(QueryPlans, ThePaymentImportsReadOneStudentsMonth)
+{
+    const QStringList perPayment{
+        "Select CLASS_NO, Sum(FEE_AMT) From FeeResult Where STUD_NO = 'S001' And FEE_YM = '202409' Group By CLASS_NO "
+        "Order By CLASS_NO",
+        "Select CLASS_NO, Sum(RECE_AMT) From FeeReceive Where STUD_NO = 'S001' And FEE_YM = '202409' Group By CLASS_NO",
+        "Select Count(*) From FeeResult Where STUD_NO = 'S001' And FEE_YM = '202409'",
+        "Select Count(*) From FeeResult Where STUD_NO = 'S001' And FEE_YM > '202409' And CLASS_NO In (Select CLASS_NO "
+        "From FeeResult Where STUD_NO = 'S001' And FEE_YM = '202409')",
+    };
+    for (const QString& sql : perPayment) {
+        const QStringList p = plan(sql);
+        ASSERT_FALSE(p.isEmpty());
+        for (const QString& line : p) {
+            if (!line.contains(QRegularExpression("^(SEARCH|SCAN) (FeeResult|FeeReceive)\\b")))
+                continue;
+            EXPECT_TRUE(line.contains(QRegularExpression("\\(STUD_NO=\\? AND FEE_YM[=>]\\?")))
+                << line.toStdString() << "\n in " << sql.toStdString();
+        }
+    }
+    EXPECT_TRUE(usesIndex("Select Max(FEE_YM) From FeeResult Where STUD_NO = 'S001'", "FeeResult.dov_"));
+}

@@ -37,6 +37,16 @@ protected:
         w.findChild<QCheckBox*>("chk_DUE_DATE")->setChecked(due);
         w.findChild<QPushButton*>("cmdNEXT_STEP")->click();
     }
+    // The text of the lower half of a page of the PDF.
+    static QString lowerHalf(const QString& file, int page)
+    {
+        QProcess p;
+        const QString n = QString::number(page);
+        p.start("pdftotext", {"-f", n, "-l", n, "-x", "0", "-y", "421", "-W", "595", "-H", "421", file, "-"});
+        if (!p.waitForFinished())
+            return QString();
+        return squash(QString::fromUtf8(p.readAllStandardOutput()));
+    }
     // "upper/lower" DATA_SEQ of each page record.
     QStringList pairs()
     {
@@ -94,12 +104,58 @@ TEST_F(SchoolSlips, TwoToAPagePairings)
     EXPECT_TRUE(pages[0].contains(squash("王小明")));
     EXPECT_TRUE(pages[0].contains(squash("陳美麗")));
     EXPECT_FALSE(pages[0].contains(squash("林大同")));
-    QProcess p;
-    p.start("pdftotext", {"-f", "1", "-l", "1", "-x", "0", "-y", "421", "-W", "595", "-H", "421", file, "-"});
-    ASSERT_TRUE(p.waitForFinished());
-    const QString lowerHalf = squash(QString::fromUtf8(p.readAllStandardOutput()));
-    EXPECT_TRUE(lowerHalf.contains(squash("陳美麗")));
-    EXPECT_FALSE(lowerHalf.contains(squash("王小明")));
+    const QString lower = lowerHalf(file, 1);
+    EXPECT_TRUE(lower.contains(squash("陳美麗")));
+    EXPECT_FALSE(lower.contains(squash("王小明")));
+}
+
+// A school bill of fourteen lines: the slip has twelve places, so the twelfth carries lines 12
+// to 14 as one sum named "其他費用" (100 + 1,000 - 300), on a slip of its own and as the lower
+// slip of a page; the total counts every line.
+TEST_F(SchoolSlips, TheTwelfthLineCarriesTheRest)
+{
+    QStringList more{"INSERT INTO StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO) VALUES ('S009', '周十四', 129)"};
+    for (int k = 1; k <= 14; ++k) {
+        const QString code = QString("F%1").arg(k, 2, 10, QChar('0'));
+        more << QString("INSERT INTO CodeFee (FEE_CODE, FEE_DESC) VALUES ('%1', '項目%1')").arg(code);
+        more << bill("S009", "C01", 1, code.toLatin1().constData(), k == 13 ? 1000 : k == 14 ? -300 : 100, "SCH");
+    }
+    openSchool(more);  // with S004's one-line bill, printed first
+    const QString total = "合計新台幣：壹仟玖佰零拾零元整";
+
+    print(false, "三聯");
+    WorkTable t;
+    ASSERT_TRUE(readWork(&t));
+    ASSERT_EQ(t.size(), 2);
+    const WorkRow& own = t.row(1);
+    EXPECT_EQ(own.text("STUD_NO"), "S009");
+    EXPECT_EQ(own.text("FEE_CODE_11"), "項目F11");
+    EXPECT_EQ(own.text("FEE_AMT_11"), "100");
+    EXPECT_EQ(own.text("FEE_CODE_12"), "其他費用");
+    EXPECT_EQ(own.text("FEE_AMT_12"), "800");
+    EXPECT_EQ(own.text("TTL_AMT"), total);
+    const QStringList pages = pdfPages(pdf("WorkFeeResultVirtualSCH3"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(squash("其他費用")));
+    EXPECT_TRUE(pages[1].contains(squash("項目F11")));
+    EXPECT_FALSE(pages[1].contains(squash("項目F12")));
+    EXPECT_FALSE(pages[1].contains(squash("項目F14")));
+    EXPECT_FALSE(pages[0].contains(squash("其他費用")));
+
+    print(false, "二聯");
+    ASSERT_TRUE(readWork(&t));
+    ASSERT_EQ(t.size(), 1);
+    const WorkRow& page = t.row(0);
+    EXPECT_EQ(page.text("STUD_NO"), "S004");
+    EXPECT_TRUE(page.isNull("FEE_CODE_02"));
+    EXPECT_EQ(page.text("STUD_NO_A"), "S009");
+    EXPECT_EQ(page.text("FEE_CODE_12_A"), "其他費用");
+    EXPECT_EQ(page.text("FEE_AMT_12_A"), "800");
+    EXPECT_EQ(page.text("TTL_AMT_A"), total);
+    const QString lower = lowerHalf(pdf("WorkFeeResultVirtualSCH4"), 1);
+    EXPECT_TRUE(lower.contains(squash("其他費用")));
+    EXPECT_TRUE(lower.contains(squash("周十四")));
+    EXPECT_FALSE(lower.contains(squash("張小華")));
 }
 
 TEST_F(SchoolSlips, ThreePartsOneSlipAPage)

@@ -61,6 +61,7 @@ Record velmontSlip(int i)
     return r;
 }
 
+// The barcodes of a slip as printed, in order: the store codes, then the postal codes.
 QStringList codesOf(const Record& r, bool store, bool postal)
 {
     QStringList c;
@@ -68,28 +69,39 @@ QStringList codesOf(const Record& r, bool store, bool postal)
         c << r["BAR_CODE_11"] << r["BAR_CODE_12"] << r["BAR_CODE_13"];
     if (postal)
         c << r["BAR_CODE_21"] << r["BAR_CODE_22"] << r["BAR_CODE_23"];
-    c.sort();
     return c;
 }
 
-// The barcodes of a slip page scan back exactly from its last part: the store column on the
-// left half, the postal column on the right half. Without barcodes the whole page is scanned.
+// What zbarimg names from an area holding `codes`: each text once, sorted.
+QStringList scanned(QStringList codes)
+{
+    codes.removeDuplicates();
+    codes.sort();
+    return codes;
+}
+
+// The barcodes of a slip page scan back exactly from its last part, from a clean rendering and
+// from a degraded scan (150 dpi, blurred), and every barcode's narrow bar is at least 0.34 mm.
+// Without barcodes the whole page is scanned. `barDpi` is the rendering the bars are measured
+// in: the PDF's own resolution.
 void expectCodes(const QString& pdf, int page, const Record& r, bool store, bool postal,
-                 int parts = 3)
+                 int parts = 3, int barDpi = 600)
 {
     auto join = [](const QStringList& l) { return l.join(' ').toStdString(); };
-    const qreal top = 297.0 * (parts - 1) / parts;
-    const qreal h = 297.0 - top;
-    if (store && postal) {
-        const QList<QStringList> found =
-            scanCode39(pdf, {{page, QRectF(0, top, 105, h)}, {page, QRectF(105, top, 105, h)}});
-        EXPECT_EQ(join(found.value(0)), join(codesOf(r, true, false)));
-        EXPECT_EQ(join(found.value(1)), join(codesOf(r, false, true)));
-    } else if (store || postal) {
-        EXPECT_EQ(join(scanCode39(pdf, page, QRectF(0, top, 210, h))), join(codesOf(r, store, postal)));
-    } else {
+    if (!store && !postal) {
         EXPECT_EQ(join(scanCode39(pdf, page)), "");
+        return;
     }
+    const qreal top = 297.0 * (parts - 1) / parts;
+    const QRectF last(0, top, 210, 297.0 - top);
+    const QStringList codes = codesOf(r, store, postal);
+    EXPECT_EQ(join(scanCode39(pdf, page, last)), join(scanned(codes)));
+    EXPECT_EQ(join(scanCode39(pdf, page, last, kDegradedDpi, kDegradedBlurPx)), join(scanned(codes)))
+        << "from a degraded scan";
+    const QList<qreal> bars = narrowBarsMm(pdf, page, last, barDpi);
+    EXPECT_EQ(bars.size(), codes.size());
+    for (qreal mm : bars)
+        EXPECT_GE(mm, 0.34);
 }
 
 class SlipPdf : public ::testing::Test {
@@ -375,7 +387,7 @@ TEST_F(SlipPdf, PrinterAtItsOwnResolutionGetsTheSamePagesAndScannableBarcodes)
     for (int i = 0; i < 2; ++i) {
         expectOnPage(pages[i], slips[i], {"STUD_NO", "FEE_AMT_01", "TTL_AMT_C", "RECE_DUE_DATE",
                                           "BAR_CODE_11", "BAR_CODE_23"});
-        expectCodes(pdf(), i + 1, slips[i], true, true, 4);
+        expectCodes(pdf(), i + 1, slips[i], true, true, 4, 1200);
     }
 }
 
@@ -421,5 +433,76 @@ TEST(SlipCatalog, EveryLayoutPrintsRecordsOfNullsAndTablesWithoutItsColumns)
         ASSERT_TRUE(r->load(dir.file("w.db"), &error)) << error.toStdString();
         ASSERT_TRUE(r->writePdf(dir.file(name + ".pdf"), &error)) << error.toStdString();
         EXPECT_EQ(pdfPages(dir.file(name + ".pdf")).size(), 2);
+    }
+}
+
+namespace {
+// The columns a report's table is written with.
+QStringList columnsFor(const PrintedReport& r)
+{
+    const QString table = r.workTableName();
+    if (table == "WorkFeeResult")
+        return feeSlipColumns();
+    if (table == "WK_QS11010_2")
+        return cardColumns();
+    if (table == "WK_QS11010_3")
+        return labelColumns();
+    return r.reportName().contains("SCH") ? schoolSlipColumns() : bankSlipColumns();
+}
+
+// Every column written, and written long: texts that fill their boxes, the longest barcode.
+Record fullRecord(const QStringList& columns)
+{
+    const QString text = QString("測試用的長文字一二三四五六七八九十").repeated(3);
+    Record r;
+    for (const QString& c : columns) {
+        if (c == "PIC_OLE")
+            continue;
+        if (c == "LIST_SEQ" || c == "SORT_NO")
+            r[c] = "1";
+        else if (c.startsWith("BAR_CODE_1") || c.startsWith("BAR_CODE_2"))
+            r[c] = "9876543050001235";
+        else if (c.startsWith("BAR_CODE_YN"))
+            r[c] = "Y";
+        else if (c.startsWith("FEE_AMT_DESC_"))
+            r[c] = "玖";
+        else if (c.startsWith("FEE_AMT_") || c.startsWith("TTL_AMT_C") || c.startsWith("STUD_AMT"))
+            r[c] = "9,999,999";
+        else
+            r[c] = c.startsWith("PRN_MARK") || c.startsWith("REMK") || c.startsWith("ADDR")
+                       ? text.repeated(3)
+                       : text;
+    }
+    return r;
+}
+}  // namespace
+
+TEST(SlipCatalog, EveryLayoutKeepsEveryMarkSixMillimetresInsideThePaper)
+{
+    RegisterStudentReports();
+    TempDir dir;
+    for (const QString& name : ReportNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto r = CreateReport(name);
+        ASSERT_TRUE(r);
+        const QStringList columns = columnsFor(*r);
+        writeTable(dir.file("w.db"), r->workTableName(), columns, {fullRecord(columns)});
+        const QString pdf = dir.file(name + ".pdf");
+        QString error;
+        ASSERT_TRUE(r->load(dir.file("w.db"), &error)) << error.toStdString();
+        ASSERT_TRUE(r->writePdf(pdf, &error)) << error.toStdString();
+        keepForLooking(pdf, name + "_full");
+        const QList<QMarginsF> ink = inkMargins(pdf);
+        const QList<QMarginsF> words = textMargins(pdf);
+        ASSERT_EQ(ink.size(), 1);
+        ASSERT_EQ(words.size(), 1);
+        for (const auto& [what, m] : {std::pair{"ink", ink[0]}, std::pair{"text", words[0]}}) {
+            EXPECT_GE(m.left(), 6.0) << what;
+            EXPECT_GE(m.top(), 6.0) << what;
+            EXPECT_GE(m.right(), 6.0) << what;
+            EXPECT_GE(m.bottom(), 6.0) << what;
+            // Something is printed near every edge: the page is used, not shrunk to its middle.
+            EXPECT_LT(m.left() + m.right(), 40.0) << what;
+        }
     }
 }

@@ -1,9 +1,15 @@
 // The fee slip window over a hand-made month: query, marks, the signer block and the print.
 #include "../platform/print/PrintFixture.h"
+#include "FeeCalcSchool.h"
 #include "ListGrid.h"
+#include "RunState.h"
 #include "SlipPrintFixture.h"
+#include "WindowConventions.h"
 #include "frmFeeResultPrint.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -199,4 +205,117 @@ TEST_F(FeeSlipWindow, PrintNeedsTheRightAndARangeOnlyMarks)
     w.tbrList_ButtonClick("Print");
     EXPECT_EQ(rec.lastText(), "無列印權限！");
     EXPECT_FALSE(QFile::exists(pdf("WorkFeeResult")));
+}
+
+// Thirteen fee lines for one student: the slip has twelve places, so the twelfth carries lines
+// 12 and 13 as one sum named "其他費用" (100 + 400); the total counts every line.
+TEST_F(FeeSlipWindow, TheTwelfthLineCarriesTheRest)
+{
+    QStringList month{"INSERT INTO UserProgFunc (USER_ID, PROG_ID, FUNC_ID) VALUES ('ADMIN', 'FeeResultPrint', 'P')",
+                      "INSERT INTO FeeResult (FEE_YM, STUD_NO, CLASS_NO, FEE_CODE, FEE_AMT) "
+                      "VALUES ('202409', 'S001', 'C01', '01', 2500)"};
+    for (int k = 1; k <= 13; ++k) {
+        const QString code = QString("F%1").arg(k, 2, 10, QChar('0'));
+        month << QString("INSERT INTO CodeFee (FEE_CODE, FEE_DESC) VALUES ('%1', '項目%1')").arg(code)
+              << QString("INSERT INTO FeeResult (FEE_YM, STUD_NO, CLASS_NO, FEE_CODE, FEE_AMT) "
+                         "VALUES ('202409', 'S004', 'C01', '%1', %2)")
+                     .arg(code)
+                     .arg(k == 13 ? 400 : 100);
+    }
+    openSchool(month);
+    frmFeeResultPrint w;
+    click(w, "cmdQUERY");
+    ASSERT_EQ(w.grid()->textMatrix(2, 4), "1600");
+    click(w, "cmdALL");
+    w.mnuPrint_Click();
+    WorkTable t;
+    ASSERT_TRUE(t.read(workDb(), "WorkFeeResult"));
+    ASSERT_EQ(t.size(), 2);
+    const WorkRow& r = t.row(1);
+    EXPECT_EQ(r.text("STUD_NO"), "S004");
+    EXPECT_EQ(r.text("DATA_SEQ"), "2");
+    EXPECT_EQ(r.text("FEE_CODE_11"), "項目F11");
+    EXPECT_EQ(r.text("FEE_AMT_11"), "100");
+    EXPECT_EQ(r.text("FEE_CODE_12"), "其他費用");
+    EXPECT_EQ(r.text("FEE_AMT_12"), "500");
+    EXPECT_EQ(r.text("TTL_AMT"), "合計新台幣：壹仟陸佰零拾零元整");
+    const QStringList pages = pdfPages(pdf("WorkFeeResult"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(squash("其他費用")));
+    EXPECT_TRUE(pages[1].contains(squash("張小華")));
+    EXPECT_FALSE(pages[1].contains(squash("項目F13")));
+    EXPECT_FALSE(pages[1].contains(squash("王小明")));
+    EXPECT_FALSE(pages[0].contains(squash("其他費用")));
+}
+
+// The student "..." searches number, name and card number with the typed text: none says so,
+// one is taken at once, several open the picker searching at once with that condition.
+TEST_F(FeeSlipWindow, StudentSearch)
+{
+    openMonth();
+    runDirect({"UPDATE StudentMaster SET CARD_NO = 'K777' WHERE STUD_NO = 'S003'"});
+    frmFeeResultPrint w;
+    auto* stud = child<QLineEdit>(w, "txtSTUD");
+    auto* name = child<QLineEdit>(w, "txtSTUD_NAME");
+    QString where;
+    bool autoQuery = false;
+    rec.onModal = [&](QDialog*) {
+        where = gStudPickWhere;
+        autoQuery = gStudPickAutoQuery;
+        gPickStudNo = "S002";
+        return int(QDialog::Accepted);
+    };
+    const struct Case {
+        QString typed;
+        QString studNo;
+        QString nameChi;
+        QStringList shown;
+    } cases[] = {
+        {"張", "S004", "張小華", {}},
+        {" K777 ", "S003", "林大同", {}},                         // the card number
+        {"S00", "S002", "陳美麗", {"frmStudentMasterBrowse"}},   // several: the picker's choice
+        {" 無此人 ", "無此人", "", {"無此資料"}},
+    };
+    for (const Case& c : cases) {
+        rec.clear();
+        stud->setText(c.typed);
+        name->clear();
+        click(w, "cmdSTUD_NO");
+        EXPECT_EQ(stud->text(), c.studNo) << c.typed.toStdString();
+        EXPECT_EQ(name->text(), c.nameChi) << c.typed.toStdString();
+        EXPECT_EQ(rec.texts(), c.shown) << c.typed.toStdString();
+    }
+    EXPECT_TRUE(autoQuery);
+    EXPECT_TRUE(where.contains("STUD_NO Like '%S00%'")) << where.toStdString();
+    EXPECT_TRUE(where.contains("CARD_NO Like '%S00%'")) << where.toStdString();
+
+    // An empty box matches everyone; the picker cancelled leaves the box as it was.
+    rec.onModal = [](QDialog*) { return int(QDialog::Rejected); };
+    stud->clear();
+    rec.clear();
+    click(w, "cmdSTUD_NO");
+    EXPECT_EQ(rec.texts(), QStringList{"frmStudentMasterBrowse"});
+    EXPECT_EQ(stud->text(), "");
+    // Leaving the empty box empties the name.
+    name->setText("陳美麗");
+    w.txtSTUD_LostFocus();
+    EXPECT_EQ(name->text(), "");
+}
+
+TEST_F(FeeSlipWindow, HelpOpensItsDocument)
+{
+    openMonth();
+    OpenedDocuments opened;
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    frmFeeResultPrint w;
+    w.tbrList_ButtonClick("Help");
+    EXPECT_EQ(rec.lastText(), "輔助說明檔遺失！");
+    QDir().mkpath(HelpFolder());
+    QFile doc(QDir(HelpFolder()).filePath("收費單列印.doc"));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    rec.clear();
+    w.mnuHelp_Click();
+    EXPECT_FALSE(rec.texts().contains("輔助說明檔遺失！"));
+    QDesktopServices::unsetUrlHandler("file");
 }

@@ -56,6 +56,14 @@ protected:
 
 const QString kTier = "此金額不符合規則！";
 
+// The barcodes of a page scan back exactly, from a clean rendering and from a degraded scan.
+void expectScanned(const QString& pdf, int page, const QStringList& codes)
+{
+    EXPECT_EQ(scanCode39(pdf, page), codes);
+    EXPECT_EQ(scanCode39(pdf, page, QRectF(), PrintFixture::kDegradedDpi, PrintFixture::kDegradedBlurPx), codes)
+        << "from a degraded scan of page " << page;
+}
+
 }  // namespace
 
 TEST_F(SlipWindow, OpensWithTheMonthsBanksClassesAndStudents)
@@ -165,10 +173,10 @@ TEST_F(SlipWindow, VelmontPrintToPdfWithItsRecord)
     EXPECT_TRUE(pages[0].contains(squash("王小明")));
     EXPECT_FALSE(pages[0].contains(squash("陳美麗")));
     EXPECT_TRUE(pages[1].contains(squash("陳美麗")));
-    EXPECT_EQ(scanCode39(pdf("WorkFeeResultVirtual3"), 1),
-              (QStringList{"00000003010", "0009156C0", "00091X000003015", "12345678", "9876543050001235"}));
-    EXPECT_EQ(scanCode39(pdf("WorkFeeResultVirtual3"), 2),
-              (QStringList{"00000000810", "0009156C0", "0009B7000000815", "12345678", "9876543050001244"}));
+    expectScanned(pdf("WorkFeeResultVirtual3"), 1,
+                  {"00000003010", "0009156C0", "00091X000003015", "12345678", "9876543050001235"});
+    expectScanned(pdf("WorkFeeResultVirtual3"), 2,
+                  {"00000000810", "0009156C0", "0009B7000000815", "12345678", "9876543050001244"});
     EXPECT_EQ(GetRemembered("frmFeeResultVirtualPrint", "Print_Due_Date"), "0");
 
     // The same print again records nothing new.
@@ -331,8 +339,8 @@ TEST_F(SlipWindow, OvraPrintWithTheCeilingQuestion)
     EXPECT_EQ(big.text("BAR_CODE_DESC"), "應繳金額： 45,000元  ");
     EXPECT_EQ(big.text("BAR_CODE_YN"), "N");
     EXPECT_EQ(fetch("Select CORP_CODE || '|' || BANK_CODE From FeeResultPrint Where STUD_NO = 'S001'"), "95127|AI3");
-    EXPECT_EQ(scanCode39(pdf("WorkFeeResultVirtualOVRAktOnly3"), 1),
-              (QStringList{"00000003260", "000915AI3", "000936000003250", "12345678", "9512709150501230"}));
+    expectScanned(pdf("WorkFeeResultVirtualOVRAktOnly3"), 1,
+                  {"00000003260", "000915AI3", "000936000003250", "12345678", "9512709150501230"});
 }
 
 TEST_F(SlipWindow, HiddenTestPrintsLeaveTheDatabaseAlone)
@@ -427,4 +435,35 @@ TEST_F(SlipWindow, OneBankIsChosenAtOpeningAndLowerCaseSchIsTheSchool)
     EXPECT_TRUE(child<QComboBox>(*w, "cboPRN_TYPE_BANK")->isHidden());
     press(*w, "cmdNEXT_STEP");  // 二聯: two to a page
     EXPECT_TRUE(QFile::exists(pdf("WorkFeeResultVirtualSCH4")));
+}
+
+// Four parts at Ovra: the print opens the four-part report file, with the due date ticked its
+// "_1" file; the hidden test print opens the four-part file whatever the due-date box says.
+TEST_F(SlipWindow, OvraFourPartReportFiles)
+{
+    openSchool();
+    auto w = open();
+    choose(*w, "cboBANK_NO", "奧拉銀行");
+    choose(*w, "cboPRN_TYPE_BANK", "四聯");
+    const QString plain = pdf("WorkFeeResultVirtualOVRAktOnly4"), withDue = pdf("WorkFeeResultVirtualOVRAktOnly4_1");
+    const struct Case {
+        bool due;
+        bool test;
+        QString opened;
+    } cases[] = {{false, false, plain}, {true, false, withDue}, {true, true, plain}};
+    for (const Case& c : cases) {
+        QFile::remove(plain);
+        QFile::remove(withDue);
+        child<QCheckBox>(*w, "chk_DUE_DATE")->setChecked(c.due);
+        if (c.test)
+            w->cmdTest02_Click();
+        else
+            press(*w, "cmdNEXT_STEP");
+        EXPECT_TRUE(QFile::exists(c.opened)) << c.due << c.test;
+        EXPECT_FALSE(QFile::exists(c.opened == plain ? withDue : plain)) << c.due << c.test;
+        const QStringList pages = pdfPages(c.opened);
+        ASSERT_EQ(pages.size(), 1) << c.due << c.test;
+        EXPECT_TRUE(pages[0].contains(squash("王小明")));
+        EXPECT_EQ(pages[0].contains(squash("100/09/15")), c.opened == withDue) << c.due << c.test;
+    }
 }

@@ -4,13 +4,17 @@
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
+#include "LookupGrid.h"
+#include "WindowConventions.h"
 #include "Settings.h"
 #include "frmFeeResult.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
@@ -285,27 +289,72 @@ TEST_F(FeeWindow, ClassSearch)
     EXPECT_EQ(rec.texts(), QStringList{"無符合條件的班級資料！"});
 }
 
-TEST_F(FeeWindow, APickedStudentGetsHisData)
+// The pop-ups opened through the cell buttons: they show their rows from the key column; a pick
+// fills key and name (a student then gets his data) and marks the row changed; a student who
+// has paid in the month cannot be picked into a hand-added line, as he cannot be typed there.
+TEST_F(FeeWindow, PopUpPicks)
 {
     open();
     enter("txtFEE_YM_YY", "113");
     enter("txtFEE_YM_MM", "9");
     enter("txtCLASS_NO", "K1");
-    w->detailGrid()->setCurrentCell(3, 1);
+    DetailGrid* g = w->detailGrid();
+    LookupGrid* popup = w->lookupGrid();
+    auto lookupRowOf = [](const QString& key) {
+        for (int i = 1; i <= gLookupRows; ++i)
+            if (gLookupData.cell(i, 2) == key)
+                return i;
+        return 0;
+    };
+    const int r = rowOf("S002", "01");
+    typeCell(r, "ADJ_AMT", "-500");
+    typeCell(r, "ADJ_CODE", "A1");
+    w->tbrList_ButtonClick("Save");
+    ASSERT_EQ(w->saveStatusBox()->text(), kStatusSaved) << rec.texts().join('|').toStdString();
+
+    // The reason of a saved line, picked.
+    g->pressCellButton(r, FieldIndex("ADJ_CODE"));
+    ASSERT_TRUE(popup->isVisible());
+    ASSERT_EQ(gLookupRows, 3);  // A1, A2 and the empty row
+    popup->resize(Twips(900), popup->height());
+    QApplication::processEvents();
+    ASSERT_GT(popup->horizontalScrollBar()->maximum(), 0);
+    popup->horizontalScrollBar()->setValue(popup->horizontalScrollBar()->maximum());
+    popup->setCurrentIndex(popup->model()->index(1, 2));
+    EXPECT_EQ(popup->currentIndex().row(), 1);
+    EXPECT_EQ(popup->currentIndex().column(), 1);
+    EXPECT_EQ(popup->horizontalScrollBar()->value(), popup->horizontalScrollBar()->minimum());
+    EXPECT_EQ(popup->columnViewportPosition(1), 0);
+    popup->pick(lookupRowOf("A2"));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(Cell(r, "ADJ_CODE"), "A2");
+    EXPECT_EQ(Cell(r, "ADJ_DESC"), "才藝加收");
+    EXPECT_EQ(Cell(r, "SAVE_YN"), "");
+    EXPECT_EQ(w->saveStatusBox()->text(), kStatusChanged);
+
+    // Students picked into a line added by hand below S001.
+    exec("INSERT INTO FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_AMT) VALUES ('S002','202409','K1',5000)");
+    g->setCurrentCell(rowOf("S001", "03"), 1);
     w->cmdADD_LINE_Click();
-    const int row = 4;
-    ASSERT_EQ(Cell(row, "STUD_NO"), "S001");
-    w->detailGrid()->setCurrentCell(row, FieldIndex("STUD_NO"));
-    // What the pop-up's pick leaves in the row: the key and the name of the picked row.
-    SetCell(row, "STUD_NO", "S011");
-    SetCell(row, "NAME_CHI", "吳丁");
-    SetCell(row, "ID_NO", "");
-    emit w->detailGrid()->lookupPicked(FieldIndex("STUD_NO"), 1);
-    EXPECT_EQ(Cell(row, "ID_NO"), "A100000011");
-    // The empty pick empties the row.
-    SetCell(row, "STUD_NO", "");
-    emit w->detailGrid()->lookupPicked(FieldIndex("STUD_NO"), 2);
-    EXPECT_TRUE(gDetailData.lineEmpty(row));
+    const int added = rowOf("S001", "03") + 1;
+    ASSERT_EQ(Cell(added, "STUD_NO"), "S001");
+    rec.clear();
+    g->pressCellButton(added, FieldIndex("STUD_NO"));
+    ASSERT_TRUE(popup->isVisible());
+    popup->pick(lookupRowOf("S002"));
+    EXPECT_EQ(rec.texts(), QStringList{"此學生在此月份已有收款資料，不可輸入！"});
+    EXPECT_EQ(Cell(added, "STUD_NO"), "S001");
+    EXPECT_EQ(Cell(added, "NAME_CHI"), "王小明");
+
+    g->pressCellButton(added, FieldIndex("STUD_NO"));
+    popup->pick(lookupRowOf("S011"));
+    EXPECT_EQ(Cell(added, "STUD_NO"), "S011");
+    EXPECT_EQ(Cell(added, "NAME_CHI"), "吳丁");
+    EXPECT_EQ(Cell(added, "ID_NO"), "A100000011");
+    // The empty last row empties the line.
+    g->pressCellButton(added, FieldIndex("STUD_NO"));
+    popup->pick(gLookupRows);
+    EXPECT_TRUE(gDetailData.lineEmpty(added));
 }
 
 TEST_F(FeeWindow, TabbingOutOfTheClassBoxCalculates)

@@ -362,3 +362,36 @@ TEST_F(UpkeepTest, WorkIndexesWaitForTablesAnOlderDatabaseLacks)
     EXPECT_TRUE(db->indexNames("FeeResult").contains("dov_ym_class"));
     EXPECT_FALSE(db->hasTable("ClassFee"));
 }
+
+TEST_F(UpkeepTest, TheUpkeepReplacesRetiredWorkIndexes)
+{
+    // A database of an earlier version: the work indexes as they were then, by student and month.
+    QString e;
+    ASSERT_TRUE(CreateSchoolDatabase(path, true, &e)) << e.toStdString();
+    {
+        auto db = open();
+        for (const char* table : {"FeeResult", "FeeReceive"}) {
+            ASSERT_TRUE(db->dropIndex(table, "dov_stud_ym_class"));
+            ASSERT_TRUE(db->createIndex(table, dbe::Index{"dov_stud_ym", {"STUD_NO", "FEE_YM"}, false, false}));
+        }
+        ASSERT_TRUE(db->exec("INSERT INTO FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_AMT) VALUES ('S001', '202409', "
+                             "'K1', 1500)"));
+    }
+    EXPECT_TRUE(EnsureWorkIndexes(path));
+    const QStringList once = layout(path);
+    auto db = open();
+    for (const char* table : {"FeeResult", "FeeReceive"}) {
+        EXPECT_FALSE(db->indexNames(table).contains("dov_stud_ym")) << table;
+        bool found = false;
+        for (const dbe::Index& idx : db->indexes(table))
+            if (idx.name == "dov_stud_ym_class") {
+                found = true;
+                EXPECT_EQ(idx.fields, (QStringList{"STUD_NO", "FEE_YM", "CLASS_NO"})) << table;
+            }
+        EXPECT_TRUE(found) << table;
+    }
+    EXPECT_EQ(db->scalar("SELECT Sum(RECE_AMT) FROM FeeReceive").toInt(), 1500);
+    db.reset();
+    EXPECT_TRUE(EnsureWorkIndexes(path));
+    EXPECT_EQ(layout(path), once);
+}

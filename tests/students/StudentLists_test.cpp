@@ -3,7 +3,9 @@
 #include "DbEngine.h"
 #include "ReportAutomation.h"
 #include "ShippedTemplates.h"
+#include "ClassPick.h"
 #include "StudentLists.h"
+#include "WindowConventions.h"
 #include "basDate.h"
 #include "frmBirthPrint.h"
 #include "frmStudentMasterBrowse.h"
@@ -14,8 +16,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -345,6 +351,133 @@ TEST_F(BirthdayTest, TheWindowRefusesARejectedMonthAgain)
     w.findChild<QLineEdit*>("txtCLASS_NO")->setText("NONE");
     w.PrintBirthdayList();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("無符合條件之資料！")});
+}
+
+// Records the text a label is painted with (the status panel repaints at once on each change).
+class PaintedTexts : public QObject {
+public:
+    QStringList texts;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            if (auto* l = qobject_cast<QLabel*>(o); l && (texts.isEmpty() || texts.last() != l->text()))
+                texts << l->text();
+        return false;
+    }
+};
+
+TEST_F(BirthdayTest, TheFetchStatusCountsTheRowsAsTheyCome)
+{
+    QList<int> counts;
+    const QList<BirthdayRow> rows = ReadBirthdayRows(BuildMonthList("1", "12"), "", nullptr, [&](int n) { counts << n; });
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_EQ(counts, (QList<int>{1, 2, 3, 4, 5}));
+
+    frmBirthPrint w;
+    activate(&w);
+    QLabel* status = w.findChild<QStatusBar*>("stbStatus")->findChild<QLabel*>();
+    ASSERT_TRUE(status);
+    PaintedTexts painted;
+    status->installEventFilter(&painted);
+    w.findChild<QLineEdit*>("txtST_DATE_MM")->setText("1");
+    w.findChild<QLineEdit*>("txtEND_DATE_MM")->setText("12");
+    w.PrintBirthdayList();
+    EXPECT_EQ(painted.texts.filter(QStringLiteral("正在抓取")),
+              (QStringList{QStringLiteral("正在抓取資料，第 1 筆"), QStringLiteral("正在抓取資料，第 2 筆"),
+                           QStringLiteral("正在抓取資料，第 3 筆"), QStringLiteral("正在抓取資料，第 4 筆"),
+                           QStringLiteral("正在抓取資料，第 5 筆")}));
+    EXPECT_TRUE(painted.texts.contains(QStringLiteral("將資料寫入 Excel 中......( 5 / 5 )")));
+    EXPECT_EQ(status->text(), "");
+    EXPECT_EQ(documents.opened.size(), 1);
+}
+
+TEST_F(BirthdayTest, TheWindowKeepsItsSize)
+{
+    frmBirthPrint w;
+    activate(&w);
+    const QSize designed(7815 / 15, 5625 / 15);
+    EXPECT_EQ(w.size(), designed);
+    EXPECT_EQ(w.minimumSize(), designed);
+    EXPECT_EQ(w.maximumSize(), designed);
+    w.resize(300, 200);
+    EXPECT_EQ(w.size(), designed);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    // what the layout needs fits into it: the buttons stand inside the window
+    EXPECT_LE(w.layout()->minimumSize().height(), designed.height());
+    for (const char* b : {"cmdNEXT_STEP", "cmdCANCEL"}) {
+        QWidget* button = w.findChild<QPushButton*>(b);
+        const QRect inWindow(button->mapTo(&w, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(w.rect().contains(inWindow)) << b;
+    }
+}
+
+TEST_F(BirthdayTest, AClassPickedFromThePickListFillsTheBoxesAndTheHeader)
+{
+    frmBirthPrint w;
+    activate(&w);
+    auto* cls = w.findChild<QLineEdit*>("txtCLASS_NO");
+    QStringList wheres;
+    rec.onModal = [&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmClassMasterSelect");
+        wheres << gClassPickWhere;
+        gPickClassNo = QStringLiteral("K2");
+        return 1;
+    };
+    cls->setText(QStringLiteral("中"));  // one match: every class is offered
+    w.cmdCLASS_NO_Click();
+    ASSERT_EQ(wheres.size(), 1);
+    EXPECT_EQ(wheres[0], classes::ClassPickClause());
+    EXPECT_EQ(cls->text(), "K2");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtCLASS_NAME_CHI")->text(), QStringLiteral("中班"));
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtST_DATE")->text(), "112/08/01");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtEND_DATE")->text(), "113/07/31");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtEND_YN_DESC")->text(), "");  // NULL: neither 是 nor 否
+    // a cancelled pick keeps the class and puts the focus on "..."
+    rec.onModal = [&](QDialog*) {
+        gPickClassNo.clear();
+        return 0;
+    };
+    cls->setText("K");
+    w.cmdCLASS_NO_Click();
+    EXPECT_EQ(cls->text(), "K");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtCLASS_NAME_CHI")->text(), QStringLiteral("中班"));
+    EXPECT_EQ(QApplication::focusWidget(), w.findChild<QPushButton*>("cmdCLASS_NO"));
+    cls->setText("K2");
+    w.findChild<QLineEdit*>("txtST_DATE_MM")->setText("1");
+    w.findChild<QLineEdit*>("txtEND_DATE_MM")->setText("2");
+    rec.clear();
+    w.PrintBirthdayList();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_EQ(documents.opened.size(), 1);
+    const QJsonObject book = readWorkbook(documents.opened[0]);
+    EXPECT_EQ(cellText(book, 5, 1), QStringLiteral("班級：K2-中班"));
+    EXPECT_EQ(cellText(book, 7, 2), "S01");
+    EXPECT_EQ(cellText(book, 8, 2), "S07");
+}
+
+TEST_F(BirthdayTest, HelpOpensTheDocumentOrSaysItIsMissing)
+{
+    frmBirthPrint w;
+    activate(&w);
+    w.mnuHelp_Click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("輔助說明檔遺失！")});
+    EXPECT_EQ(rec.shown[0].title, QStringLiteral("檢查"));
+    QDir().mkpath(HelpFolder());
+    const QString doc = QDir(HelpFolder()).filePath(QStringLiteral("慶生會壽星資料表列印.doc"));
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    rec.clear();
+    w.mnuHelp_Click();
+    for (const MsgPort::Shown& shown : rec.shown)
+        EXPECT_NE(shown.kind, "message") << shown.text.toStdString();
+    // handed to the desktop, through the message port or directly
+    QStringList opened = documents.opened;
+    for (const QUrl& u : rec.opened)
+        opened << u.toLocalFile();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).canonicalFilePath(), QFileInfo(doc).canonicalFilePath());
 }
 
 }  // namespace

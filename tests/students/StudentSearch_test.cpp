@@ -395,3 +395,40 @@ TEST_F(StudentSearchWindow, PrintNeedsThePrintRight)
 }
 
 }  // namespace
+
+TEST_F(StudentSearchWindow, TheWindowKeepsItsSizeAndThePickerGridTakesTheCriteriaPlace)
+{
+    const QSize designed(12000 / 15, 9000 / 15);
+    QRect searchGrid, frame;
+    for (bool picker : {false, true}) {
+        gStudPickAutoQuery = picker;
+        frmStudentMasterBrowse w;
+        activate(&w);
+        EXPECT_EQ(w.size(), designed) << picker;
+        EXPECT_EQ(w.minimumSize(), designed) << picker;
+        EXPECT_EQ(w.maximumSize(), designed) << picker;
+        w.resize(designed / 2);
+        EXPECT_EQ(w.size(), designed) << picker;
+        EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+        // everything the user needs lies inside the window
+        for (const char* name : {"grdStudent", "cmdOK", "cmdCANCEL"}) {
+            QWidget* c = w.findChild<QWidget*>(name);
+            ASSERT_TRUE(c) << name;
+            EXPECT_TRUE(w.rect().contains(QRect(c->mapTo(&w, QPoint(0, 0)), c->size()))) << name << " " << picker;
+        }
+        QWidget* grid = w.findChild<QWidget*>("grdStudent");
+        QWidget* cond = w.findChild<QWidget*>("fraCOND");
+        if (!picker) {
+            searchGrid = grid->geometry();
+            frame = cond->geometry();
+            EXPECT_TRUE(cond->isVisible());
+            EXPECT_GT(searchGrid.top(), frame.bottom());
+        } else {
+            EXPECT_FALSE(cond->isVisible());
+            EXPECT_EQ(grid->geometry().top(), frame.top());
+            EXPECT_EQ(grid->geometry().bottom(), searchGrid.bottom());
+            EXPECT_EQ(grid->geometry().left(), searchGrid.left());
+            EXPECT_EQ(grid->geometry().width(), searchGrid.width());
+        }
+    }
+}

@@ -634,6 +634,16 @@ bool Database::createIndex(const QString& table, const Index& index)
     return execPlain("RELEASE create_index");
 }
 
+bool Database::dropIndex(const QString& table, const QString& name)
+{
+    const QString stored = findTable(table);
+    if (stored.isEmpty())
+        return true;
+    const QString physical = physicalIndexName(stored, name);
+    return execPlain("DROP TRIGGER IF EXISTS " + quoteName(physical + kRequiredInsert) + "; DROP TRIGGER IF EXISTS " +
+                     quoteName(physical + kRequiredUpdate) + "; DROP INDEX IF EXISTS " + quoteName(physical));
+}
+
 // --- field properties ------------------------------------------------------------------------
 
 QVariant Database::property(const QString& table, const QString& field, const QString& name) const

@@ -66,6 +66,8 @@ public:
     QStringList indexNames(const QString& table) const;
     // Fails, leaving nothing behind, when a required field already holds NULL in some row.
     bool createIndex(const QString& table, const Index& index);
+    // Drops the index of that name (made by createIndex) with its triggers; true when none.
+    bool dropIndex(const QString& table, const QString& name);
 
     bool hasProperty(const QString& table, const QString& field, const QString& name) const;
     QVariant property(const QString& table, const QString& field, const QString& name) const;

@@ -327,21 +327,40 @@ bool ReportPage::barcode(const QRectF& areaMm, const QString& code, qreal barHei
         text(textBox, code, textSizeMm, Qt::AlignHCenter | Qt::AlignTop);
         return false;
     }
-    // Whole device dots per module, so that every narrow bar and every wide bar prints alike.
-    const int quiet = 10;
+    // Whole device dots per element, so that every narrow bar and every wide bar prints alike.
+    // The library draws wide elements two modules wide; they are printed 2.5 narrow ones wide
+    // (Code 39 asks for 2.2 or more under a 0.5 mm narrow bar), which a blurred low-resolution
+    // scan still tells from narrow ones.
+    const int quiet = 10;  // narrow elements of blank each side
+    // Lays the symbol out at `narrow` dots a narrow element: `bar(x, w)` for each bar, in dots
+    // from the symbol's left edge; returns the symbol's width.
+    auto layOut = [&sym](int narrow, auto&& bar) {
+        const int wide = int(std::lround(2.5 * narrow));
+        int x = 0, end = 0;
+        for (const Code39::Bar& b : sym.bars) {
+            if (b.start > end)
+                x += b.start - end > 1 ? wide : narrow;
+            const int w = b.width > 1 ? wide : narrow;
+            bar(x, w);
+            x += w;
+            end = b.start + b.width;
+        }
+        return x;
+    };
+    auto widthOf = [&](int narrow) { return layOut(narrow, [](int, int) {}) + 2 * quiet * narrow; };
     const qreal areaDots = areaMm.width() * dpmm_;
-    int dots = std::max(1, int(std::lround(moduleMm * dpmm_)));
-    while (dots > 1 && (sym.modules + 2 * quiet) * dots > areaDots)
+    // The fewest whole dots not narrower than the module asked for (a hair of tolerance, so that
+    // a module of exactly so many dots is not taken one dot wider).
+    int dots = std::max(1, int(std::ceil(moduleMm * dpmm_ - 1e-6)));
+    while (dots > 1 && widthOf(dots) > areaDots)
         --dots;
-    const qreal width = qreal(sym.modules) * dots;
-    const qreal left = std::round(areaMm.left() * dpmm_ + (areaDots - width) / 2);
+    const qreal left = std::round(areaMm.left() * dpmm_ + (areaDots - widthOf(dots)) / 2) + quiet * dots;
     const qreal top = std::round(areaMm.top() * dpmm_);
     const qreal height = std::max(1.0, std::round(barHeightMm * dpmm_));
     p_.save();
     p_.setPen(Qt::NoPen);
     p_.setBrush(Qt::black);
-    for (const Code39::Bar& b : sym.bars)
-        p_.drawRect(QRectF(left + qreal(b.start) * dots, top, qreal(b.width) * dots, height));
+    layOut(dots, [&](int x, int w) { p_.drawRect(QRectF(left + x, top, w, height)); });
     p_.restore();
     text(textBox, code, textSizeMm, Qt::AlignHCenter | Qt::AlignTop);
     return true;

@@ -2,11 +2,13 @@
 // Painting one report page in millimetres at the device's own resolution: text in the report
 // font, frames, cut lines and Code 39 barcodes.
 #include <QColor>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <Qt>
+#include <algorithm>
 #include <map>
 
 class QPainter;
@@ -21,6 +23,22 @@ void install();
 // The installed family that `family()` resolves to ("" when none is installed).
 QString resolvedFamily();
 }  // namespace ReportFonts
+
+// The A4 page that the layouts paint, and the border they leave blank: many office printers
+// cannot print near the paper's edge, so no mark comes closer to it than kMarginMm.
+namespace ReportPaper {
+constexpr qreal kWidthMm = 210.0;
+constexpr qreal kHeightMm = 297.0;
+constexpr qreal kMarginMm = 7.0;
+inline QRectF page() { return QRectF(0, 0, kWidthMm, kHeightMm); }
+inline QRectF printable() { return page().marginsRemoved(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm)); }
+// The nearest point of the printable area, for lines drawn from edge to edge.
+inline QPointF within(const QPointF& mm)
+{
+    const QRectF r = printable();
+    return QPointF(std::clamp(mm.x(), r.left(), r.right()), std::clamp(mm.y(), r.top(), r.bottom()));
+}
+}  // namespace ReportPaper
 
 class ReportPage {
 public:
@@ -44,11 +62,15 @@ public:
     void fill(const QRectF& boxMm, const QColor& colour);
 
     // A Code 39 barcode centred at the top of `areaMm`: bars `barHeightMm` high in whole device
-    // dots, a narrow bar of about `moduleMm` (0.34 mm still reads from a cheap office scan at
-    // 150 dpi; less when the area is too narrow, never under one dot), ten modules of quiet zone on each side, and the text under the bars. A text that
-    // Code 39 cannot carry is printed with a note instead of bars; the result is then false.
+    // dots, a narrow bar of the fewest whole dots at least `moduleMm` wide (0.34 mm reads from a
+    // cheap office scan at 150 dpi; narrower only when the area is too narrow, never under one
+    // dot), wide elements 2.5 narrow ones, ten narrow elements of quiet zone on each side, and
+    // the text under the bars. A text that Code 39 cannot carry is printed with a note instead
+    // of bars; the result is then false.
     bool barcode(const QRectF& areaMm, const QString& text, qreal barHeightMm, qreal textSizeMm,
-                 qreal moduleMm = 0.34);
+                 qreal moduleMm = kModuleMm);
+
+    static constexpr qreal kModuleMm = 0.34;
 
 private:
     struct Line {

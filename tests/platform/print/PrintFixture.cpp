@@ -4,13 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMap>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
+#include <vector>
 
 namespace PrintFixture {
 
@@ -59,6 +64,52 @@ QString run(const QString& program, const QStringList& args)
         return QString();
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A Gaussian blur of a grey image, sigma in pixels, over three sigmas each side; the border
+// is taken as repeated.
+QImage blurred(const QImage& source, qreal sigma)
+{
+    const QImage in = source.convertToFormat(QImage::Format_Grayscale8);
+    const int radius = std::max(1, int(std::ceil(3 * sigma)));
+    std::vector<double> kernel(size_t(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[size_t(i + radius)] = std::exp(-(i * i) / (2 * sigma * sigma));
+    for (double& k : kernel)
+        k /= sum;
+    const int w = in.width(), h = in.height();
+    std::vector<double> across(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = in.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int i = -radius; i <= radius; ++i)
+                v += kernel[size_t(i + radius)] * line[std::clamp(x + i, 0, w - 1)];
+            across[size_t(y) * size_t(w) + size_t(x)] = v;
+        }
+    }
+    QImage out(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int i = -radius; i <= radius; ++i)
+                v += kernel[size_t(i + radius)] * across[size_t(std::clamp(y + i, 0, h - 1)) * size_t(w) + size_t(x)];
+            line[x] = uchar(std::clamp(int(std::lround(v)), 0, 255));
+        }
+    }
+    return out;
+}
+
+// The distances from a page's edges to what `marks` holds, in mm; the page's size each way
+// when it holds nothing.
+QMarginsF marginsOf(const QRectF& marks, const QSizeF& page)
+{
+    if (marks.isNull())
+        return QMarginsF(page.width(), page.height(), page.width(), page.height());
+    return QMarginsF(marks.left(), marks.top(), page.width() - marks.right(),
+                     page.height() - marks.bottom());
 }
 
 }  // namespace
@@ -156,7 +207,7 @@ QStringList pdfPages(const QString& pdf)
     return pages;
 }
 
-QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, int dpi)
+QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, int dpi, qreal blurPx)
 {
     QList<QStringList> found(areas.size());
     if (areas.isEmpty())
@@ -199,7 +250,7 @@ QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, 
             ADD_FAILURE() << "pdftoppm made no image of page " << page;
             return found;
         }
-        images[page] = image;
+        images[page] = blurPx > 0 ? blurred(image, blurPx) : image;
         origins[page] = origin;
     }
 
@@ -236,9 +287,151 @@ QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, 
     return found;
 }
 
-QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm, int dpi)
+QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm, int dpi, qreal blurPx)
 {
-    return scanCode39(pdf, QList<ScanArea>{{page, cropMm}}, dpi).value(0);
+    return scanCode39(pdf, QList<ScanArea>{{page, cropMm}}, dpi, blurPx).value(0);
+}
+
+QList<qreal> narrowBarsMm(const QImage& image, qreal dpi)
+{
+    const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+    const int w = g.width();
+    const int minBand = qRound(2.0 * dpi / 25.4);
+    const int maxGap = qRound(2.0 * dpi / 25.4);  // wider than any space inside a barcode
+    struct Band {
+        int rows = 0;
+        int lastRow = -2;
+        int narrowest = 0;
+    };
+    std::map<std::vector<int>, Band> bands;  // by the runs (start, length, ...) of a group
+    QList<qreal> out;
+    auto closeBefore = [&](int row) {
+        for (auto it = bands.begin(); it != bands.end();) {
+            if (it->second.lastRow >= row - 1) {
+                ++it;
+                continue;
+            }
+            if (it->second.rows >= minBand)
+                out << it->second.narrowest * 25.4 / dpi;
+            it = bands.erase(it);
+        }
+    };
+    for (int y = 0; y <= g.height(); ++y) {
+        if (y == g.height()) {
+            closeBefore(y + 2);
+            break;
+        }
+        // The dark runs of the row in groups apart by more than maxGap: a rule or a text beside
+        // a barcode is a group of its own.
+        const uchar* line = g.constScanLine(y);
+        std::vector<int> runs;
+        int narrowest = w;
+        auto group = [&] {
+            if (runs.size() >= 40) {
+                Band& b = bands[runs];
+                b.rows = b.lastRow == y - 1 ? b.rows + 1 : 1;
+                b.lastRow = y;
+                b.narrowest = narrowest;
+            }
+            runs.clear();
+            narrowest = w;
+        };
+        for (int x = 0; x < w;) {
+            if (line[x] >= 128) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < w && line[x] < 128)
+                ++x;
+            if (!runs.empty() && from - (runs[runs.size() - 2] + runs.back()) > maxGap)
+                group();
+            runs.push_back(from);
+            runs.push_back(x - from);
+            narrowest = std::min(narrowest, x - from);
+        }
+        group();
+        closeBefore(y);
+    }
+    return out;
+}
+
+QList<qreal> narrowBarsMm(const QString& pdf, int page, const QRectF& cropMm, int dpi)
+{
+    QTemporaryDir dir;
+    auto px = [&](qreal mm) { return QString::number(qRound(mm * dpi / 25.4)); };
+    const QString stem = dir.filePath("bars");
+    run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
+                     "-gray", "-aa", "no", "-aaVector", "no", "-singlefile", "-x", px(cropMm.x()), "-y",
+                     px(cropMm.y()), "-W", px(cropMm.width()), "-H", px(cropMm.height()), pdf, stem});
+    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), 1024));  // MB, for 1200 dpi
+    const QImage image(stem + ".pgm");
+    if (image.isNull()) {
+        ADD_FAILURE() << "pdftoppm made no image of page " << page;
+        return {};
+    }
+    return narrowBarsMm(image, dpi);
+}
+
+QList<QMarginsF> inkMargins(const QString& pdf, int dpi)
+{
+    QList<QMarginsF> out;
+    QTemporaryDir dir;
+    run("pdftoppm", {"-r", QString::number(dpi), "-gray", pdf, dir.filePath("page")});
+    // pdftoppm pads the page numbers to one width, so the names sort in page order.
+    const QStringList files = QDir(dir.path()).entryList({"page*.pgm"}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        const QImage image = QImage(dir.filePath(f)).convertToFormat(QImage::Format_Grayscale8);
+        int left = image.width(), top = image.height(), right = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* line = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] < 250) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        const qreal mm = 25.4 / dpi;
+        const QRectF marks = right < 0 ? QRectF()
+                                       : QRectF(left * mm, top * mm, (right + 1 - left) * mm,
+                                                (bottom + 1 - top) * mm);
+        out << marginsOf(marks, QSizeF(image.width() * mm, image.height() * mm));
+    }
+    return out;
+}
+
+QList<QMarginsF> textMargins(const QString& pdf)
+{
+    QList<QMarginsF> out;
+    QTemporaryDir dir;
+    const QString html = dir.filePath("words.html");
+    run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, html});
+    QFile file(html);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "pdftotext -bbox wrote nothing";
+        return out;
+    }
+    constexpr qreal mm = 25.4 / 72;  // the boxes are in points
+    QXmlStreamReader reader(&file);
+    QSizeF page;
+    QRectF words;
+    auto attr = [&](const char* name) { return reader.attributes().value(QLatin1String(name)).toDouble() * mm; };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType t = reader.readNext();
+        if (t == QXmlStreamReader::StartElement && reader.name() == QLatin1String("page")) {
+            page = QSizeF(attr("width"), attr("height"));
+            words = QRectF();
+        } else if (t == QXmlStreamReader::StartElement && reader.name() == QLatin1String("word")) {
+            words = words.united(QRectF(QPointF(attr("xMin"), attr("yMin")), QPointF(attr("xMax"), attr("yMax"))));
+        } else if (t == QXmlStreamReader::EndElement && reader.name() == QLatin1String("page")) {
+            out << marginsOf(words, page);
+        }
+    }
+    if (reader.hasError())
+        ADD_FAILURE() << "pdftotext -bbox output: " << reader.errorString().toStdString();
+    return out;
 }
 
 void keepForLooking(const QString& pdf, const QString& name)

@@ -1,6 +1,8 @@
 #pragma once
 // Work tables in a temporary SQLite file, and what poppler and zbar read back from a PDF.
+#include <QImage>
 #include <QMap>
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,11 @@ QString squash(const QString& text);  // the same normalisation for the expected
 // 2.4 pixels, which zbarimg reads reliably (below 150 dpi it stops reading them).
 constexpr int kScanDpi = 200;
 
+// A degraded scan as a cheap office scanner makes it: 150 dpi, then a Gaussian blur of one
+// pixel (what `convert -blur 0x1` does).
+constexpr int kDegradedDpi = 150;
+constexpr qreal kDegradedBlurPx = 1.0;
+
 // A part of one page (1-based) to read barcodes from; the whole page when `cropMm` is empty.
 struct ScanArea {
     int page = 1;
@@ -39,11 +46,24 @@ struct ScanArea {
 
 // The Code 39 symbols zbarimg finds in each area, each list sorted. Every page is rendered once
 // (pdftoppm) and all areas are read by one zbarimg run. zbarimg names a symbol once however
-// often it is in one area.
-QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, int dpi = kScanDpi);
+// often it is in one area. `blurPx` > 0 blurs the rendering first (sigma in pixels).
+QList<QStringList> scanCode39(const QString& pdf, const QList<ScanArea>& areas, int dpi = kScanDpi,
+                              qreal blurPx = 0);
 // The same for one area.
 QStringList scanCode39(const QString& pdf, int page, const QRectF& cropMm = QRectF(),
-                       int dpi = kScanDpi);
+                       int dpi = kScanDpi, qreal blurPx = 0);
+
+// The narrowest bar of each barcode in an image at `dpi`, in mm: a barcode is a group of 20 or
+// more dark runs less than 2 mm apart that stays the same, pixel for pixel, over 2 mm of rows.
+QList<qreal> narrowBarsMm(const QImage& image, qreal dpi);
+// The same for a part of one page of a PDF, rendered without smoothing at `dpi`.
+QList<qreal> narrowBarsMm(const QString& pdf, int page, const QRectF& cropMm, int dpi = 600);
+
+// How far the printing of each page stays from the paper's edges, in mm: the nearest pixel
+// that is not white when the page is rendered at `dpi` (a blank page gives its whole size).
+QList<QMarginsF> inkMargins(const QString& pdf, int dpi = 100);
+// The same for the word boxes that `pdftotext -bbox` finds on each page.
+QList<QMarginsF> textMargins(const QString& pdf);
 
 // With DOVURA_PRINT_KEEP naming a folder, a copy of the PDF goes there to be looked at.
 void keepForLooking(const QString& pdf, const QString& name);

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
@@ -136,6 +138,43 @@ TEST(Code39, SymbolHasStartStopAndNarrowAndWideBars)
     EXPECT_GT(narrow, 0);
     EXPECT_GT(wide, 0);
     EXPECT_EQ(narrow + wide, int(s.bars.size()));
+}
+
+// The narrow bar is the fewest whole dots at least 0.34 mm wide, narrower only when the area
+// cannot hold the symbol and its quiet zones. 16 characters with start and stop are 18 of 7
+// narrow and 3 wide elements with a narrow gap between, and 20 narrow elements of quiet zone:
+// 2547 dots at 9 (wide 23), 2240 at 8 (wide 20), 1427 at 5 (wide 13), 1120 at 4 (wide 10).
+TEST(ReportPageBarcode, NarrowBarIsWholeDotsNotNarrowerThanAskedUnlessTheAreaIsTooNarrow)
+{
+    const struct {
+        qreal dpi;
+        qreal areaMm;
+        qreal moduleMm;
+        int dots;
+    } cases[] = {
+        {600, 110, 0.34, 9},     // 8.03 dots: 8 would be 0.339 mm
+        {1200, 110, 0.34, 17},   // 16.06 dots
+        {600, 107.9, 0.34, 9},   // 2548.8 dots: just fits
+        {600, 107.7, 0.34, 8},   // 2544.1 dots: one dot less
+        {600, 60, 0.34, 4},      // 1417.3 dots
+        {254, 110, 0.3, 3},      // exactly 3 dots, not taken as a hair more
+        {600, 5, 0.34, 1},       // never under one dot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.areaMm << " mm");
+        const qreal dpmm = c.dpi / 25.4;
+        // The area in the middle of an image wide enough for any of the symbols.
+        QImage image(int(std::ceil(120 * dpmm)), int(std::ceil(12 * dpmm)), QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportPage page(painter, c.dpi);
+        EXPECT_TRUE(page.barcode(QRectF((120 - c.areaMm) / 2, 1, c.areaMm, 10), "9876543050001235", 6, 2.5,
+                                 c.moduleMm));
+        painter.end();
+        const QList<qreal> bars = narrowBarsMm(image, c.dpi);
+        ASSERT_EQ(bars.size(), 1);
+        EXPECT_EQ(qRound(bars[0] * dpmm), c.dots);
+    }
 }
 
 // ---- Fonts ------------------------------------------------------------------------------
