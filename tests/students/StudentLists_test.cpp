@@ -388,7 +388,7 @@ TEST_F(BirthdayTest, TheFetchStatusCountsTheRowsAsTheyCome)
                            QStringLiteral("正在抓取資料，第 5 筆")}));
     EXPECT_TRUE(painted.texts.contains(QStringLiteral("將資料寫入 Excel 中......( 5 / 5 )")));
     EXPECT_EQ(status->text(), "");
-    EXPECT_EQ(documents.opened.size(), 1);
+    EXPECT_EQ(rec.openedPaths().size(), 1);
 }
 
 TEST_F(BirthdayTest, TheWindowKeepsItsSize)
@@ -449,8 +449,8 @@ TEST_F(BirthdayTest, AClassPickedFromThePickListFillsTheBoxesAndTheHeader)
     rec.clear();
     w.PrintBirthdayList();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-    ASSERT_EQ(documents.opened.size(), 1);
-    const QJsonObject book = readWorkbook(documents.opened[0]);
+    ASSERT_EQ(rec.openedPaths().size(), 1);
+    const QJsonObject book = readWorkbook(rec.openedPaths()[0]);
     EXPECT_EQ(cellText(book, 5, 1), QStringLiteral("班級：K2-中班"));
     EXPECT_EQ(cellText(book, 7, 2), "S01");
     EXPECT_EQ(cellText(book, 8, 2), "S07");
@@ -472,10 +472,7 @@ TEST_F(BirthdayTest, HelpOpensTheDocumentOrSaysItIsMissing)
     w.mnuHelp_Click();
     for (const MsgPort::Shown& shown : rec.shown)
         EXPECT_NE(shown.kind, "message") << shown.text.toStdString();
-    // handed to the desktop, through the message port or directly
-    QStringList opened = documents.opened;
-    for (const QUrl& u : rec.opened)
-        opened << u.toLocalFile();
+    const QStringList opened = rec.openedPaths();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened[0]).canonicalFilePath(), QFileInfo(doc).canonicalFilePath());
 }
