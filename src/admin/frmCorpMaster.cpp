@@ -25,6 +25,10 @@
 namespace {
 const QString kTitle = QStringLiteral("Pelmora");
 constexpr int kBoxHeight = 330;
+constexpr int kRemarkTop = 7785;
+constexpr int kRemarkHeight = 1110;
+constexpr int kRemarkGap = 120;          // between the remark and the status bar
+constexpr int kShrinkable = 9270 - 9000;  // how far below its normal height the window may go
 constexpr int kTelLeft[3] = {3345, 4200, 7200};
 constexpr int kTelWidth[3] = {795, 2250, 1260};
 
@@ -64,8 +68,6 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setMinimumSize(Twips(12000), Twips(9000));
-    resize(Twips(11880), Twips(9270));
     setFont(boxFont());
 
     auto* layout = new QVBoxLayout(this);
@@ -161,11 +163,11 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
             plainBoxes << c;
     }
 
-    addLabel(QStringLiteral("lblREMK"), QStringLiteral("備註："), 3345, 7785, false);
+    addLabel(QStringLiteral("lblREMK"), QStringLiteral("備註："), 3345, kRemarkTop, false);
     remark_ = new QPlainTextEdit(canvas_);
     remark_->setObjectName(QStringLiteral("txtREMK"));
     remark_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    remark_->setGeometry(Twips(3345), Twips(7785), Twips(8280), Twips(1110));
+    remark_->setGeometry(Twips(3345), Twips(kRemarkTop), Twips(8280), Twips(kRemarkHeight));
     remark_->setTabChangesFocus(true);
 
     // Field conventions for every box but the last Ovra code and the fee and share boxes; the
@@ -176,10 +178,20 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     SetFieldConventions(remark_, true);
     for (const char* name : {"txtCORP_CODE_1", "txtCORP_CODE_2", "txtCORP_CODE_OVRA"})
         box(QString::fromLatin1(name))->installEventFilter(this);
+
+    // The normal size shows the remark whole between its top and the status bar; the window may
+    // be made somewhat lower than that, never narrower than 12000 twips.
+    const int normalHeight = actions->menuBar()->sizeHint().height() + status_->sizeHint().height()
+                             + Twips(kRemarkTop) + Twips(kRemarkHeight) + Twips(kRemarkGap);
+    setMinimumSize(Twips(12000), std::max(Twips(9000), normalHeight - Twips(kShrinkable)));
+    resize(Twips(11880), normalHeight);
+    canvas_->installEventFilter(this);
 }
 
 bool frmCorpMaster::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == canvas_ && event->type() == QEvent::Resize)
+        layoutRemark();
     if (event->type() == QEvent::FocusIn) {
         auto* e = qobject_cast<QLineEdit*>(watched);
         if (e && e->text().contains(kCorpCodePrompt))
@@ -400,12 +412,11 @@ void frmCorpMaster::tbrList_ButtonClick(const QString& key)
         mnuHelp_Click();
 }
 
-void frmCorpMaster::resizeEvent(QResizeEvent* event)
+void frmCorpMaster::layoutRemark()
 {
-    QWidget::resizeEvent(event);
+    // The remark follows the window: 3900 twips narrower, down to its gap above the status bar.
     if (!remark_)
         return;
-    const int widthTw = width() * 15;
-    const int heightTw = height() * 15;
-    remark_->resize(Twips(std::max(0, widthTw - 3900)), Twips(std::max(0, heightTw - (7785 + 1200))));
+    remark_->resize(Twips(std::max(0, canvas_->width() * 15 - 3900)),
+                    std::max(0, canvas_->height() - Twips(kRemarkTop) - Twips(kRemarkGap)));
 }

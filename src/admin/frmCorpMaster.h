@@ -37,7 +37,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QLineEdit* addBox(const QString& name, int left, int top, int width);
@@ -47,6 +46,7 @@ private:
     void showCodePrompt(QLineEdit* box);
     void clearCodePrompts();
     void startDovura();
+    void layoutRemark();
 
     QWidget* canvas_ = nullptr;
     QToolBar* toolbar_ = nullptr;

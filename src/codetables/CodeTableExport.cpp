@@ -99,7 +99,7 @@ bool ExportCodeTableTo(const QString& folder, const CodeTableDef& table, const C
     if (opener())
         opener()(file);
     else
-        xlsx::OpenWithDesktop(file);
+        OpenDocument(file);
     return true;
 }
 

@@ -94,7 +94,7 @@ QString PreviewToExcel(const QString& year, const QString& month, const QString&
         ShowMessage(QStringLiteral("無法儲存報表：") + output, QString(), MsgPort::Icon::Information);
         return QString();
     }
-    xlsx::OpenWithDesktop(output);
+    OpenDocument(output);
     return output;
 }
 

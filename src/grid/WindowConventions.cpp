@@ -8,7 +8,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -22,7 +21,6 @@
 #include <QToolBar>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QUrl>
 
 QString ToolbarMenuCaption(const QString& key)
 {
@@ -172,7 +170,7 @@ bool OpenHelpDocument(const QString& documentName, const QString& folder)
         return false;
     }
     HourGlass wait;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return OpenDocument(file.absoluteFilePath());
 }
 
 HourGlass::HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }

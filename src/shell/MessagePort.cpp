@@ -7,7 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 
 namespace MsgPort {
 namespace {
@@ -99,6 +102,36 @@ QString QtPort::chooseFile(const FileRequest& r)
 
 bool QtPort::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
+void QtPort::notice(const QString& text)
+{
+    static QPointer<QLabel> shown;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (text.isEmpty()) {
+        if (shown) {
+            shown->hide();
+            QApplication::restoreOverrideCursor();
+        }
+        return;
+    }
+    if (!shown) {
+        shown = new QLabel;
+        shown->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        shown->setAttribute(Qt::WA_ShowWithoutActivating);
+        shown->setStyleSheet(QStringLiteral("QLabel { background: #fff8d0; border: 1px solid #b09a40; padding: 10px 18px; }"));
+    }
+    const bool wasShown = shown->isVisible();
+    shown->setText(text);
+    shown->adjustSize();
+    const QWidget* over = QApplication::activeWindow();
+    const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
+    shown->move(area.center() - shown->rect().center());
+    shown->show();
+    shown->raise();
+    if (!wasShown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 Answer RecordingPort::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
 {
     shown.append({QStringLiteral("message"), text, title, icon, buttons});
@@ -138,6 +171,14 @@ bool RecordingPort::openUrl(const QUrl& url)
                   QString(), Icon::None, Buttons::Ok});
     opened.append(url);
     return opens.isEmpty() ? true : opens.dequeue();
+}
+
+QStringList RecordingPort::openedPaths() const
+{
+    QStringList out;
+    for (const QUrl& url : opened)
+        out << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    return out;
 }
 
 QStringList RecordingPort::texts() const
@@ -180,6 +221,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 }
 
 int ShowModal(QDialog* dialog) { return MsgPort::port()->modal(dialog); }
+
+void ShowNotice(const QString& text) { MsgPort::port()->notice(text); }
 
 QString ChooseOpenFile(const QString& caption, const QString& directory, const QString& filter)
 {

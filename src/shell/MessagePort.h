@@ -48,6 +48,8 @@ public:
     virtual QString chooseFile(const FileRequest& request) = 0;
     // Hands a file, folder or address to the desktop; false when nothing could open it.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Shows a short notice of a wait (with the busy pointer) until it is called with "".
+    virtual void notice(const QString& text) { (void)text; }
 };
 
 // Qt dialogs; the default port.
@@ -59,6 +61,7 @@ public:
     int modal(QDialog* dialog) override;
     QString chooseFile(const FileRequest& request) override;
     bool openUrl(const QUrl& url) override;
+    void notice(const QString& text) override;
 };
 
 // For tests: records every call; answers from queues, else with the first button
@@ -73,6 +76,7 @@ public:
     QQueue<bool> opens;      // whether each opening succeeds; true when empty
     QList<QUrl> opened;      // everything handed to the desktop, in order
     QList<FileRequest> requests;  // every file chooser asked for, in order
+    QStringList notices;     // every notice shown, "" where it was taken away (not in `shown`)
     // Called with the dialog instead of running it; its return value is the exec() result.
     std::function<int(QDialog*)> onModal;
 
@@ -82,8 +86,10 @@ public:
     int modal(QDialog* dialog) override;
     QString chooseFile(const FileRequest& request) override;
     bool openUrl(const QUrl& url) override;
+    void notice(const QString& text) override { notices << text; }
 
     QStringList texts() const;  // the texts shown, in order
+    QStringList openedPaths() const;  // what was opened: local paths, or addresses
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
     void clear() { shown.clear(); }
 };
@@ -119,6 +125,9 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());
 // Shows a window modally; returns QDialog::exec()'s result.
 int ShowModal(QDialog* dialog);
+
+// Shows a notice of a wait ("資料庫使用中，請稍候") and the busy pointer; "" takes it away.
+void ShowNotice(const QString& text);
 
 // File choosers; each returns the chosen path, or "" when the user cancelled. directory is where
 // the chooser starts (for ChooseSaveFile it may be a proposed file name); filter as Qt writes it.

@@ -10,11 +10,9 @@
 #include "Folders.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QHash>
-#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -106,7 +104,7 @@ const Row kTable[] = {
 
 void OpenBusinessSite()
 {
-    QDesktopServices::openUrl(QUrl(ReadSetting(QStringLiteral("VelmontBusinessAddress"))));
+    OpenDocument(ReadSetting(QStringLiteral("VelmontBusinessAddress")));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "basComFunc.h"
 #include "basProcess.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <sql.h>
 #include <sqlext.h>
@@ -15,7 +17,11 @@ namespace {
 const QString kOdbcFailureTitle = QStringLiteral("Unexpected ODBC Driver Function failure");
 const QString kGetDataFailed = QStringLiteral("Call to SQLGetData Failed");
 const QString kFreeStmtFailed = QStringLiteral("FreeStmt Failed");
-constexpr int kBusyTimeoutMs = 30000;
+// The driver waits out another program's lock in short tries (it waits about twice its
+// Timeout); between them the windows repaint and the user sees the notice.
+constexpr int kBusyTryMs = 100;
+constexpr SQLINTEGER kSqliteBusy = 5;
+int gBusyTimeoutMs = kDefaultBusyTimeoutMs;
 constexpr SQLLEN kChunk = 2048;  // column read buffer; longer values are read in several calls
 
 void connectionFailed() { ShowMessage(QStringLiteral("連線失敗"), QStringLiteral("注意")); }
@@ -27,7 +33,43 @@ void showStatementError(const QString& sql)
 }
 
 bool succeeded(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
+
+// The statement failed because another connection holds the lock (its diagnostics stay).
+bool lockedByOther(SQLHSTMT stmt)
+{
+    SQLCHAR state[8];
+    SQLCHAR message[8];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, message, SQLSMALLINT(sizeof message), &length);
+    return succeeded(r) && native == kSqliteBusy;
+}
+
+// Runs call until it gets past another program's lock or the busy timeout has passed.
+SQLRETURN waitingForLock(SQLHSTMT stmt, const std::function<SQLRETURN()>& call)
+{
+    QElapsedTimer waited;
+    waited.start();
+    bool noticed = false;
+    SQLRETURN r = call();
+    while (r == SQL_ERROR && lockedByOther(stmt) && waited.elapsed() < gBusyTimeoutMs) {
+        if (!noticed) {
+            ShowNotice(kDatabaseBusyNotice);
+            noticed = true;
+        }
+        // Paint only: no input, no timers, so nothing else runs meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        r = call();
+    }
+    if (noticed)
+        ShowNotice(QString());
+    return r;
+}
 }  // namespace
+
+void SetDatabaseBusyTimeout(int milliseconds) { gBusyTimeoutMs = milliseconds; }
+int DatabaseBusyTimeout() { return gBusyTimeoutMs; }
 
 // ---- Connections ------------------------------------------------------------------------
 
@@ -35,7 +77,7 @@ QString ConnectionStringFor(const QString& location)
 {
     return QStringLiteral("DRIVER=SQLite3;Database=%1;Timeout=%2;JournalMode=WAL;NoCreat=1;")
         .arg(DatabasePathOf(location))
-        .arg(kBusyTimeoutMs);
+        .arg(kBusyTryMs);
 }
 
 bool ConnectOdbc(SQLHENV env, SQLHDBC& dbc, SQLHSTMT& stmt, const QString& connectionString)
@@ -149,7 +191,8 @@ bool ExecSql(SQLHDBC dbc, SQLHSTMT stmt, const QString& sql)
 {
     gExecStatus = kExecSuccessful;
     QByteArray text = sql.toUtf8();
-    const SQLRETURN r = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    const SQLRETURN r = waitingForLock(
+        stmt, [&] { return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS); });
     if (r == SQL_SUCCESS)
         return true;
     gOdbcErrMsg.clear();
@@ -275,7 +318,7 @@ bool ExecWriteWithSecret(const QString& sql, const QString& secret)
         r = SQLBindParameter(gStmt2, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(value.size()), 0,
                              value.data(), length, &length);
     if (succeeded(r))
-        r = SQLExecute(gStmt2);
+        r = waitingForLock(gStmt2, [] { return SQLExecute(gStmt2); });
     bool done = r == SQL_SUCCESS;
     if (!done) {
         gOdbcErrMsg.clear();

@@ -14,8 +14,15 @@ inline const QString kExecDataNotFound = QStringLiteral("data not found");
 
 // ---- Connections ------------------------------------------------------------------------
 // The connection string for a database location: its file (before the first ";") opened with
-// the SQLite driver, a busy timeout, the WAL journal, never creating a missing file.
+// the SQLite driver, a short busy try, the WAL journal, never creating a missing file.
 QString ConnectionStringFor(const QString& location);
+
+// How long a statement waits for another program's lock on the database before it fails.
+// While it waits the user sees kDatabaseBusyNotice and the busy pointer; windows repaint.
+inline constexpr int kDefaultBusyTimeoutMs = 30000;
+inline const QString kDatabaseBusyNotice = QStringLiteral("資料庫使用中，請稍候");
+void SetDatabaseBusyTimeout(int milliseconds);
+int DatabaseBusyTimeout();
 
 // Opens a connection and its statement handle; false when either fails.
 bool ConnectOdbc(SQLHENV env, SQLHDBC& dbc, SQLHSTMT& stmt, const QString& connectionString);

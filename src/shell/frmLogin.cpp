@@ -8,6 +8,7 @@
 #include "LoginPrep.h"
 #include "LoginServices.h"
 #include "MessagePort.h"
+#include "PaintedBackground.h"
 #include "AccountPassword.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
@@ -17,11 +18,9 @@
 #include "basProcess.h"
 #include "frmMenu.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QUrl>
 
 namespace {
 
@@ -32,10 +31,7 @@ void Place(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-void OpenPage(const QString& setting)
-{
-    QDesktopServices::openUrl(QUrl(ReadSetting(setting)));
-}
+void OpenPage(const QString& setting) { OpenDocument(ReadSetting(setting)); }
 
 }  // namespace
 
@@ -46,16 +42,15 @@ frmLogin::frmLogin(const QString& commandLine, QWidget* parent) : QWidget(parent
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Px(12015), Px(9015));
 
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setGeometry(rect());
-    picture->setScaledContents(true);
+    picture_ = new BackgroundPicture(this, PaintLoginBackground);
 
     txtUSER_ID = new QLineEdit(this);
     txtUSER_ID->setObjectName(QStringLiteral("txtUSER_ID"));
+    txtUSER_ID->setAccessibleName(QStringLiteral("帳號"));
     Place(txtUSER_ID, 3990, 4605, 2145, 285);
     txtPSWD = new QLineEdit(this);
     txtPSWD->setObjectName(QStringLiteral("txtPSWD"));
+    txtPSWD->setAccessibleName(QStringLiteral("密碼"));
     txtPSWD->setEchoMode(QLineEdit::Password);
     txtPSWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     Place(txtPSWD, 3990, 5025, 2145, 285);
@@ -63,10 +58,11 @@ frmLogin::frmLogin(const QString& commandLine, QWidget* parent) : QWidget(parent
     txtUSER_ID->setFont(arial);
     txtPSWD->setFont(arial);
 
+    // Transparent click areas; the background paints their words (accessibleName).
     auto label = [this](const char* name, const char* text, int l, int t, int w, int h) {
-        auto* lbl = new ClickLabel(QString::fromUtf8(text), this);
+        auto* lbl = new ClickLabel(this);
         lbl->setObjectName(QString::fromLatin1(name));
-        lbl->setAlignment(Qt::AlignCenter);
+        lbl->setAccessibleName(QString::fromUtf8(text));
         lbl->setCursor(Qt::PointingHandCursor);
         Place(lbl, l, t, w, h);
         return lbl;
@@ -96,7 +92,7 @@ void frmLogin::ApplyBrandPicture()
     gAltBrandPic = !path.isEmpty();
     if (!gAltBrandPic)
         return;
-    findChild<QLabel*>(QStringLiteral("picture"))->setPixmap(QPixmap(path));
+    picture_->setPicture(QPixmap(path));
     Place(lblHarvo, 75, 165, 2580, 465);
     lblVelmontbank->move(Px(2790), lblVelmontbank->y());
     lblOvrabank->move(Px(4545), lblOvrabank->y());

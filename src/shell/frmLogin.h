@@ -5,6 +5,7 @@
 
 class QLineEdit;
 class ClickLabel;
+class BackgroundPicture;
 class frmMenu;
 
 class frmLogin : public QWidget {
@@ -32,6 +33,7 @@ private:
     void Form_Load(const QString& commandLine);
     void ApplyBrandPicture();
 
+    BackgroundPicture* picture_;
     QLineEdit* txtUSER_ID;
     QLineEdit* txtPSWD;
     ClickLabel* lblLOGIN;

@@ -7,6 +7,7 @@
 #include "LoginServices.h"
 #include "MenuStartChecks.h"
 #include "MessagePort.h"
+#include "PaintedBackground.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
 #include "Settings.h"
@@ -15,13 +16,11 @@
 #include "basProcess.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QProcess>
 #include <QTableWidget>
-#include <QUrl>
 
 namespace {
 
@@ -50,7 +49,7 @@ const Category kCategories[] = {
 const QStringList kGreyedModuleIds = {"QT91010", "QT91040", "QT91060", "QT91070", "QT91080",
                                       "QT91120", "QT91130", "QM91010", "QM91020"};
 
-void OpenPage(const QString& setting) { QDesktopServices::openUrl(QUrl(ReadSetting(setting))); }
+void OpenPage(const QString& setting) { OpenDocument(ReadSetting(setting)); }
 
 }  // namespace
 
@@ -61,10 +60,7 @@ frmMenu::frmMenu(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(Px(12120), Px(9510));
 
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setGeometry(rect());
-    picture->setScaledContents(true);
+    picture_ = new BackgroundPicture(this, PaintMenuBackground);
 
     grdPROG = new QTableWidget(this);
     grdPROG->setObjectName(QStringLiteral("grdPROG"));
@@ -81,21 +77,20 @@ frmMenu::frmMenu(QWidget* parent) : QWidget(parent)
     imgBASE->setStyleSheet(QStringLiteral("background-color: rgba(40, 120, 220, 70);"));
     imgBASE->hide();
 
-    for (const Category& c : kCategories) {
-        auto* lbl = new ClickLabel(QString::fromUtf8(c.text), this);
-        lbl->setObjectName(QString::fromLatin1(c.label));
-        lbl->setCursor(Qt::PointingHandCursor);
-        Place(lbl, 0, c.top, 3435, 420);
-        const QString key = QString::fromLatin1(c.key);
-        connect(lbl, &ClickLabel::clicked, this, [this, key] { CategoryClick(key); });
-    }
+    // Transparent click areas; the background paints their words (accessibleName).
     auto label = [this](const char* name, const char* text, int l, int t, int w, int h) {
-        auto* lbl = new ClickLabel(QString::fromUtf8(text), this);
+        auto* lbl = new ClickLabel(this);
         lbl->setObjectName(QString::fromLatin1(name));
+        lbl->setAccessibleName(QString::fromUtf8(text));
         lbl->setCursor(Qt::PointingHandCursor);
         Place(lbl, l, t, w, h);
         return lbl;
     };
+    for (const Category& c : kCategories) {
+        ClickLabel* lbl = label(c.label, c.text, 0, c.top, 3435, 420);
+        const QString key = QString::fromLatin1(c.key);
+        connect(lbl, &ClickLabel::clicked, this, [this, key] { CategoryClick(key); });
+    }
     lblEND = label("lblEND", "結束系統", 0, 8550, 3435, 420);
     lblHarvo = label("lblHarvo", "Harvo", 6780, 75, 1665, 480);
     lblVelmontbank = label("lblVelmontbank", "Velmont銀行", 8520, 75, 1620, 495);
@@ -121,7 +116,7 @@ void frmMenu::ApplyBrandPicture()
     gAltBrandPic = !path.isEmpty();
     if (!gAltBrandPic)
         return;
-    findChild<QLabel*>(QStringLiteral("picture"))->setPixmap(QPixmap(path));
+    picture_->setPicture(QPixmap(path));
     Place(lblHarvo, 5865, 75, 2595, 495);
 }
 

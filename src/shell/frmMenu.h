@@ -5,6 +5,7 @@
 class QLabel;
 class QTableWidget;
 class ClickLabel;
+class BackgroundPicture;
 
 class frmMenu : public QWidget {
     Q_OBJECT
@@ -27,6 +28,7 @@ private:
     void Form_Load();
     void ApplyBrandPicture();
 
+    BackgroundPicture* picture_;
     QTableWidget* grdPROG;
     ClickLabel* imgBASE;
     ClickLabel* lblHarvo;

@@ -245,7 +245,7 @@ QString WriteStudentListWorkbook(const QList<QStringList>& grid, const QString& 
         ShowMessage(QStringLiteral("活頁簿無法存檔：") + path + QChar(13) + book.errorText(), kCheck, MsgPort::Icon::Information);
         return QString();
     }
-    xlsx::OpenWithDesktop(path);
+    OpenDocument(path);
     return path;
 }
 
@@ -340,6 +340,6 @@ QString WriteBirthdayWorkbook(const QList<BirthdayRow>& rows, const BirthdayHead
         ShowMessage(QStringLiteral("活頁簿無法存檔：") + path + QChar(13) + book.errorText(), kCheck, MsgPort::Icon::Information);
         return QString();
     }
-    xlsx::OpenWithDesktop(path);
+    OpenDocument(path);
     return path;
 }

@@ -4,7 +4,6 @@
 #include "SchemaCatalog.h"
 #include "basProcess.h"
 
-#include <QDesktopServices>
 #include <QFile>
 
 void AdminFixture::SetUp()
@@ -18,14 +17,12 @@ void AdminFixture::SetUp()
         started << path;
         return true;
     });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &documents, "open");
     SetEndProgramHandler([this] { ++ended; });
 }
 
 void AdminFixture::TearDown()
 {
     admin::SetProgramStarter(previousStarter_);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     SetEndProgramHandler({});
     InstallFixture::TearDown();
 }

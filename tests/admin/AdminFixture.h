@@ -8,15 +8,6 @@
 #include <QStringList>
 #include <QUrl>
 
-// Records the documents the desktop is asked to open.
-class DocumentCatcher : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toLocalFile(); }
-};
-
 class AdminFixture : public InstallFixture {
 protected:
     void SetUp() override;
@@ -31,7 +22,6 @@ protected:
 
     QStringList started;  // programs started through the stand-in
     int ended = 0;        // calls of EndProgram
-    DocumentCatcher documents;  // documents opened through the desktop
 
 private:
     admin::ProgramStarter previousStarter_;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -300,7 +301,7 @@ TEST_F(CorpWindow, HelpOpensTheDocumentOrSaysItIsMissing)
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
     window->tbrList_ButtonClick(QStringLiteral("Help"));
-    EXPECT_EQ(documents.opened, QStringList{root + QStringLiteral("/說明/Pelmora.doc")});
+    EXPECT_EQ(rec.openedPaths(), QStringList{root + QStringLiteral("/說明/Pelmora.doc")});
 }
 
 TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
@@ -315,6 +316,32 @@ TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
     QApplication::processEvents();
     auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
     EXPECT_EQ(remark->width(), Twips(15000 - 3900));
+}
+
+TEST_F(CorpWindow, AtItsNormalSizeTheRemarkShowsWholeAboveTheStatusBar)
+{
+    start();
+    window->show();
+    QApplication::processEvents();
+    auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
+    auto* status = window->findChild<QStatusBar*>(QStringLiteral("stbStatus"));
+    const auto bottomInWindow = [&] { return remark->mapTo(window.get(), QPoint(0, remark->height())).y(); };
+    EXPECT_EQ(remark->pos(), QPoint(Twips(3345), Twips(7785)));
+    EXPECT_EQ(remark->height(), Twips(1110));
+    EXPECT_EQ(remark->width(), window->width() - Twips(3900));
+    EXPECT_LE(bottomInWindow(), status->y());
+    EXPECT_GE(remark->viewport()->height(), 3 * remark->fontMetrics().lineSpacing());
+    // Made as low as it goes, the window still shows two whole lines of the remark.
+    window->resize(window->width(), 100);
+    QApplication::processEvents();
+    EXPECT_GE(window->height(), Twips(9000));
+    EXPECT_LE(bottomInWindow(), status->y());
+    EXPECT_GE(remark->viewport()->height(), 2 * remark->fontMetrics().lineSpacing());
+    // Higher, the remark grows with it.
+    const int low = remark->height();
+    window->resize(window->width(), window->height() + 90);
+    QApplication::processEvents();
+    EXPECT_EQ(remark->height(), low + 90);
 }
 
 TEST_F(CorpWindow, UnreachableDatabaseEndsAfterTheConnectionMessage)

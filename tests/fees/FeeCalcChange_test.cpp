@@ -9,7 +9,6 @@
 #include "frmFeeResultChn.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,14 +84,12 @@ TEST_F(FeeChanges, PreviewWorkbook)
     QDir().mkpath(templates);
     ASSERT_TRUE(xlsx::MakeShippedTemplate("Preview_01", templates));
     gCorpNameChi = "快樂幼兒園";
-    OpenedDocuments opened;
-    QDesktopServices::setUrlHandler("file", &opened, "open");
 
     calc("K1", "113", "10");
     const QString path = PreviewToExcel("113", "10", " 大班 ");
     ASSERT_FALSE(path.isEmpty()) << rec.texts().join('|').toStdString();
     EXPECT_TRUE(path.endsWith("/學費預覽表_1131005_001.xlsx")) << path.toStdString();
-    EXPECT_EQ(opened.files, QStringList{path});
+    EXPECT_EQ(rec.openedPaths(), QStringList{path});
     const QJsonObject wb = ReadWorkbook(path);
     // Items in first-occurrence order: 01, 02, 00, 05; the total in column H.
     EXPECT_EQ(Value(wb, 1, 1), "快樂幼兒園");
@@ -126,7 +123,6 @@ TEST_F(FeeChanges, PreviewWorkbook)
     EXPECT_EQ(Value(one, 6, 6), "總計");
     EXPECT_EQ(Value(one, 7, 6), "6500");
     EXPECT_EQ(one["cells"].toArray().size(), 7);
-    QDesktopServices::unsetUrlHandler("file");
 
     PutLinesIntoGrid({});
     rec.clear();

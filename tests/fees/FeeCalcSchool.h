@@ -17,15 +17,6 @@
 #include <QObject>
 #include <QUrl>
 
-// Records the documents the desktop is asked to open.
-class OpenedDocuments : public QObject {
-    Q_OBJECT
-public:
-    QStringList files;
-public slots:
-    void open(const QUrl& url) { files << url.toLocalFile(); }
-};
-
 class FeeSchool : public InstallFixture {
 public:
     void SetUp() override;

@@ -7,9 +7,9 @@
 #include "WindowConventions.h"
 #include "frmFeeResultPrint.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -305,8 +305,6 @@ TEST_F(FeeSlipWindow, StudentSearch)
 TEST_F(FeeSlipWindow, HelpOpensItsDocument)
 {
     openMonth();
-    OpenedDocuments opened;
-    QDesktopServices::setUrlHandler("file", &opened, "open");
     frmFeeResultPrint w;
     w.tbrList_ButtonClick("Help");
     EXPECT_EQ(rec.lastText(), "輔助說明檔遺失！");
@@ -317,5 +315,5 @@ TEST_F(FeeSlipWindow, HelpOpensItsDocument)
     rec.clear();
     w.mnuHelp_Click();
     EXPECT_FALSE(rec.texts().contains("輔助說明檔遺失！"));
-    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(rec.openedPaths(), QStringList{QFileInfo(doc).absoluteFilePath()});
 }

@@ -6,7 +6,6 @@
 #include "LookupGrid.h"
 
 #include <QDialog>
-#include <QUrl>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTabWidget>
@@ -69,13 +68,4 @@ public:
 
 private:
     Engine engine_;
-};
-
-// Catches the URLs the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include "Folders.h"
 #include <QComboBox>
@@ -166,24 +165,27 @@ TEST(WindowConventions, EnterMovesOnFromARemarkBoxAndAComboBox)
 TEST(WindowConventions, HelpOpensTheDocumentOrSaysItIsMissing)
 {
     TempDir dir;
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
     MsgPort::ScopedRecorder rec;
 
     EXPECT_FALSE(OpenHelpDocument("性別代碼資料.doc", dir.path()));
-    ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(rec.shown[0].text, "輔助說明檔遺失！");
+    EXPECT_EQ(rec.texts(), QStringList{"輔助說明檔遺失！"});
     EXPECT_EQ(rec.shown[0].title, "檢查");
-    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_TRUE(rec.opened.isEmpty());
 
     QFile doc(dir.file("性別代碼資料.doc"));
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
+    const QString path = QFileInfo(dir.file("性別代碼資料.doc")).absoluteFilePath();
     rec.clear();
     EXPECT_TRUE(OpenHelpDocument("性別代碼資料.doc", dir.path()));
-    EXPECT_TRUE(rec.shown.isEmpty());
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened[0].toLocalFile(), QFileInfo(dir.file("性別代碼資料.doc")).absoluteFilePath());
+    ASSERT_EQ(rec.opened.size(), 1);
+    EXPECT_EQ(rec.opened[0].toLocalFile(), path);
+    EXPECT_EQ(rec.texts(), QStringList{path});  // opened, no message
+    // Nothing on the computer opens it: the user is told, naming the file.
+    rec.clear();
+    rec.opens.enqueue(false);
+    EXPECT_FALSE(OpenHelpDocument("性別代碼資料.doc", dir.path()));
+    EXPECT_EQ(rec.lastText(), QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(path));
     // Without a folder of its own the help document is looked for in <root>/說明.
     TempDir root;
     QDir(root.path()).mkpath("ExeFile");
@@ -192,11 +194,9 @@ TEST(WindowConventions, HelpOpensTheDocumentOrSaysItIsMissing)
     QFile inRoot(root.file("說明/frmTest.doc"));
     ASSERT_TRUE(inRoot.open(QIODevice::WriteOnly));
     inRoot.close();
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
     EXPECT_TRUE(OpenHelpDocument("frmTest.doc"));
-    EXPECT_EQ(QFileInfo(catcher.opened.last().toLocalFile()).canonicalFilePath(),
+    EXPECT_EQ(QFileInfo(rec.opened.last().toLocalFile()).canonicalFilePath(),
               QFileInfo(root.file("說明/frmTest.doc")).canonicalFilePath());
-    QDesktopServices::unsetUrlHandler("file");
     SetProgramFolder(QString());
 }
 

@@ -2,7 +2,9 @@
 #include "QtPrint.h"
 #include "TempDir.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -115,4 +117,31 @@ TEST(MessagePort, OpenDocumentNamesWhatCouldNotBeOpened)
     // Nothing to open at all.
     EXPECT_FALSE(OpenDocument(QString()));
     EXPECT_EQ(rec.opened.size(), 2);
+}
+
+TEST(MessagePort, NoticeShowsTheWaitUntilTakenAway)
+{
+    {
+        MsgPort::ScopedRecorder rec;
+        ShowNotice(QStringLiteral("資料庫使用中，請稍候"));
+        ShowNotice(QString());
+        EXPECT_EQ(rec.notices, QStringList({QStringLiteral("資料庫使用中，請稍候"), QString()}));
+        EXPECT_TRUE(rec.shown.isEmpty());
+    }
+    // The program's port: a small window with the text, and the busy pointer, both gone after.
+    const auto noticeWindow = []() -> QLabel* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->text() == QStringLiteral("資料庫使用中，請稍候"))
+                return l;
+        return nullptr;
+    };
+    ShowNotice(QStringLiteral("資料庫使用中，請稍候"));
+    ASSERT_NE(noticeWindow(), nullptr);
+    EXPECT_TRUE(noticeWindow()->isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ShowNotice(QStringLiteral("資料庫使用中，請稍候"));  // shown again: one pointer to take away
+    ShowNotice(QString());
+    EXPECT_FALSE(noticeWindow()->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -52,7 +52,9 @@ TEST_F(OpeningSequence, PathWithoutAttributesIsUsedWhole)
     EXPECT_EQ(gDbConnInfo, dbFile());
     EXPECT_EQ(gDbPath, dbFile());
     EXPECT_EQ(ConnectionStringFor(QStringLiteral("/x/y.mdb;UID=;PWD=;")),
-              QStringLiteral("DRIVER=SQLite3;Database=/x/y.mdb;Timeout=30000;JournalMode=WAL;NoCreat=1;"));
+              QStringLiteral("DRIVER=SQLite3;Database=/x/y.mdb;Timeout=100;JournalMode=WAL;NoCreat=1;"));
+    // The driver only tries briefly; the whole wait for a lock is ours, 30 s.
+    EXPECT_EQ(DatabaseBusyTimeout(), 30000);
 }
 
 TEST_F(OpeningSequence, MissingDatabaseIsAConnectionFailureAndCreatesNothing)
@@ -288,6 +290,55 @@ TEST_F(ReadLoop, AWriterOnAnotherConnectionIsWaitedFor)
     sqlite3_close(other);
     EXPECT_EQ(FetchSingleValue(QStringLiteral("Select FEE_AMT From FeeResult Where STUD_NO = 'W'")), QStringLiteral("0"));
     EXPECT_TRUE(rec.shown.isEmpty());
+    // The user saw the wait, and the notice went away again.
+    EXPECT_EQ(rec.notices, QStringList({QStringLiteral("資料庫使用中，請稍候"), QString()}));
+}
+
+namespace {
+// Another workstation holding the write lock until released (or the end of the scope).
+struct HeldLock {
+    sqlite3* other = nullptr;
+    explicit HeldLock(const QString& file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &other);
+        locked = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock() { sqlite3_close(other); }
+    bool locked = false;
+};
+
+struct BusyTimeout {
+    explicit BusyTimeout(int ms) { SetDatabaseBusyTimeout(ms); }
+    ~BusyTimeout() { SetDatabaseBusyTimeout(kDefaultBusyTimeoutMs); }
+};
+}  // namespace
+
+TEST_F(ReadLoop, ALockHeldPastTheBusyTimeoutFailsOnceItHasPassed)
+{
+    openWith(kFeeTable);
+    BusyTimeout timeout(1000);
+    HeldLock lock(dbFile());
+    ASSERT_TRUE(lock.locked);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(ExecWrite(QStringLiteral("Update FeeResult Set FEE_AMT = 0")));
+    // The timeout as set, not twice it (the driver alone waits double its own figure).
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 1700);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.shown[0].text.contains(QStringLiteral("database is locked"))) << rec.shown[0].text.toStdString();
+    EXPECT_EQ(rec.notices, QStringList({QStringLiteral("資料庫使用中，請稍候"), QString()}));
+    // A save waits at its start the same way and writes nothing.
+    rec.clear();
+    rec.notices.clear();
+    {
+        SaveTransaction tx;
+        EXPECT_FALSE(tx.exec(QStringLiteral("Delete From FeeResult")));
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_EQ(rec.notices.size(), 2);
+    sqlite3_exec(lock.other, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(FetchSingleValue(QStringLiteral("Select Sum(FEE_AMT) From FeeResult")), QStringLiteral("4000"));
 }
 
 using Transactions = InstallFixture;

@@ -87,7 +87,7 @@ QStringList StudentFixture::messages() const
 {
     QStringList out;
     for (const MsgPort::Shown& s : rec.shown)
-        if (s.kind != QLatin1String("modal"))
+        if (s.kind != QLatin1String("modal") && s.kind != QLatin1String("open"))
             out << s.text;
     return out;
 }

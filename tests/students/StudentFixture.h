@@ -7,15 +7,6 @@
 #include <QStringList>
 #include <QUrl>
 
-// Records the documents the desktop is asked to open.
-class DocumentCatcher : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toLocalFile(); }
-};
-
 class StudentFixture : public InstallFixture {
 protected:
     void SetUp() override;
@@ -39,7 +30,7 @@ protected:
     void enrol(const QString& stud, const QString& cls, const QString& st = QString(), const QString& end = QString());
     // Answers for the next questions, in order.
     void answer(std::initializer_list<MsgPort::Answer> answers);
-    // The texts of the message boxes shown, in order (modal windows left out).
+    // The texts of the message boxes shown, in order (modal windows and opened files left out).
     QStringList messages() const;
     // Shows the window and makes it the active window, so that focus moves as a user's would.
     void activate(QWidget* window);

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,12 +60,10 @@ protected:
         QDir().mkpath(gRptTemplateDir);
         ASSERT_TRUE(xlsx::MakeShippedTemplate("Birthday", gRptTemplateDir));
         gCorpNameChi = QStringLiteral("快樂幼兒園");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &documents, "open");
         exec("Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI) Values ('00', '快樂幼兒園')");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ReportApplication::instance().setWorkDatabases(previous_);
         ReportApplication::instance().setOutput(ReportOutput::Preview);
         SetDateClock({});
@@ -87,7 +84,6 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     WorkDatabasePaths previous_;
-    DocumentCatcher documents;
 };
 
 TEST_F(StudentListsTest, CardsHoldExactlyTheWrittenFields)
@@ -209,7 +205,7 @@ TEST_F(StudentListsTest, TheStudentListWorkbookKeepsEveryCellAsText)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(path.startsWith(gRptOutputDir));
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("學生基本資料萬用表_1130506_001")));
-    EXPECT_EQ(documents.opened, QStringList{path});
+    EXPECT_EQ(rec.openedPaths(), QStringList{path});
     const QJsonObject book = readWorkbook(path);
     EXPECT_EQ(book["freeze"].toString(), "A2");
     EXPECT_EQ(book["selected"].toString(), "A1");
@@ -242,13 +238,13 @@ TEST_F(StudentListsTest, ThePrintMenuWorksOnTheListedStudents)
     w.mnuPrint_03_Click();
     EXPECT_EQ(workRows("Select ADDR_DOMI_2 From WK_QS11010_3")[0][0].toString(), QStringLiteral("300 新竹市"));
     w.mnuPrint_02_Click();
-    ASSERT_EQ(documents.opened.size(), 1);
-    EXPECT_EQ(cellText(readWorkbook(documents.opened[0]), 3, 3), QStringLiteral("李小華"));
-    EXPECT_EQ(readWorkbook(documents.opened[0])["max_col"].toInt(), 18);
+    ASSERT_EQ(rec.openedPaths().size(), 1);
+    EXPECT_EQ(cellText(readWorkbook(rec.openedPaths()[0]), 3, 3), QStringLiteral("李小華"));
+    EXPECT_EQ(readWorkbook(rec.openedPaths()[0])["max_col"].toInt(), 18);
     gUserRights = QStringList{"Q"};
     w.mnuPrint_02_Click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("無列印權限！")});
-    EXPECT_EQ(documents.opened.size(), 1);
+    EXPECT_EQ(rec.openedPaths().size(), 1);
 }
 
 TEST(BirthdayMonths, ListOfTheRange)
@@ -318,7 +314,7 @@ TEST_F(BirthdayTest, TheWorkbookFitsTheTemplateRows)
         EXPECT_EQ(cellText(book, 3, 6), QStringLiteral("列印日期：113/05/06"));
         EXPECT_EQ(cellText(book, 4, 6), QStringLiteral("列印時間：07:08:09"));
     }
-    EXPECT_TRUE(QFileInfo(documents.opened.last()).fileName().startsWith(QStringLiteral("慶生會壽星資料表_1130506_004")));
+    EXPECT_TRUE(QFileInfo(rec.openedPaths().last()).fileName().startsWith(QStringLiteral("慶生會壽星資料表_1130506_004")));
     const QString one = WriteBirthdayWorkbook({BirthdayRow{"1", "a", "", "K1", "大班"}}, {"05", "5", "K1", "大班"});
     const QJsonObject book = readWorkbook(one);
     EXPECT_EQ(cellText(book, 4, 1), QStringLiteral("生日月份：05 月"));
@@ -343,13 +339,13 @@ TEST_F(BirthdayTest, TheWindowRefusesARejectedMonthAgain)
     last->setText("5");
     w.PrintBirthdayList();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("月份輸入錯誤！")});
-    EXPECT_TRUE(documents.opened.isEmpty());
+    EXPECT_TRUE(rec.openedPaths().isEmpty());
     first->setText("3");
     rec.clear();
     w.PrintBirthdayList();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-    ASSERT_EQ(documents.opened.size(), 1);
-    const QJsonObject book = readWorkbook(documents.opened[0]);
+    ASSERT_EQ(rec.openedPaths().size(), 1);
+    const QJsonObject book = readWorkbook(rec.openedPaths()[0]);
     EXPECT_EQ(cellText(book, 7, 2), "S03");
     // A class that matches nothing: no workbook.
     w.findChild<QLineEdit*>("txtCLASS_NO")->setText("NONE");
@@ -392,7 +388,7 @@ TEST_F(BirthdayTest, TheFetchStatusCountsTheRowsAsTheyCome)
                            QStringLiteral("正在抓取資料，第 5 筆")}));
     EXPECT_TRUE(painted.texts.contains(QStringLiteral("將資料寫入 Excel 中......( 5 / 5 )")));
     EXPECT_EQ(status->text(), "");
-    EXPECT_EQ(documents.opened.size(), 1);
+    EXPECT_EQ(rec.openedPaths().size(), 1);
 }
 
 TEST_F(BirthdayTest, TheWindowKeepsItsSize)
@@ -453,8 +449,8 @@ TEST_F(BirthdayTest, AClassPickedFromThePickListFillsTheBoxesAndTheHeader)
     rec.clear();
     w.PrintBirthdayList();
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-    ASSERT_EQ(documents.opened.size(), 1);
-    const QJsonObject book = readWorkbook(documents.opened[0]);
+    ASSERT_EQ(rec.openedPaths().size(), 1);
+    const QJsonObject book = readWorkbook(rec.openedPaths()[0]);
     EXPECT_EQ(cellText(book, 5, 1), QStringLiteral("班級：K2-中班"));
     EXPECT_EQ(cellText(book, 7, 2), "S01");
     EXPECT_EQ(cellText(book, 8, 2), "S07");
@@ -476,10 +472,7 @@ TEST_F(BirthdayTest, HelpOpensTheDocumentOrSaysItIsMissing)
     w.mnuHelp_Click();
     for (const MsgPort::Shown& shown : rec.shown)
         EXPECT_NE(shown.kind, "message") << shown.text.toStdString();
-    // handed to the desktop, through the message port or directly
-    QStringList opened = documents.opened;
-    for (const QUrl& u : rec.opened)
-        opened << u.toLocalFile();
+    const QStringList opened = rec.openedPaths();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened[0]).canonicalFilePath(), QFileInfo(doc).canonicalFilePath());
 }

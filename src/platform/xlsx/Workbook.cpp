@@ -1,9 +1,7 @@
 // Reading and writing the package: the zip container, the workbook, its sheets and strings.
 #include "XlsxInternal.h"
-#include <QDesktopServices>
 #include <QFile>
 #include <QSaveFile>
-#include <QUrl>
 #include <zip.h>
 #include <algorithm>
 #include <charconv>
@@ -1187,11 +1185,6 @@ QString Workbook::CleanSheetName(const QString& name)
     while (n.endsWith('\'')) n.chop(1);
     if (n.trimmed().isEmpty()) n = "Sheet";
     return n;
-}
-
-bool OpenWithDesktop(const QString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace xlsx

@@ -157,7 +157,4 @@ private:
     std::unique_ptr<Book> book_;
 };
 
-// Opens a saved workbook in the desktop's spreadsheet program.
-bool OpenWithDesktop(const QString& path);
-
 } // namespace xlsx

@@ -120,8 +120,8 @@ TEST_F(Dispatch, BusinessSiteOpensThroughTheDesktop)
 {
     DispatchProgram("StudBankUpload", &menu);
     DispatchProgram("FeeBankUpload", &menu);
-    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://biz.velmont.example/"), QUrl("https://biz.velmont.example/")}));
-    EXPECT_TRUE(rec.shown.isEmpty());
+    EXPECT_EQ(rec.opened, QList<QUrl>({QUrl("https://biz.velmont.example/"), QUrl("https://biz.velmont.example/")}));
+    EXPECT_EQ(rec.texts(), QStringList({"https://biz.velmont.example/", "https://biz.velmont.example/"}));  // no message
 }
 
 TEST_F(Dispatch, PaymentImportNeedsABankCode)

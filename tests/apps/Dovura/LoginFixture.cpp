@@ -8,35 +8,13 @@
 #include "DovuraWiring.h"
 #include "basComFunc.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-
-namespace {
-
-// Receives the pages the program opens through the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl>* sink = nullptr;
-public slots:
-    void open(const QUrl& url) { if (sink) sink->append(url); }
-};
-
-UrlCatcher& Catcher()
-{
-    static UrlCatcher catcher;
-    return catcher;
-}
-
-}  // namespace
 
 void LoginFixture::SetUp()
 {
     LoginDb::SetUp();
     SetEndProgramHandler([this] { ended << QStringLiteral("end"); });
-    Catcher().sink = &opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &Catcher(), "open");
     writeFile(QStringLiteral("ExeFile/Dovura.ini"),
               "[Settings]\nServerAddress=file:FileServer\nVelmontBankNo=950\nOvraBankNo=951\n"
               "VelmontWebAddress=https://velmont.example/\nOvraWebAddress=https://ovra.example/\n"
@@ -57,8 +35,6 @@ void LoginFixture::TearDown()
 {
     for (const QString& name : registered)
         RegisterWindow(name, {});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    Catcher().sink = nullptr;
     SetEndProgramHandler({});
     Remote::setFailureStop({});
     Services() = LoginServices();
@@ -94,5 +70,3 @@ void LoginFixture::registerWindows(const QStringList& names)
         });
     }
 }
-
-#include "LoginFixture.moc"

@@ -20,7 +20,6 @@ protected:
 
     QStringList ended;          // EndProgram calls
     int restarts = 0;           // restarts after the one-time import
-    QList<QUrl> opened;         // pages opened through the desktop
     QStringList windows;        // windows shown through the dispatch, with their hand-overs
     QStringList registered;     // window names given a factory by registerAllWindows()
     // Gives every window name a factory that records its opening and closes at once.

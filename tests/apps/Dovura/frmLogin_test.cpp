@@ -286,7 +286,7 @@ TEST_F(Login, UserSeesOnlyTheProgramsWithRights)
     // Web labels open their pages through the desktop.
     QTest::mouseClick(w.menu()->findChild<QWidget*>("lblHarvo"), Qt::LeftButton);
     QTest::mouseClick(w.menu()->findChild<QWidget*>("lblOvrabank"), Qt::LeftButton);
-    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://portal.example/"), QUrl("https://ovra.example/")}));
+    EXPECT_EQ(rec.opened, QList<QUrl>({QUrl("https://portal.example/"), QUrl("https://ovra.example/")}));
     w.menu()->close();
 }
 
