@@ -259,6 +259,11 @@ bool hasScheme(const QString& text)
 bool OpenDocument(const QString& pathOrAddress)
 {
     const QString target = pathOrAddress.trimmed();
+    if (target.isEmpty()) {
+        // An address missing from the settings: say so instead of naming nothing.
+        ShowMessage(QStringLiteral("未設定要開啟的檔案或網址，無法開啟！"), QString(), MsgPort::Icon::Information);
+        return false;
+    }
     QUrl url;
     QString name = target;
     if (hasScheme(target)) {

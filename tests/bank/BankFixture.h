@@ -37,16 +37,5 @@ private:
     QByteArray bytes_;
 };
 
-// Records the addresses the desktop is asked to open.
-#include <QObject>
-#include <QUrl>
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << (url.isLocalFile() ? url.toLocalFile() : url.toString()); }
-};
-
 // Byte-for-byte comparison that names the first differing byte and its line.
 ::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected);

@@ -114,9 +114,12 @@ TEST(MessagePort, OpenDocumentNamesWhatCouldNotBeOpened)
     ASSERT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("找不到「%1」，無法開啟！").arg(QDir::toNativeSeparators(missing)));
     EXPECT_EQ(rec.opened.size(), 2);
-    // Nothing to open at all.
-    EXPECT_FALSE(OpenDocument(QString()));
+    // Nothing to open at all (an address missing from the settings): said plainly, nothing handed on.
+    rec.clear();
+    EXPECT_FALSE(OpenDocument(QStringLiteral("  ")));
     EXPECT_EQ(rec.opened.size(), 2);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("未設定要開啟的檔案或網址，無法開啟！"));
 }
 
 TEST(MessagePort, NoticeShowsTheWaitUntilTakenAway)
