@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <unistd.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -193,7 +194,12 @@ bool restoreSnapshot(School& s, int students)
     closeSchool();
     for (const char* end : {"", "-wal", "-shm"})
         QFile::remove(dbFile(s) + QLatin1String(end));
-    return QFile::copy(snapshotFile(s), dbFile(s)) && openSchool(s, students);
+    if (!QFile::copy(snapshotFile(s), dbFile(s)))
+        return false;
+    // The copy's write-back must not land in the timed step's commits (a larger school's copy would
+    // slow its fsyncs more): flush it first.
+    ::sync();
+    return openSchool(s, students);
 }
 
 QString shownTexts() { return gRec->texts().join(u'|'); }
