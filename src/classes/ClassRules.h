@@ -21,8 +21,6 @@ struct DateBoxes {
 // The boxes of a stored "YYYYMMDD": year - 1911 without leading zeros, month and day with two
 // digits; all empty for an empty date.
 DateBoxes BoxesOfDate(const QString& stored);
-// The boxes of a picked date: the same rule.
-inline DateBoxes BoxesOfPickedDate(const QString& picked) { return BoxesOfDate(picked); }
 // "YYYYMMDD": the year box's value + 1911, month and day values with two digits.
 QString GregorianOfBoxes(const DateBoxes& boxes);
 // A month or day box when it is left: its value with two digits; a blank box stays as it is.

@@ -355,30 +355,11 @@ void frmClassAutoAdd::LoadPromotionClass(const QString& classNo)
     ReportStatus(QString());
 }
 
-void frmClassAutoAdd::cmdDATE_SEL_ST_Click()
-{
-    gPickDate.clear();
-    frmCalendarSelect picker(this);
-    ShowModal(&picker);
-    if (gPickDate.isEmpty())
-        return;
-    const DateBoxes b = BoxesOfPickedDate(gPickDate);
-    txtST_DATE_YY->setText(b.yy);
-    txtST_DATE_MM->setText(b.mm);
-    txtST_DATE_DD->setText(b.dd);
-}
+void frmClassAutoAdd::cmdDATE_SEL_ST_Click() { PickDateIntoBoxes(this, txtST_DATE_YY, txtST_DATE_MM, txtST_DATE_DD); }
 
 void frmClassAutoAdd::cmdDATE_SEL_END_Click()
 {
-    gPickDate.clear();
-    frmCalendarSelect picker(this);
-    ShowModal(&picker);
-    if (gPickDate.isEmpty())
-        return;
-    const DateBoxes b = BoxesOfPickedDate(gPickDate);
-    txtEND_DATE_YY->setText(b.yy);
-    txtEND_DATE_MM->setText(b.mm);
-    txtEND_DATE_DD->setText(b.dd);
+    PickDateIntoBoxes(this, txtEND_DATE_YY, txtEND_DATE_MM, txtEND_DATE_DD);
 }
 
 void frmClassAutoAdd::tbrList_ButtonClick(const QString& key)

@@ -390,15 +390,7 @@ void StudentReceiptWindow::LoadClassInfo(const QString& classNo)
 
 void StudentReceiptWindow::cmdDATE_SEL_ST_Click()
 {
-    gPickDate.clear();
-    frmCalendarSelect picker(this);
-    ShowModal(&picker);
-    if (gPickDate.isEmpty())
-        return;
-    const DateBoxes d = BoxesOfAdDate(gPickDate);
-    box("txtRECE_DATE_YY")->setText(d.yy);
-    box("txtRECE_DATE_MM")->setText(d.mm);
-    box("txtRECE_DATE_DD")->setText(d.dd);
+    PickDateIntoBoxes(this, box("txtRECE_DATE_YY"), box("txtRECE_DATE_MM"), box("txtRECE_DATE_DD"));
 }
 
 void StudentReceiptWindow::txtRECE_DATE_LostFocus(QLineEdit* e)

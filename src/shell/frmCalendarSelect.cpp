@@ -4,9 +4,12 @@
 #include "basBig5.h"
 #include "basProcess.h"
 
+#include "MessagePort.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -197,4 +200,24 @@ void frmCalendarYMSelect::cmdCANCEL_Click()
 {
     gPickDate.clear();
     reject();
+}
+
+bool PickDateIntoBoxes(QWidget* parent, QLineEdit* yy, QLineEdit* mm, QLineEdit* dd,
+                       const std::function<void(QDialog*)>& show)
+{
+    gPickDate.clear();
+    {
+        frmCalendarSelect picker(parent);
+        if (show)
+            show(&picker);
+        else
+            ShowModal(&picker);
+    }
+    const QString d = gPickDate.trimmed();
+    if (d.size() < 8)
+        return false;
+    yy->setText(QString::number(d.left(4).toInt() - 1911));
+    mm->setText(d.mid(4, 2));
+    dd->setText(d.mid(6, 2));
+    return true;
 }

@@ -4,7 +4,10 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -47,3 +50,9 @@ private:
     QPushButton* cmdNEXT_STEP;
     QPushButton* cmdCANCEL;
 };
+
+// The "..." of three date boxes: opens the date picker and puts the picked day into the boxes
+// (ROC year without leading zeros, month and day with two digits). False, and the boxes as they
+// were, when the pick is cancelled. show runs the picker (ShowModal when not given).
+bool PickDateIntoBoxes(QWidget* parent, QLineEdit* yy, QLineEdit* mm, QLineEdit* dd,
+                       const std::function<void(QDialog*)>& show = {});

@@ -230,17 +230,8 @@ void frmStudentEnd::leaveBox(QLineEdit* e)
 
 void frmStudentEnd::cmdDateSel_Click(const QString& date)
 {
-    gPickDate.clear();
-    {
-        frmCalendarSelect pick(this);
-        ShowModal(&pick);
-    }
-    if (gPickDate.isEmpty())
-        return;
-    const DateBoxes d = BoxesOfAdDate(gPickDate);
-    box(("txt" + date + "_YY").toLatin1().constData())->setText(d.yy);
-    box(("txt" + date + "_MM").toLatin1().constData())->setText(d.mm);
-    box(("txt" + date + "_DD").toLatin1().constData())->setText(d.dd);
+    auto part = [&](const char* end) { return box(("txt" + date + end).toLatin1().constData()); };
+    PickDateIntoBoxes(this, part("_YY"), part("_MM"), part("_DD"));
 }
 
 void frmStudentEnd::cmdOK_Click()

@@ -482,17 +482,8 @@ void frmStudentMasterBrowse::cmdCLASS_NO_Click()
 
 void frmStudentMasterBrowse::cmdDateSel_Click(const QString& date)
 {
-    gPickDate.clear();
-    {
-        frmCalendarSelect pick(this);
-        runChild(&pick);
-    }
-    if (gPickDate.isEmpty())
-        return;
-    const DateBoxes d = BoxesOfAdDate(gPickDate);
-    box(("txt" + date + "_YY").toLatin1().constData())->setText(d.yy);
-    box(("txt" + date + "_MM").toLatin1().constData())->setText(d.mm);
-    box(("txt" + date + "_DD").toLatin1().constData())->setText(d.dd);
+    auto part = [&](const char* end) { return box(("txt" + date + end).toLatin1().constData()); };
+    PickDateIntoBoxes(this, part("_YY"), part("_MM"), part("_DD"), [this](QDialog* d) { runChild(d); });
 }
 
 QStringList frmStudentMasterBrowse::gridColumn(int col) const

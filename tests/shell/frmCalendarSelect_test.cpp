@@ -1,7 +1,9 @@
 #include "frmCalendarSelect.h"
+#include "MessagePort.h"
 #include "RunState.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -192,4 +194,20 @@ TEST(frmCalendarSelect, TheSixthWeekIsInSight)
     ClickCell(grid, CellOf(grid, 31).first, CellOf(grid, 31).second);
     QTest::mouseClick(Child<QPushButton>(&dlg, "cmdNEXT_STEP"), Qt::LeftButton);
     EXPECT_EQ(gPickDate, QStringLiteral("20260831"));
+}
+
+// The "..." of three date boxes: a picked day fills them in ROC form, a cancel leaves them.
+TEST(PickDateIntoBoxes, FillsThreeBoxesOrLeavesThemOnCancel)
+{
+    MsgPort::ScopedRecorder rec;
+    QLineEdit yy, mm, dd;
+    rec.onModal = [](QDialog*) {
+        gPickDate = QStringLiteral("20240905");
+        return 1;
+    };
+    EXPECT_TRUE(PickDateIntoBoxes(nullptr, &yy, &mm, &dd));
+    EXPECT_EQ(QStringList({yy.text(), mm.text(), dd.text()}), QStringList({"113", "09", "05"}));
+    rec.onModal = [](QDialog*) { return 0; };
+    EXPECT_FALSE(PickDateIntoBoxes(nullptr, &yy, &mm, &dd));
+    EXPECT_EQ(QStringList({yy.text(), mm.text(), dd.text()}), QStringList({"113", "09", "05"}));
 }
