@@ -28,17 +28,17 @@ bool IsDate(const QString& d)
     return d.size() == 8 && bankrec::IsDigits(d) && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
 }
 
-// The lines of a file that hold more than blanks; false when it cannot be read.
-bool ReadRecords(const QString& path, QList<bankrec::Line>* lines)
+// The lines of a file that hold more than blanks; the refusal when it cannot be read or holds none.
+QString ReadRecords(const QString& path, QList<bankrec::Line>* lines)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return QStringLiteral("無法讀取此檔案！");
     lines->clear();
     for (const bankrec::Line& l : bankrec::NonEmptyLines(f.readAll()))
         if (!l.bytes.trimmed().isEmpty())
             lines->append(l);
-    return true;
+    return lines->isEmpty() ? QStringLiteral("此檔案無內容！") : QString();
 }
 
 }  // namespace
@@ -115,14 +115,9 @@ AuthResult CheckAuthFile(const QString& path, const QString& merchantNo)
 {
     AuthResult out;
     QList<bankrec::Line> lines;
-    if (!ReadRecords(path, &lines)) {
-        out.refusal = QStringLiteral("無法讀取此檔案！");
+    out.refusal = ReadRecords(path, &lines);
+    if (!out.refusal.isEmpty())
         return out;
-    }
-    if (lines.isEmpty()) {
-        out.refusal = QStringLiteral("此檔案無內容！");
-        return out;
-    }
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray& l = lines[i].bytes;
         if (l.size() != 196) {
@@ -236,14 +231,9 @@ CardPaymentResult CheckCardPaymentFile(const QString& path)
 {
     CardPaymentResult out;
     QList<bankrec::Line> lines;
-    if (!ReadRecords(path, &lines)) {
-        out.refusal = QStringLiteral("無法讀取此檔案！");
+    out.refusal = ReadRecords(path, &lines);
+    if (!out.refusal.isEmpty())
         return out;
-    }
-    if (lines.isEmpty()) {
-        out.refusal = QStringLiteral("此檔案無內容！");
-        return out;
-    }
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray& l = lines[i].bytes;
         if (l.size() != 182) {
