@@ -87,10 +87,7 @@ void BankFileWindow::mnuHelp_Click() { OpenHelpDocument(setup_.helpDocument); }
 
 void BankFileWindow::ReportStatus(const QString& text)
 {
-    if (status_->text() == text)
-        return;
-    status_->setText(text);
-    repaint();
+    ShowStatusText(status_, text);
 }
 
 void BankFileWindow::Say(const QString& text)

@@ -103,10 +103,7 @@ void frmFeePdfDownload::mnuHelp_Click() { OpenHelpDocument(QStringLiteral("ä¸‹è¼
 
 void frmFeePdfDownload::ReportStatus(const QString& text)
 {
-    if (status_->text() == text)
-        return;
-    status_->setText(text);
-    repaint();
+    ShowStatusText(status_, text);
 }
 
 void frmFeePdfDownload::cmdOK_Click()

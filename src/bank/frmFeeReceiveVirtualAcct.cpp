@@ -127,10 +127,7 @@ bool frmFeeReceiveVirtualAcct::mayImport() const
 
 void frmFeeReceiveVirtualAcct::ReportStatus(const QString& text)
 {
-    if (status_->text() == text)
-        return;
-    status_->setText(text);
-    repaint();
+    ShowStatusText(status_, text);
 }
 
 ImportSetup frmFeeReceiveVirtualAcct::setupFor(bool ovra) const

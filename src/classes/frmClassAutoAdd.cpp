@@ -211,11 +211,7 @@ QString frmClassAutoAdd::statusText() const { return statusPanel_->text(); }
 
 void frmClassAutoAdd::ReportStatus(const QString& message)
 {
-    if (statusPanel_->text() == message)
-        return;
-    statusPanel_->setText(message);
-    if (isVisible())
-        repaint();
+    ShowStatusText(statusPanel_, message);
 }
 
 bool frmClassAutoAdd::eventFilter(QObject* watched, QEvent* event)

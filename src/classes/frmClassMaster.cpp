@@ -252,11 +252,7 @@ QString frmClassMaster::statusText() const { return statusPanel_->text(); }
 
 void frmClassMaster::ReportStatus(const QString& message)
 {
-    if (statusPanel_->text() == message)
-        return;
-    statusPanel_->setText(message);
-    if (isVisible())
-        repaint();
+    ShowStatusText(statusPanel_, message);
 }
 
 bool frmClassMaster::eventFilter(QObject* watched, QEvent* event)

@@ -158,11 +158,7 @@ QString frmStudentClass::statusText() const { return statusPanel_->text(); }
 
 void frmStudentClass::ReportStatus(const QString& message)
 {
-    if (statusPanel_->text() == message)
-        return;
-    statusPanel_->setText(message);
-    if (isVisible())
-        repaint();
+    ShowStatusText(statusPanel_, message);
 }
 
 bool frmStudentClass::eventFilter(QObject* watched, QEvent* event)

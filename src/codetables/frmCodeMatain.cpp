@@ -165,11 +165,7 @@ QString frmCodeMatain::statusText() const { return statusPanel_->text(); }
 
 void frmCodeMatain::ReportStatus(const QString& msg)
 {
-    if (msg == statusPanel_->text())
-        return;
-    statusPanel_->setText(msg);
-    if (isVisible())
-        repaint();
+    ShowStatusText(statusPanel_, msg);
 }
 
 void frmCodeMatain::commitPendingEdit() { trg_Detl_grid->commitEdit(); }

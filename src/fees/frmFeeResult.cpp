@@ -269,10 +269,7 @@ QString frmFeeResult::statusText() const { return statusPanel_->text(); }
 
 void frmFeeResult::ReportStatus(const QString& msg)
 {
-    if (statusPanel_->text() == msg)
-        return;
-    statusPanel_->setText(msg);
-    repaint();
+    ShowStatusText(statusPanel_, msg);
 }
 
 FeeInputs frmFeeResult::inputs() const

@@ -228,10 +228,7 @@ frmFeeResultPrint::frmFeeResultPrint(QWidget* parent) : QDialog(parent)
 
 void frmFeeResultPrint::ReportStatus(const QString& text)
 {
-    if (stbStatus_->text() == text)
-        return;
-    stbStatus_->setText(text);
-    stbStatus_->repaint();
+    ShowStatusText(stbStatus_, text);
 }
 
 void frmFeeResultPrint::ShowStudentName(const QString& studNo)

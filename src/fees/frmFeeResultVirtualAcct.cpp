@@ -330,11 +330,7 @@ QString frmFeeResultVirtualAcct::statusText() const { return statusPanel_->text(
 
 void frmFeeResultVirtualAcct::ReportStatus(const QString& text)
 {
-    if (statusPanel_->text() == text)
-        return;
-    statusPanel_->setText(text);
-    if (isVisible())
-        repaint();
+    ShowStatusText(statusPanel_, text);
 }
 
 // ---- Window state ---------------------------------------------------------------------

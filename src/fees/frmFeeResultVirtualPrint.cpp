@@ -3,6 +3,7 @@
 #include "MessagePort.h"
 #include "RunState.h"
 #include "Settings.h"
+#include "WindowConventions.h"
 #include "basProcess.h"
 #include "basOdbc.h"
 
@@ -140,10 +141,7 @@ frmFeeResultVirtualPrint::frmFeeResultVirtualPrint(QWidget* parent) : QDialog(pa
 
 void frmFeeResultVirtualPrint::ReportStatus(const QString& text)
 {
-    if (stbStatus_->text() == text)
-        return;
-    stbStatus_->setText(text);
-    stbStatus_->repaint();
+    ShowStatusText(stbStatus_, text);
 }
 
 void frmFeeResultVirtualPrint::fillStudents()

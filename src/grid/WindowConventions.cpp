@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -194,4 +195,13 @@ void ReportStatus(QObject* window, const QString& text)
     if (mo->indexOfMethod("ReportStatus(QString)") < 0)
         return;
     QMetaObject::invokeMethod(window, "ReportStatus", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+void ShowStatusText(QLabel* panel, const QString& text)
+{
+    if (panel->text() == text)
+        return;
+    panel->setText(text);
+    if (panel->isVisible())
+        panel->repaint();
 }

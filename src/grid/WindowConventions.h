@@ -69,6 +69,11 @@ public:
 // Switches the hourglass on or off (for steps that span handlers); balanced by the caller.
 void SetHourGlass(bool on);
 
+class QLabel;
+// A window's status panel: the new text, painted at once (long steps give the event loop no
+// chance); the same text again changes nothing.
+void ShowStatusText(QLabel* panel, const QString& text);
+
 // Calls the window's public ReportStatus(QString) by name (a slot or Q_INVOKABLE); windows
 // without one are left alone.
 void ReportStatus(QObject* window, const QString& text);

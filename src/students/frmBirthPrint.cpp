@@ -114,10 +114,7 @@ QLineEdit* frmBirthPrint::box(const char* name) const { return findChild<QLineEd
 
 void frmBirthPrint::ReportStatus(const QString& text)
 {
-    if (status_->text() == text)
-        return;
-    status_->setText(text);
-    status_->repaint();
+    ShowStatusText(status_, text);
 }
 
 void frmBirthPrint::mnuHelp_Click() { OpenHelpDocument(QStringLiteral("慶生會壽星資料表列印.doc")); }

@@ -268,10 +268,7 @@ void frmStudentMaster::focusOn(const QString& name)
 
 void frmStudentMaster::ReportStatus(const QString& text)
 {
-    if (status_->text() == text)
-        return;
-    status_->setText(text);
-    status_->repaint();
+    ShowStatusText(status_, text);
 }
 
 StudentForm frmStudentMaster::form() const

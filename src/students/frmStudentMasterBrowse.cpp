@@ -251,10 +251,7 @@ QLineEdit* frmStudentMasterBrowse::box(const char* name)
 
 void frmStudentMasterBrowse::ReportStatus(const QString& text)
 {
-    if (status_->text() == text)
-        return;
-    status_->setText(text);
-    status_->repaint();
+    ShowStatusText(status_, text);
 }
 
 void frmStudentMasterBrowse::showEvent(QShowEvent* event)
