@@ -34,6 +34,7 @@ static void WirePrinting()
     reports.setModalRunner([](QDialog* dialog) { return ShowModal(dialog); });
     reports.setFailureReporter([](const QString& text) { ShowMessage(text, QString(), MsgPort::Icon::Warning); });
     reports.setWorkDatabases({schema::WorkDataMdbPath(), schema::StudentReportMdbPath()});
+    reports.setExportFolder(InstallPath(FolderName::RptOutput));
 }
 
 void WireDovuraServices()

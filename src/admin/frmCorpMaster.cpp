@@ -29,6 +29,9 @@ constexpr int kRemarkTop = 7785;
 constexpr int kRemarkHeight = 1110;
 constexpr int kRemarkGap = 120;          // between the remark and the status bar
 constexpr int kShrinkable = 9270 - 9000;  // how far below its normal height the window may go
+// Every control stands this far right of its place on the original form: the bank-tier labels
+// ("Velmont幼稚園代碼(20,000以上)：") need it at the shipped font to show whole at the others' size.
+constexpr int kLeftShift = 450;
 constexpr int kTelLeft[3] = {3345, 4200, 7200};
 constexpr int kTelWidth[3] = {795, 2250, 1260};
 
@@ -66,7 +69,8 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCorpMaster"));
     setWindowTitle(kTitle);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+    // CustomizeWindowHint: without it the window manager gets every button, maximise too.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFont(boxFont());
 
@@ -87,7 +91,7 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     // The toolbar lies over the top of the window; the fields' places count from the window's top.
     toolbar_ = actions->toolbar();
     toolbar_->setParent(canvas_);
-    toolbar_->setGeometry(0, 0, Twips(11880), Twips(600));
+    toolbar_->setGeometry(0, 0, Twips(11880 + kLeftShift), Twips(600));
 
     status_ = new QStatusBar(this);
     status_->setObjectName(QStringLiteral("stbStatus"));
@@ -167,7 +171,7 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     remark_ = new QPlainTextEdit(canvas_);
     remark_->setObjectName(QStringLiteral("txtREMK"));
     remark_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    remark_->setGeometry(Twips(3345), Twips(kRemarkTop), Twips(8280), Twips(kRemarkHeight));
+    remark_->setGeometry(Twips(3345 + kLeftShift), Twips(kRemarkTop), Twips(8280), Twips(kRemarkHeight));
     remark_->setTabChangesFocus(true);
 
     // Field conventions for every box but the last Ovra code and the fee and share boxes; the
@@ -183,8 +187,8 @@ frmCorpMaster::frmCorpMaster(QWidget* parent) : QWidget(parent)
     // be made somewhat lower than that, never narrower than 12000 twips.
     const int normalHeight = actions->menuBar()->sizeHint().height() + status_->sizeHint().height()
                              + Twips(kRemarkTop) + Twips(kRemarkHeight) + Twips(kRemarkGap);
-    setMinimumSize(Twips(12000), std::max(Twips(9000), normalHeight - Twips(kShrinkable)));
-    resize(Twips(11880), normalHeight);
+    setMinimumSize(Twips(12000 + kLeftShift), std::max(Twips(9000), normalHeight - Twips(kShrinkable)));
+    resize(Twips(11880 + kLeftShift), normalHeight);
     canvas_->installEventFilter(this);
 }
 
@@ -204,7 +208,7 @@ QLineEdit* frmCorpMaster::addBox(const QString& name, int left, int top, int wid
 {
     auto* e = new QLineEdit(canvas_);
     e->setObjectName(name);
-    e->setGeometry(Twips(left), Twips(top), Twips(width), Twips(kBoxHeight));
+    e->setGeometry(Twips(left + kLeftShift), Twips(top), Twips(width), Twips(kBoxHeight));
     boxes_.insert(name, e);
     return e;
 }
@@ -215,14 +219,14 @@ QLabel* frmCorpMaster::addLabel(const QString& name, const QString& text, int ri
     l->setObjectName(name);
     // A substitute font may draw wider than the layout allows: the label then takes a smaller
     // size rather than run past the window's left edge.
-    const int room = Twips(right - 45) - 2;
+    const int room = Twips(right + kLeftShift - 45) - 2;
     QFont f = l->font();
     while (l->sizeHint().width() > room && f.pointSizeF() > 7) {
         f.setPointSizeF(f.pointSizeF() - 0.25);
         l->setFont(f);
     }
     const int width = std::min(l->sizeHint().width(), room);
-    l->setGeometry(Twips(right - 45) - width, Twips(top), width, Twips(kBoxHeight));
+    l->setGeometry(Twips(right + kLeftShift - 45) - width, Twips(top), width, Twips(kBoxHeight));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, required ? BgrColor(0x000000FF) : QColor(Qt::black));
@@ -414,9 +418,10 @@ void frmCorpMaster::tbrList_ButtonClick(const QString& key)
 
 void frmCorpMaster::layoutRemark()
 {
-    // The remark follows the window: 3900 twips narrower, down to its gap above the status bar.
+    // The remark follows the window: 3900 twips narrower (beside the shift of every control), down
+    // to its gap above the status bar.
     if (!remark_)
         return;
-    remark_->resize(Twips(std::max(0, canvas_->width() * 15 - 3900)),
+    remark_->resize(Twips(std::max(0, canvas_->width() * 15 - 3900 - kLeftShift)),
                     std::max(0, canvas_->height() - Twips(kRemarkTop) - Twips(kRemarkGap)));
 }

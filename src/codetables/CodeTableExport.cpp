@@ -3,6 +3,7 @@
 #include "MessagePort.h"
 #include "ReportNames.h"
 #include "RunState.h"
+#include "PrintLayout.h"
 #include "Workbook.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -67,6 +68,7 @@ bool WriteCodeWorkbook(const CodeExportSheet& sheet, const QString& path, const 
     const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
     ws.setSheetFont(font.family().isEmpty() ? QStringLiteral("新細明體") : font.family(), size);
     ws.autoFitColumns();
+    xlsx::PrintAsTable(ws, 1);
     ws.freezePanes(2, 1);
     ws.selectCell(1, 1);
     book.setActiveSheet(1);

@@ -205,7 +205,10 @@ bool PrintFeeSlips(const QString& rocYear, const QString& month, const QStringLi
     if (report) {
         report->ReadRecords();
         qint16 job = report->JobNumber();
+        app.setDocumentTitle(QStringLiteral("收費單_") + rocYear.trimmed() + QStringLiteral("年") +
+                             feeYm.right(2) + QStringLiteral("月"));
         app.PrintOut(job);
     }
+    status(QString());
     return true;
 }

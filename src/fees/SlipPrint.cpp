@@ -535,8 +535,10 @@ bool PrintSlips(SlipKind kind, const PrintLines& lines, const SlipWindowState& s
     if (report) {
         report->ReadRecords();
         qint16 job = report->JobNumber();
+        app.setDocumentTitle(state.title);
         app.PrintOut(job);
     }
     report.reset();
+    status(QString());
     return true;
 }

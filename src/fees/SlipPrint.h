@@ -20,6 +20,7 @@ struct SlipWindowState {
     bool dueDate = false;
     bool noZero = false;
     QString caNo;        // the institution's account prefix
+    QString title;       // what the print is called: "Velmont代收繳款單_113年09月"
 };
 
 struct SlipPrintHooks {

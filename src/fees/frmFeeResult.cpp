@@ -68,8 +68,8 @@ frmFeeResult::frmFeeResult(QWidget* parent) : QDialog(parent)
     tbrList = new MaintenanceActions(this, nullptr, {"End", "Save", "Clear", "Preview", "Help"});
     tbrList->menuBar()->hide();
     tbrList->action("Preview")->setText(QStringLiteral("預覽"));
-    for (const QString& key : {"End", "Save", "Clear", "Preview", "Help"})
-        tbrList->action(key)->setObjectName("tbr" + key);
+    for (const char* key : {"End", "Save", "Clear", "Preview", "Help"})
+        tbrList->action(QString::fromLatin1(key))->setObjectName(QStringLiteral("tbr") + QString::fromLatin1(key));
     connect(tbrList, &MaintenanceActions::triggered, this, &frmFeeResult::tbrList_ButtonClick);
     txtSAVE_STATUS = new QLineEdit(this);
     txtSAVE_STATUS->setObjectName(QStringLiteral("txtSAVE_STATUS"));
@@ -479,7 +479,11 @@ void frmFeeResult::mnuSave_Click()
     else
         applyFocus(out.focus);
     trg_Detl_grid->ReBind();
-    ReportStatus(QString());
+    // Which class and month were saved, so that a clerk moving on sees what is done.
+    ReportStatus(out.saved ? QStringLiteral("【%1】%2 已存檔")
+                                 .arg(state_.loadedClass.trimmed(),
+                                      FormatRocYearMonth(AdToRocYearMonth(state_.loadedYm)))
+                           : QString());
 }
 
 void frmFeeResult::cmdPreview_Click()
@@ -540,7 +544,9 @@ void frmFeeResult::cmdCLASS_NO_Click()
     const QString y = txtFEE_YM_YY->text().trimmed();
     const QString m = txtFEE_YM_MM->text().trimmed();
     if (!y.isEmpty() && !m.isEmpty())
-        condition = "END_DATE >= " + SqlLiteral(RocToAdYearMonth(y + TwoDigitMonth(m)) + "01");
+        // A class saved without an end date holds '' or NULL: it runs on.
+        condition = "(END_DATE Is Null Or END_DATE = '' Or END_DATE >= " +
+                    SqlLiteral(RocToAdYearMonth(y + TwoDigitMonth(m)) + "01") + ")";
     classes::ClassSearchOutcome outcome;
     const QString picked = classes::SearchClass(txtCLASS_NO->text(), condition, txtCLASS_NO, &outcome, this);
     if (outcome == classes::ClassSearchOutcome::NoMatch) {

@@ -87,9 +87,10 @@ void frmFeeResultVirtualBank::cmdNEXT_STEP_Click()
         return true;
     };
     QComboBox* bankBox = cboBANK_NO[all ? 0 : 1];
-    if (!all && missing(cboCLASS_NO, QStringLiteral("請選擇班級")))
-        return;
-    if (missing(bankBox, QStringLiteral("請選擇要代收的銀行")))
+    // Each missing choice is said, the class first.
+    const bool noClass = !all && missing(cboCLASS_NO, QStringLiteral("請選擇班級"));
+    const bool noBank = missing(bankBox, QStringLiteral("請選擇要代收的銀行"));
+    if (noClass || noBank)
         return;
     const auto& bank = banks_.at(bankBox->currentIndex());
     if (all) {

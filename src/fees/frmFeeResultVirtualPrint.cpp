@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "WindowConventions.h"
 #include "basProcess.h"
+#include "basDate.h"
 #include "basOdbc.h"
 
 #include <QCheckBox>
@@ -189,6 +190,9 @@ SlipWindowState frmFeeResultVirtualPrint::state() const
     s.dueDate = chk_DUE_DATE_->isChecked();
     s.noZero = chk_NO_ZERO_->isChecked();
     s.caNo = caNo_;
+    const QString roc = AdToRocYearMonth(gPrintFeeYm);
+    s.title = cboBANK_NO_->currentText().trimmed() + QStringLiteral("代收繳款單_") + roc.left(roc.size() - 2) +
+              QStringLiteral("年") + roc.right(2) + QStringLiteral("月");
     return s;
 }
 

@@ -110,6 +110,10 @@ frmFeeReceiveClass::frmFeeReceiveClass(QWidget* parent) : QDialog(parent)
     cmdADD_LINE = button("cmdADD_LINE", QString(), 10300, 1400);
     cmdDEL_LINE->hide();
     cmdADD_LINE->hide();
+    // The menu, tool and status bars take more room than on the original form: the buttons keep
+    // their gap above the page's bottom and the grid ends above them, so all show whole.
+    page_ = page;
+    page->installEventFilter(this);
 
     status_ = receipts::AddStatusBar(this, layout);
     InstallFieldConventions(this);
@@ -161,6 +165,13 @@ void frmFeeReceiveClass::ReportStatus(const QString& text) { receipts::ShowStatu
 
 bool frmFeeReceiveClass::eventFilter(QObject* object, QEvent* event)
 {
+    if (object == page_ && event->type() == QEvent::Resize) {
+        const int top = std::min(Twips(7000), page_->height() - Twips(420) - Twips(90));
+        for (const char* name : {"cmdRECE_AMT", "cmdRECE_DATE", "cmdRece_Data", "cmdDEL_LINE", "cmdADD_LINE"})
+            if (auto* b = page_->findChild<QPushButton*>(QString::fromLatin1(name)))
+                b->move(b->x(), top);
+        trg_Detl_grid->resize(trg_Detl_grid->width(), std::min(Twips(6300), top - Twips(100) - trg_Detl_grid->y()));
+    }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {

@@ -53,6 +53,7 @@ private:
     QPushButton* cmdDEL_LINE = nullptr;
     QPushButton* cmdADD_LINE = nullptr;
     QLabel* status_ = nullptr;
+    QWidget* page_ = nullptr;  // the tab page under the bars
     QString rememberedClassNo_;
     QString loadedClassNo_;  // the class whose students the grid holds ("" none)
 };

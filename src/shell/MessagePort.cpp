@@ -1,16 +1,26 @@
 #include "MessagePort.h"
 
+#include "DesktopOpen.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStandardPaths>
+#include <memory>
+#include <vector>
 
 namespace MsgPort {
 namespace {
@@ -59,11 +69,131 @@ Answer firstAnswer(Buttons b)
     }
     return Answer::Ok;
 }
+
+// Keys typed while the program was busy wait in the queue; shown a box, they would answer it or
+// vanish in it. Held while the box is up and given back to the window afterwards, they reach
+// what the clerk typed them for. Clicks aimed at the busy window are dropped.
+class TypeAhead : public QObject {
+public:
+    TypeAhead()
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        QCoreApplication::instance()->installEventFilter(this);
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    ~TypeAhead() override
+    {
+        QWidget* target = QApplication::focusWidget();
+        for (auto& e : held_) {
+            if (target)
+                QCoreApplication::postEvent(target, e.release());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            if (!watched->isWidgetType())
+                return false;
+            if (event->type() != QEvent::ShortcutOverride) {
+                const auto* k = static_cast<QKeyEvent*>(event);
+                held_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
+                                                            k->isAutoRepeat(), k->count()));
+            }
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QKeyEvent>> held_;
+};
+
+// Wide enough for its title, which the title bar would otherwise cut to "...".
+void fitTitle(QMessageBox& box, const QString& title)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(title) + 140;  // icon and frame buttons
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// Centres a dialog on its parent (or the screen) once it has its size: at its first show.
+class CentreOnShow : public QObject {
+public:
+    explicit CentreOnShow(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(watched);
+            QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            QRect area;
+            if (parent && parent->isVisible())
+                area = parent->frameGeometry();
+            else if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+                area = s->availableGeometry();
+            if (area.isValid())
+                w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+            w->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
 }  // namespace
+
+bool DesktopCanOpen(const QUrl& url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // xdg-open starts and returns success even when no program takes the file; ask the
+    // desktop's MIME registry first. Without xdg-mime nothing is known: let the desktop try.
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    QString type;
+    if (url.isLocalFile())
+        type = QFileInfo(url.toLocalFile()).isDir() ? QStringLiteral("inode/directory")
+                                                     : QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+    else
+        type = QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
+    QProcess p;
+    p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return true;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return true;
+    return !QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().isEmpty();
+#else
+    (void)url;
+    return true;
+#endif
+}
 
 Answer QtPort::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
 {
+    TypeAhead held;
     QMessageBox box(toQt(icon), title, text, toQt(buttons));
+    fitTitle(box, title);
     switch (box.exec()) {
     case QMessageBox::Cancel: return Answer::Cancel;
     case QMessageBox::Yes: return Answer::Yes;
@@ -78,13 +208,20 @@ Answer QtPort::message(const QString& text, const QString& title, Icon icon, But
 bool QtPort::input(const QString& prompt, const QString& title, const QString& defaultText, QString* result)
 {
     bool ok = false;
+    TypeAhead held;
     const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (result)
         *result = ok ? text : QString();
     return ok;
 }
 
-int QtPort::modal(QDialog* dialog) { return dialog ? dialog->exec() : QDialog::Rejected; }
+int QtPort::modal(QDialog* dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    new CentreOnShow(dialog);
+    return dialog->exec();
+}
 
 QString QtPort::chooseFile(const FileRequest& r)
 {
@@ -100,7 +237,7 @@ QString QtPort::chooseFile(const FileRequest& r)
     return QString();
 }
 
-bool QtPort::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtPort::openUrl(const QUrl& url) { return DesktopCanOpen(url) && QDesktopServices::openUrl(url); }
 
 void QtPort::notice(const QString& text)
 {
@@ -279,8 +416,12 @@ bool OpenDocument(const QString& pathOrAddress)
         return false;
     }
     if (!url.isValid() || url.isEmpty() || !MsgPort::port()->openUrl(url)) {
-        ShowMessage(QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(name), QString(),
-                    MsgPort::Icon::Information);
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            ShowMessage(QStringLiteral("檔案已存於：%1，但找不到可開啟此檔案的程式。").arg(name), QString(),
+                        MsgPort::Icon::Information);
+        else
+            ShowMessage(QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(name), QString(),
+                        MsgPort::Icon::Information);
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ frmLogin::frmLogin(const QString& commandLine, QWidget* parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Fenwarra"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Px(12015), Px(9015));
 
     picture_ = new BackgroundPicture(this, PaintLoginBackground);

@@ -57,7 +57,7 @@ frmMenu::frmMenu(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("Fenwarra"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(Px(12120), Px(9510));
 
     picture_ = new BackgroundPicture(this, PaintMenuBackground);

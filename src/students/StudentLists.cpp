@@ -10,6 +10,7 @@
 #include "ShippedTemplates.h"
 #include "StudentSearch.h"
 #include "WorkDatabases.h"
+#include "PrintLayout.h"
 #include "Workbook.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -237,6 +238,7 @@ QString WriteStudentListWorkbook(const QList<QStringList>& grid, const QString& 
     sheet.setSheetFont(fontName, 12);
     sheet.autoFitColumns();
     sheet.freezePanes(2, 1);
+    xlsx::PrintAsTable(sheet, 1);
     sheet.selectCell(1, 1);
     book.setActiveSheet(1);
     QDir().mkpath(gRptOutputDir);

@@ -11,8 +11,6 @@
 #include "basOdbc.h"
 
 namespace {
-const QString kCheck = QStringLiteral("檢查");
-void inform(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
 QString lit(const QString& v) { return SqlLiteral(v); }
 bool blank(const QString& t) { return t.trimmed().isEmpty(); }
 

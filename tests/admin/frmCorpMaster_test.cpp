@@ -4,6 +4,8 @@
 #include "WindowConventions.h"
 #include "frmCorpMaster.h"
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -76,6 +78,10 @@ TEST_F(CorpWindow, OpensEmptyWithPromptsAndAsksBeforeLeaving)
     }
     EXPECT_EQ(box("txtUNIF_NO")->text(), QString());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelmora"));
+    // Only minimise and close: the hints are the window's own, so no maximise button.
+    EXPECT_TRUE(window->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const QString question = QStringLiteral("您尚未存檔就離開，將無法執行本系統！請問是否確定要離開？");
     answer({MsgPort::Answer::No});
@@ -315,7 +321,7 @@ TEST_F(CorpWindow, StaysAtLeastItsSmallestSizeAndTheRemarkFollows)
     window->resize(Twips(15000), Twips(10500));
     QApplication::processEvents();
     auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
-    EXPECT_EQ(remark->width(), Twips(15000 - 3900));
+    EXPECT_EQ(remark->width(), Twips(15000 - 3900 - 450));
 }
 
 TEST_F(CorpWindow, AtItsNormalSizeTheRemarkShowsWholeAboveTheStatusBar)
@@ -326,9 +332,17 @@ TEST_F(CorpWindow, AtItsNormalSizeTheRemarkShowsWholeAboveTheStatusBar)
     auto* remark = window->findChild<QPlainTextEdit*>(QStringLiteral("txtREMK"));
     auto* status = window->findChild<QStatusBar*>(QStringLiteral("stbStatus"));
     const auto bottomInWindow = [&] { return remark->mapTo(window.get(), QPoint(0, remark->height())).y(); };
-    EXPECT_EQ(remark->pos(), QPoint(Twips(3345), Twips(7785)));
+    // Every control stands 450 twips right of its place, room for the bank-tier labels.
+    EXPECT_EQ(remark->pos(), QPoint(Twips(3345 + 450), Twips(7785)));
     EXPECT_EQ(remark->height(), Twips(1110));
-    EXPECT_EQ(remark->width(), window->width() - Twips(3900));
+    EXPECT_EQ(remark->width(), window->width() - Twips(3900 + 450));
+    // Every label at the window's one size, the long bank-tier ones too, each shown whole.
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || !l->objectName().startsWith("lbl"))
+            continue;
+        EXPECT_EQ(l->font().pointSizeF(), 11.25) << l->objectName().toStdString();
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+    }
     EXPECT_LE(bottomInWindow(), status->y());
     EXPECT_GE(remark->viewport()->height(), 3 * remark->fontMetrics().lineSpacing());
     // Made as low as it goes, the window still shows two whole lines of the remark.

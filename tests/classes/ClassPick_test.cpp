@@ -86,7 +86,7 @@ TEST_F(ClassPickList, OkDoubleClickCancelAndEmptyCells)
     {
         frmClassMasterSelect d;
         d.show();
-        QTest::qWaitForWindowExposed(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         const QRect cell = d.grid()->visualItemRect(d.grid()->item(2, 1));
         ASSERT_TRUE(d.grid()->viewport()->rect().contains(cell.center())) << cell.y();
         QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());

@@ -108,11 +108,13 @@ TEST_F(CodeEditor, OpensEveryTableWithItsCaptionAndSortedRows)
         EXPECT_EQ(gDetailData.cell(1000, 1), "1000");
         // Every caption fits its column (codes of two characters under a caption of six).
         const QFontMetrics header(win->detailGrid()->horizontalHeader()->font());
-        for (const CodeColumnDef& c : t.columns)
-            if (c.widthTwips == 0)
+        for (const CodeColumnDef& c : t.columns) {
+            if (c.widthTwips == 0) {
                 EXPECT_GE(win->detailGrid()->columnWidth(FieldIndex(c.name) - 1),
                           header.horizontalAdvance(c.caption))
                     << c.name.toStdString();
+            }
+        }
     }
     EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
 

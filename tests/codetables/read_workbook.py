@@ -18,5 +18,13 @@ print(json.dumps({
     "max_row": ws.max_row,
     "max_col": ws.max_column,
     "widths": {k: v.width for k, v in ws.column_dimensions.items()},
+    "page": {
+        "paper": ws.page_setup.paperSize,
+        "orientation": ws.page_setup.orientation,
+        "fitToPage": bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+        "fitToWidth": ws.page_setup.fitToWidth,
+        "fitToHeight": ws.page_setup.fitToHeight,
+        "titleRows": ws.print_title_rows,
+    },
     "cells": cells,
 }, ensure_ascii=False))

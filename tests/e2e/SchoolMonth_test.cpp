@@ -18,6 +18,7 @@
 #include "FeeCalcGrid.h"
 #include "GridTyping.h"
 #include "InstallFixture.h"
+#include "LayoutCheck.h"
 #include "ListLoaders.h"
 #include "ListGrid.h"
 #include "DovuraWiring.h"
@@ -298,8 +299,9 @@ protected:
         int used = 0;
         while (used < gDetailData.rows() && !gDetailData.cell(used + 1, stud).isEmpty())
             ++used;
-        if (lines >= 0)
+        if (lines >= 0) {
             EXPECT_EQ(used, lines) << mm;  // one row per fee line
+        }
 
         rec.onModal = [dueDate](QDialog* d) {
             auto* due = qobject_cast<frmDueDateInput*>(d);
@@ -868,4 +870,47 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
     }
     rec.onModal = {};
     EXPECT_EQ(opened, expected);
+}
+
+// Every window at its own size with the shipped font shows its texts whole: Corp, the login, the
+// menu, and each window the menu opens (every category), with the dialogs they open first.
+TEST_F(SchoolMonth, EveryWindowShowsItsTextsWhole)
+{
+    install();
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList problems;
+    CloseDatabase();
+    {
+        frmCorpMaster corp;
+        ASSERT_TRUE(corp.Form_Load());
+        corp.show();
+        QApplication::processEvents();
+        problems << LayoutProblems(&corp);
+    }
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    frmMenu* menu = login->menu();
+    menu->show();
+    QApplication::processEvents();
+    problems << LayoutProblems(menu);
+
+    auto* grid = menu->findChild<QTableWidget*>("grdPROG");
+    ASSERT_TRUE(grid);
+    rec.onModal = [&](QDialog* d) {
+        d->show();
+        QApplication::processEvents();
+        problems << LayoutProblems(d);
+        d->close();
+        return int(QDialog::Rejected);
+    };
+    for (const char* category : {"Class", "Student", "Fee", "Receive", "Report", "Backup", "Permission", "Update"}) {
+        menu->CategoryClick(QString::fromLatin1(category));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            grid->setCurrentCell(r, 1);
+            menu->grdPROG_DblClick();
+        }
+    }
+    rec.onModal = {};
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n');
 }

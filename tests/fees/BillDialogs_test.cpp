@@ -111,7 +111,13 @@ TEST_F(BillDialogs, TheBankDialogOffersBanksWithACodeAndSetsOneClassAtATime)
     EXPECT_FALSE(d.bankBox(0)->isEnabled());
     rec.clear();
     d.cmdNEXT_STEP_Click();
-    EXPECT_EQ(rec.texts(), QStringList({"請選擇班級"}));
+    EXPECT_EQ(rec.texts(), QStringList({"請選擇班級", "請選擇要代收的銀行"}));
+    // A class without a bank: only the bank is asked for.
+    rec.clear();
+    d.classBox()->setCurrentIndex(1);
+    d.cmdNEXT_STEP_Click();
+    EXPECT_EQ(rec.texts(), QStringList({"請選擇要代收的銀行"}));
+    EXPECT_EQ(column("BANK_NO", 5), QStringList({"", "", "", "", ""}));
 
     // C02 to 歐拉, Yes: the dialog stays; C01 to 維蒙, No: it closes.
     rec.clear();

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -415,14 +417,20 @@ TEST_F(SlipWindow, UnreadableRecordStopsBeforeAnythingIsPrinted)
     EXPECT_EQ(GetRemembered("frmFeeResultVirtualPrint", "Print_Due_Date"), "");
 }
 
-TEST_F(SlipWindow, ProgressTextStaysAfterThePrint)
+// The progress text goes when the print ends; the print is called by what it holds, the bank
+// and the month, not by its layout's name.
+TEST_F(SlipWindow, ProgressTextIsClearedAndThePrintIsNamedForWhatItHolds)
 {
     openSchool();
     auto w = open();
     choose(*w, "cboBANK_NO", "威蒙銀行");
     answer({Answer::No});
     press(*w, "cmdNEXT_STEP");
-    EXPECT_EQ(child<QLabel>(*w, "stbStatus")->text(), "列印暫存工作表處理中 ...( 4 / 4 )");
+    EXPECT_EQ(child<QLabel>(*w, "stbStatus")->text(), "");
+    QProcess info;
+    info.start("pdfinfo", {pdf("WorkFeeResultVirtual3")});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title: +威蒙銀行代收繳款單_100年09月")));
 }
 
 TEST_F(SlipWindow, OneBankIsChosenAtOpeningAndLowerCaseSchIsTheSchool)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,6 +201,7 @@ TEST_F(FeeWindow, CalculateEditAndSave)
     EXPECT_TRUE(saved("K1", "202409").contains("S003|05|0|800|800|A2|"));
     EXPECT_EQ(w->saveStatusBox()->text(), kStatusSaved);
     EXPECT_EQ(Cell(added, "SAVE_YN"), "Y");
+    EXPECT_EQ(w->findChild<QLabel*>("stbStatusPanel1")->text(), "【K1】113/09 已存檔");
 
     // The class box typed over after the calculation and never left: the save refuses.
     box("txtCLASS_NO")->setText("K2");
@@ -277,6 +279,22 @@ TEST_F(FeeWindow, ClassSearch)
     EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "中班");
     EXPECT_EQ(GridLines().size(), 3);
     EXPECT_TRUE(where.contains("END_DATE >= '20240901'")) << where.toStdString();
+
+    // A class without an end date is found once year and month are typed; an ended one is not.
+    exec("INSERT INTO ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN) VALUES "
+            "('P1','長青班','1','20240801','','N'),('P2','長春班','1','20240801',NULL,'N'),"
+            "('P3','長壽班','1','20230801','20240731','Y')");
+    for (const char* text : {"長青", "長春"}) {
+        rec.clear();
+        rec.onModal = [](QDialog*) { return int(QDialog::Rejected); };
+        box("txtCLASS_NO")->setText(QString::fromUtf8(text));
+        w->cmdCLASS_NO_Click();
+        EXPECT_FALSE(rec.texts().contains("無符合條件的班級資料！")) << text;
+    }
+    rec.clear();
+    box("txtCLASS_NO")->setText("長壽");
+    w->cmdCLASS_NO_Click();
+    EXPECT_EQ(rec.texts(), QStringList{"無符合條件的班級資料！"});
 
     rec.onModal = [](QDialog*) { return int(QDialog::Rejected); };
     box("txtCLASS_NO")->setText("K");

@@ -122,8 +122,9 @@ TEST_F(UpkeepTest, SystemTablesHaveTheirFieldsTypesAndSizes)
                     : f.type == dbe::FieldType::Text   ? "T" + QString::number(f.size)
                                                        : QString("?"));
         EXPECT_EQ(got.mid(got.size() - expected.size()).join(' '), expected.join(' ')) << c.table;
-        if (FindSchoolTable(c.table)->origin == TableOrigin::System)
+        if (FindSchoolTable(c.table)->origin == TableOrigin::System) {
             EXPECT_EQ(got.size(), expected.size()) << c.table;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "MessagePort.h"
+#include "DesktopOpen.h"
 #include "QtPrint.h"
 #include "TempDir.h"
 
@@ -7,7 +8,31 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+namespace {
+// A fake xdg-mime on PATH that answers every query with `answer`.
+struct FakeXdgMime {
+    TempDir dir;
+    QByteArray oldPath = qgetenv("PATH");
+    explicit FakeXdgMime(const QByteArray& answer)
+    {
+        QFile f(dir.file(QStringLiteral("xdg-mime")));
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\nprintf '" + answer + "'\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+    }
+    ~FakeXdgMime() { qputenv("PATH", oldPath); }
+};
+}  // namespace
 
 TEST(MessagePort, RecorderRecordsAndAnswersFromScript)
 {
@@ -102,8 +127,9 @@ TEST(MessagePort, OpenDocumentNamesWhatCouldNotBeOpened)
     EXPECT_FALSE(OpenDocument(QStringLiteral("https://bank.example/")));
     ASSERT_EQ(rec.shown.size(), 4);
     EXPECT_EQ(rec.shown[1].kind, QStringLiteral("message"));
+    // A saved file: where it lies, so the user can reach it another way.
     EXPECT_EQ(rec.shown[1].text,
-              QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(QDir::toNativeSeparators(file)));
+              QStringLiteral("檔案已存於：%1，但找不到可開啟此檔案的程式。").arg(QDir::toNativeSeparators(file)));
     EXPECT_EQ(rec.shown[3].text,
               QStringLiteral("無法開啟「https://bank.example/」，請確認電腦上有可以開啟它的程式！"));
 
@@ -147,4 +173,89 @@ TEST(MessagePort, NoticeShowsTheWaitUntilTakenAway)
     ShowNotice(QString());
     EXPECT_FALSE(noticeWindow()->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A desktop without a program for a type is told apart from one that has it.
+TEST(MessagePort, DesktopWithoutAHandlerCannotOpen)
+{
+    TempDir tmp;
+    const QString file = tmp.file(QStringLiteral("報表.xlsx"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        FakeXdgMime none("");
+        EXPECT_FALSE(MsgPort::DesktopCanOpen(QUrl::fromLocalFile(file)));
+        EXPECT_FALSE(MsgPort::DesktopCanOpen(QUrl(QStringLiteral("https://bank.example/"))));
+    }
+    {
+        FakeXdgMime calc("libreoffice-calc.desktop");
+        EXPECT_TRUE(MsgPort::DesktopCanOpen(QUrl::fromLocalFile(file)));
+    }
+}
+
+// Keys typed while the program was busy neither answer the box shown next nor vanish: they
+// reach the window's box after the message is closed.
+TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    int returns = 0;
+    QObject::connect(edit, &QLineEdit::returnPressed, [&returns] { ++returns; });
+
+    for (const auto& [key, text] : {std::pair{Qt::Key_2, QStringLiteral("2")}, std::pair{Qt::Key_Return, QStringLiteral("\r")}}) {
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    bool boxSeen = false;
+    QTimer::singleShot(50, [&boxSeen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxSeen = true;
+        box->button(QMessageBox::No)->click();
+    });
+    MsgPort::QtPort port;
+    EXPECT_EQ(port.message(QStringLiteral("收費資料有異動"), QStringLiteral("檢查"), MsgPort::Icon::Question,
+                           MsgPort::Buttons::YesNo),
+              MsgPort::Answer::No);
+    EXPECT_TRUE(boxSeen);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    EXPECT_EQ(returns, 1);
+}
+
+// A box is at least as wide as its title, and a dialog opens centred on its parent.
+TEST(MessagePort, BoxesShowTheirTitleAndDialogsOpenCentred)
+{
+    const QString title = QStringLiteral("產生虛擬帳號繳款帳單－收費資料檢查結果通知");
+    int width = 0;
+    QTimer::singleShot(50, [&width] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    MsgPort::QtPort port;
+    port.message(QStringLiteral("完成"), title, MsgPort::Icon::Information, MsgPort::Buttons::Ok);
+    EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title));
+
+    QWidget parent;
+    parent.setGeometry(100, 100, 900, 700);
+    parent.show();
+    QDialog dialog(&parent);
+    dialog.resize(300, 200);
+    QPoint centre;
+    QTimer::singleShot(50, [&] {
+        centre = dialog.geometry().center();
+        dialog.accept();
+    });
+    port.modal(&dialog);
+    EXPECT_LE((centre - parent.frameGeometry().center()).manhattanLength(), 4);
 }

@@ -21,8 +21,10 @@ protected:
 
     // A student; columns not given stay NULL.
     struct Student {
-        QString no, name, id, sex, birth, zip, addr, tel, emerName, emerTel, first, endYn, card, remk;
-        QString vrtl;  // "" = 0
+        // Fields left out of a braced list are empty.
+        QString no, name = {}, id = {}, sex = {}, birth = {}, zip = {}, addr = {}, tel = {}, emerName = {}, emerTel = {},
+                first = {}, endYn = {}, card = {}, remk = {};
+        QString vrtl = {};  // "" = 0
     };
     void addStudent(const Student& s);
     void addClass(const QString& no, const QString& name, const QString& type = QString(),

@@ -219,6 +219,24 @@ TEST_F(StudentListsTest, TheStudentListWorkbookKeepsEveryCellAsText)
     EXPECT_EQ(cellType(book, 2, 4), "str");
     EXPECT_EQ(cellType(book, 2, 1), "str");
     EXPECT_EQ(book["max_row"].toInt(), 3);
+    // Printed as the templates print: A4, one page wide, the heading row on every page; four
+    // narrow columns fit a portrait page.
+    const QJsonObject page = book["page"].toObject();
+    EXPECT_EQ(page["paper"].toVariant().toInt(), 9);
+    EXPECT_EQ(page["orientation"].toString(), "portrait");
+    EXPECT_TRUE(page["fitToPage"].toBool());
+    EXPECT_EQ(page["fitToWidth"].toVariant().toInt(), 1);
+    EXPECT_EQ(page["fitToHeight"].toVariant().toInt(), 0);
+    EXPECT_EQ(page["titleRows"].toString(), "1:1");
+
+    // A list wider than a portrait page prints landscape.
+    QList<QStringList> wide{{}, {}};
+    for (int c = 0; c < 14; ++c) {
+        wide[0] << QStringLiteral("地址%1").arg(c);
+        wide[1] << QStringLiteral("台北市中正區重慶南路一段%1號").arg(c);
+    }
+    const QJsonObject wideBook = readWorkbook(WriteStudentListWorkbook(wide, QStringLiteral("新細明體")));
+    EXPECT_EQ(wideBook["page"].toObject()["orientation"].toString(), "landscape");
 }
 
 TEST_F(StudentListsTest, ThePrintMenuWorksOnTheListedStudents)

@@ -73,7 +73,7 @@ bool PrintedReport::writePdf(const QString& pdfPath, QString* error) const
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setPageLayout(pageLayout());
-        writer.setTitle(reportName());
+        writer.setTitle(title());
         writer.setCreator(QStringLiteral("Dovura"));
         if (!paintAll(&writer, kPdfResolution, error))
             return false;
@@ -96,7 +96,7 @@ bool PrintedReport::print(QPrinter* printer, QString* error) const
     printer->setFullPage(true);
     printer->setPageLayout(pageLayout());
     if (printer->docName().isEmpty())
-        printer->setDocName(reportName());
+        printer->setDocName(title());
     return paintAll(printer, printer->resolution(), error);
 }
 
@@ -107,11 +107,11 @@ int PrintedReport::showPreview(QWidget* parent, const std::function<int(QDialog*
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout());
-    printer.setDocName(reportName());
+    printer.setDocName(title());
 
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("frmReportPreview"));
-    dialog.setWindowTitle(reportName());
+    dialog.setWindowTitle(title());
     dialog.setWindowState(Qt::WindowMaximized);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [this](QPrinter* p) { print(p); });
@@ -120,10 +120,11 @@ int PrintedReport::showPreview(QWidget* parent, const std::function<int(QDialog*
         QAction* exportPdf = bar->addAction(QStringLiteral("匯出 PDF"));
         exportPdf->setObjectName(QStringLiteral("actExportPdf"));
         QObject::connect(exportPdf, &QAction::triggered, &dialog, [&, this] {
-            const QString folder =
-                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            const QString folder = !exportFolder_.isEmpty()
+                ? exportFolder_
+                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             QFileDialog files(&dialog, QStringLiteral("匯出 PDF"),
-                              QDir(folder).filePath(reportName() + QStringLiteral(".pdf")),
+                              QDir(folder).filePath(title() + QStringLiteral(".pdf")),
                               QStringLiteral("PDF (*.pdf)"));
             files.setObjectName(QStringLiteral("dlgExportPdf"));
             files.setOption(QFileDialog::DontUseNativeDialog);

@@ -24,6 +24,12 @@ public:
     PrintedReport& operator=(const PrintedReport&) = delete;
 
     virtual QString reportName() const = 0;  // the report file's name without folder or ending
+    // What the user sees the print called (preview caption, document and PDF title, the
+    // proposed export file name): the set title, else the report's name.
+    void setTitle(const QString& title) { title_ = title; }
+    QString title() const { return title_.isEmpty() ? reportName() : title_; }
+    // Where the preview's "匯出 PDF" proposes to save; the user's documents folder when empty.
+    void setExportFolder(const QString& folder) { exportFolder_ = folder; }
     virtual QString workTableName() const = 0;
     virtual WorkDatabase workDatabase() const = 0;
     // Paper and orientation; margins are the layout's own, so the page is used whole.
@@ -57,4 +63,5 @@ protected:
 private:
     bool paintAll(QPagedPaintDevice* device, qreal dpi, QString* error) const;
     WorkTable table_;
+    QString title_, exportFolder_;
 };

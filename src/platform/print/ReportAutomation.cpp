@@ -1,5 +1,7 @@
 #include "ReportAutomation.h"
 
+#include <utility>
+
 #include "PrintedReport.h"
 #include "ReportCatalog.h"
 
@@ -68,6 +70,7 @@ std::unique_ptr<ReportDocument> ReportApplication::OpenReport(const QString& rep
 
 int ReportApplication::PrintOut(qint16& jobNumber)
 {
+    const QString title = std::exchange(title_, QString());
     const auto it = jobs_.find(jobNumber);
     if (jobNumber == 0 || it == jobs_.end()) {
         fail(QStringLiteral("報表工作不存在：%1").arg(jobNumber));
@@ -77,6 +80,8 @@ int ReportApplication::PrintOut(qint16& jobNumber)
     if (!doc.read_ && (doc.tried_ || !doc.ReadRecords()))
         return 0;
     PrintedReport& report = doc.report();
+    report.setTitle(title);
+    report.setExportFolder(exportFolder_);
     if (output_ == ReportOutput::PdfFile) {
         const QString folder = pdfFolder_.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)

@@ -45,6 +45,11 @@ public:
     void setWorkDatabases(const WorkDatabasePaths& paths) { paths_ = paths; }
     const WorkDatabasePaths& workDatabases() const { return paths_; }
     void setOutput(ReportOutput output, const QString& pdfFolder = QString());
+    // The title of the next print out (what is printed, "Velmont代收繳款單_113年09月"); each
+    // PrintOut uses it once. Without one a print is called by its report's name.
+    void setDocumentTitle(const QString& title) { title_ = title; }
+    // Where the preview proposes to export a PDF (the installation's report folder).
+    void setExportFolder(const QString& folder) { exportFolder_ = folder; }
     ReportOutput output() const { return output_; }
     // Shows modal windows (the program passes ShowModal of the message port).
     void setModalRunner(std::function<int(QDialog*)> run) { runModal_ = std::move(run); }
@@ -73,6 +78,7 @@ private:
     WorkDatabasePaths paths_;
     ReportOutput output_ = ReportOutput::Preview;
     QString pdfFolder_;
+    QString title_, exportFolder_;
     std::function<int(QDialog*)> runModal_;
     std::function<void(const QString&)> report_;
     std::map<qint16, ReportDocument*> jobs_;

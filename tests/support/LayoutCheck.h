@@ -1,0 +1,10 @@
+#pragma once
+// Whether a shown window shows its texts whole: no label, button or column heading narrower
+// than its text, no two controls over each other, none under a status, tool or menu bar.
+#include <QStringList>
+
+class QWidget;
+
+// One line per problem ("frmX: label lblY 「班級：」 needs 52 px, has 40"); empty when none.
+// The window must be shown (offscreen will do) so that its layouts have placed everything.
+QStringList LayoutProblems(QWidget* window);
