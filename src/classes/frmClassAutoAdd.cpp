@@ -1,4 +1,6 @@
 #include "frmClassAutoAdd.h"
+
+#include "LabelFit.h"
 #include "ClassWindowMenus.h"
 
 #include "ClassPick.h"
@@ -177,6 +179,7 @@ frmClassAutoAdd::frmClassAutoAdd(QWidget* parent) : QDialog(parent)
     connect(cmdMove_Out_All, &QPushButton::clicked, this, &frmClassAutoAdd::cmdMove_Out_All_Click);
     connect(cmdMove_In, &QPushButton::clicked, this, &frmClassAutoAdd::cmdMove_In_Click);
     InstallFieldConventions(this);
+    FitLabelsToText(this);
     SetFieldConventions(txtDesc, false);
 
     // Form_Load

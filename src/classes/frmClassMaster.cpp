@@ -1,4 +1,6 @@
 #include "frmClassMaster.h"
+
+#include "LabelFit.h"
 #include "ClassWindowMenus.h"
 
 #include "CellChecks.h"
@@ -188,6 +190,7 @@ frmClassMaster::frmClassMaster(QWidget* parent) : QDialog(parent)
     connect(cmdDEL_LINE, &QPushButton::clicked, this, [this] { cmdDEL_LINE_Click(0); });
 
     InstallFieldConventions(this);
+    FitLabelsToText(this);
     SetFieldConventions(txtREMK, true);
     setTabOrder(txtCLASS_NO, txtCLASS_NAME_CHI);
     setTabOrder(txtCLASS_NAME_CHI, cboCLASS_TYPE);

@@ -242,8 +242,10 @@ void frmFeeResult::FormatFeeGrid()
     const struct {
         const char* field;
         int twips;
-    } widths[] = {{"STUD_NO", 1215}, {"NAME_CHI", 1035}, {"FEE_CODE", 870}, {"FEE_DESC", 1275}, {"ORI_FEE_AMT", 1125},
-                  {"ADJ_AMT", 900},  {"FEE_AMT", 915},   {"ADJ_CODE", 870}, {"ADJ_DESC", 1290}, {"REMK", 3015}};
+    } widths[] = {{"STUD_NO", 1215}, {"NAME_CHI", 1035}, {"FEE_CODE", 960}, {"FEE_DESC", 1275}, {"ORI_FEE_AMT", 1125},
+                  {"ADJ_AMT", 900},  {"FEE_AMT", 915},   {"ADJ_CODE", 960}, {"ADJ_DESC", 1290}, {"REMK", 2835}};
+    // The two code columns are 90 twips wider than on the original form, so that their headings
+    // show whole at the font here; the remark gives up the room.
     for (const auto& w : widths)
         trg_Detl_grid->setFieldWidth(FieldIndex(QString::fromLatin1(w.field)), Twips(w.twips));
 }

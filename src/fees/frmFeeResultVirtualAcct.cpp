@@ -200,6 +200,7 @@ void frmFeeResultVirtualAcct::buildControls()
 
     // The month with its commands.
     auto* monthRow = new QHBoxLayout;
+    monthRow->setContentsMargins(Twips(120), 0, 0, 0);  // the labels clear of the window's edge
     monthRow->addWidget(label(this, QStringLiteral("年月："), true));
     txtFEE_YM_YY = lineBox(this, "txtFEE_YM_YY", 600);
     txtFEE_YM_YY->setMaxLength(3);
@@ -222,6 +223,7 @@ void frmFeeResultVirtualAcct::buildControls()
 
     // The class.
     auto* classRow = new QHBoxLayout;
+    classRow->setContentsMargins(Twips(120), 0, 0, 0);  // the labels clear of the window's edge
     classRow->addWidget(label(this, QStringLiteral("班級：")));
     txtCLASS_NO = lineBox(this, "txtCLASS_NO", 1500);
     classRow->addWidget(txtCLASS_NO);
@@ -241,6 +243,7 @@ void frmFeeResultVirtualAcct::buildControls()
 
     // The student.
     auto* studRow = new QHBoxLayout;
+    studRow->setContentsMargins(Twips(120), 0, 0, 0);  // the labels clear of the window's edge
     studRow->addWidget(label(this, QStringLiteral("學號／學生姓名：")));
     txtSTUD_NO = lineBox(this, "txtSTUD_NO", 1500);
     studRow->addWidget(txtSTUD_NO);

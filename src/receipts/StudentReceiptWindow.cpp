@@ -1,5 +1,7 @@
 #include "StudentReceiptWindow.h"
 
+#include "LabelFit.h"
+
 #include "CellChecks.h"
 #include "FeeCalc.h"
 #include "ClassPick.h"
@@ -194,8 +196,9 @@ StudentReceiptWindow::StudentReceiptWindow(Kind kind, const QString& name, const
     addLabel(frame, QStringLiteral("/"), 3570, fy, 150, nullptr, Qt::AlignCenter);
     edit(frame, "txtBIRTH_DATE_DD", 3720, fy, 400, true);
     addLabel(frame, QStringLiteral("（民國）"), 4140, fy, 900, nullptr, Qt::AlignLeft | Qt::AlignVCenter);
-    addLabel(frame, QStringLiteral("郵遞區號："), 5060, fy, 1100);
-    edit(frame, "txtCONT_ZIP", 6180, fy, 700, true);
+    // 60 twips more than on the original form: the label's text needs them at the font here.
+    addLabel(frame, QStringLiteral("郵遞區號："), 5060, fy, 1160);
+    edit(frame, "txtCONT_ZIP", 6240, fy, 700, true);
     fy += 400;
     addLabel(frame, QStringLiteral("地址："), 60, fy, 900);
     edit(frame, "txtCONT_ADDR", 980, fy, 5200, true);
@@ -217,6 +220,7 @@ StudentReceiptWindow::StudentReceiptWindow(Kind kind, const QString& name, const
     for (const char* watched : {"txtSTUD", "txtRECE_AMT", "txtRECE_DATE_MM", "txtRECE_DATE_DD"})
         box(QString::fromLatin1(watched))->installEventFilter(this);
     InstallFieldConventions(this);
+    FitLabelsToText(this);
 
     // Rights, unless the class receipt window opened this one to show a student.
     if (!(entry && gFeeReceiveCaller == kViewerCaller))

@@ -85,8 +85,9 @@ public:
     }
     ~TypeAhead() override
     {
-        QWidget* target = QApplication::focusWidget();
-        for (auto& e : held_) {
+        // To the box they were typed into, else to where the focus is now.
+        for (auto& [to, e] : held_) {
+            QObject* target = to ? static_cast<QObject*>(to) : QApplication::focusWidget();
             if (target)
                 QCoreApplication::postEvent(target, e.release());
         }
@@ -103,8 +104,9 @@ protected:
                 return false;
             if (event->type() != QEvent::ShortcutOverride) {
                 const auto* k = static_cast<QKeyEvent*>(event);
-                held_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
-                                                            k->isAutoRepeat(), k->count()));
+                held_.emplace_back(QPointer<QWidget>(static_cast<QWidget*>(watched)),
+                                   std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
+                                                               k->isAutoRepeat(), k->count()));
             }
             return true;
         }
@@ -119,7 +121,7 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<QKeyEvent>> held_;
+    std::vector<std::pair<QPointer<QWidget>, std::unique_ptr<QKeyEvent>>> held_;
 };
 
 // Wide enough for its title, which the title bar would otherwise cut to "...".

@@ -69,7 +69,7 @@ TEST_F(CodeExport, BankSettingsExportAllNineColumnsAsStored)
     EXPECT_EQ(page["paper"].toVariant().toInt(), 9);
     EXPECT_EQ(page["orientation"].toString(), "landscape");
     EXPECT_TRUE(page["fitToPage"].toBool());
-    EXPECT_EQ(page["titleRows"].toString(), "1:1");
+    EXPECT_EQ(page["titleRows"].toString(), "$1:$1");
     const QStringList headers{"銀行代碼", "銀行簡稱", "設定金額(起)", "設定金額(迄)", "虛擬帳號之企業代碼",
                               "虛擬帳號之銀行代碼", "學生負擔金額", "園所負擔金額", "備註"};
     for (int c = 1; c <= 9; ++c)

@@ -33,6 +33,7 @@
 #include "basDate.h"
 #include "basProcess.h"
 #include "frmClassMaster.h"
+#include "frmClassMasterSelect.h"
 #include "frmCodeMatain.h"
 #include "frmCorpMaster.h"
 #include "frmFeeReceiveVirtualAcct.h"
@@ -911,6 +912,13 @@ TEST_F(SchoolMonth, EveryWindowShowsItsTextsWhole)
         }
     }
     rec.onModal = {};
+    // The class pick list of the "..." buttons.
+    {
+        frmClassMasterSelect pick;
+        pick.show();
+        QApplication::processEvents();
+        problems << LayoutProblems(&pick);
+    }
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n');
 }

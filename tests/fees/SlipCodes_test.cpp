@@ -138,8 +138,9 @@ TEST(VelmontCodes, FailureLinesAndTheStateLeft)
         const SlipCodeResult r = MakeBarCodesVelmont(in);
         EXPECT_FALSE(r.ok) << c.name;
         expectNoCodes(r);
-        if (!c.line.isEmpty())
+        if (!c.line.isEmpty()) {
             EXPECT_EQ(r.failureLine, c.line) << c.name;
+        }
         EXPECT_EQ(r.tierFound, c.tierValues) << c.name;
         EXPECT_EQ(r.studentFee, c.tierValues ? U(15) : U(0)) << c.name;
     }

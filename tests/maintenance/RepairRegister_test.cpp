@@ -164,7 +164,7 @@ TEST_F(RepairFixture, CorrectionsChangeEveryMatchingRowAndOnlyNamedColumns)
     AddFeeLine("S1", "C1", "01", "3000");
     AddFeeLine("S1", "C1", "01", "3000");
     AddReceipt("S2", "C1", "1500");
-    CustomerPatch p{"20100614001"};
+    CustomerPatch p{"20100614001", QStringLiteral("FeeReceive資料修改"), PatchMarking::Always, {}};
     PatchOp fee = FeeLine(PatchOpKind::FeeLineCorrect, "S1", "C1", "01", "3000");
     fee.newFeeAmt = "2800";
     fee.newAdjAmt = "-200";
@@ -187,7 +187,7 @@ TEST_F(RepairFixture, FailedStatementUndoesThePatchAndLeavesItUnmarked)
 {
     AddFeeLine("S1", "C1", "01", "-500");
     AddFeeLine("S2", "C1", "01", "-700");
-    CustomerPatch p{"20100519001", "學費資料特殊處理"};
+    CustomerPatch p{"20100519001", "學費資料特殊處理", PatchMarking::Always, {}};
     p.ops << FeeLine(PatchOpKind::FeeLineDelete, "S1", "C1", "01", "-500")
           << FeeLine(PatchOpKind::FeeLineDelete, "S2", "C1", "01", "-700");
     SetRepairSet({{{"22223333", "甲", {p}}}, ""});

@@ -227,7 +227,7 @@ TEST_F(StudentListsTest, TheStudentListWorkbookKeepsEveryCellAsText)
     EXPECT_TRUE(page["fitToPage"].toBool());
     EXPECT_EQ(page["fitToWidth"].toVariant().toInt(), 1);
     EXPECT_EQ(page["fitToHeight"].toVariant().toInt(), 0);
-    EXPECT_EQ(page["titleRows"].toString(), "1:1");
+    EXPECT_EQ(page["titleRows"].toString(), "$1:$1");
 
     // A list wider than a portrait page prints landscape.
     QList<QStringList> wide{{}, {}};

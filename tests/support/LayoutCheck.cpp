@@ -134,9 +134,11 @@ QStringList LayoutProblems(QWidget* window)
             if (overlap.width() > 1 && overlap.height() > 1)
                 out << QStringLiteral("%1: %2 is under %3").arg(win, nameOf(leaves[i]), nameOf(bar));
         }
-        // Cut by the window's edge.
+        // Cut by the window's edge, or a text against it.
         if (!window->rect().contains(a))
             out << QStringLiteral("%1: %2 reaches past the window's edge").arg(win, nameOf(leaves[i]));
+        else if (auto* l = qobject_cast<QLabel*>(leaves[i]); l && a.left() < 2 && !(l->alignment() & Qt::AlignRight))
+            out << QStringLiteral("%1: %2 「%3」 touches the window's left edge").arg(win, nameOf(l), l->text());
     }
     return out;
 }
