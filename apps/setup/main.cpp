@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "ShippedDatabases.h"
 #include "ShippedTemplates.h"
+#include "basDownLoad.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
             failed << file + ": " + error;
     }
     ok = report(out, "template", made, failed) && ok;
+    // Where the updater DownLoad finds this installation.
+    updater::WriteInstallPath(root);
+    out << "install path recorded: " << updater::RegistryFile() << Qt::endl;
     // Further shipped files are added here, one call each.
     return ok ? 0 : 1;
 }
