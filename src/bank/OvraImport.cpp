@@ -30,14 +30,6 @@ QString TwoDigits(const QString& text)
     return text;
 }
 
-// The condition that a row's RECE_NO is the payment's slip number.
-QString SlipMatch(const QString& receNo)
-{
-    if (receNo.size() == 16)
-        return QStringLiteral("RECE_NO = ") + SqlLiteral(receNo);
-    return QStringLiteral("Substr(RECE_NO, 1, 15) = ") + SqlLiteral(receNo);
-}
-
 struct Student {
     QString studNo, name;
 };
@@ -61,8 +53,11 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
                 return false;
             codes.insert(p.corpCode, n > 0);
         }
-        if (codes.value(p.corpCode))
-            payments << p;
+        if (!codes.value(p.corpCode))
+            continue;
+        if (p.fault.isEmpty())
+            ++plan.records;
+        payments << p;
     }
 
     setup.report(QStringLiteral("檢查檔案內容正確性 ..."));
@@ -73,6 +68,10 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate.isEmpty() ? p.rawReceDate : p.receDate, p.amount,
                                         reason};
         };
+        if (!p.fault.isEmpty()) {
+            refuse(p.fault);
+            continue;
+        }
         if (!IsDate(p.receDate) || !IsDate(p.tranDate)) {
             refuse(NotBookedReason::BadDate);
             continue;
@@ -115,7 +114,7 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         }
         const QString amount = SqlLiteral(p.amount.toString(), 1);
         const QString stud = SqlLiteral(s.studNo);
-        const QString slipWhere = QStringLiteral(" Where STUD_NO = ") + stud + QStringLiteral(" And ") + SlipMatch(p.receNo);
+        const QString slipWhere = QStringLiteral(" Where STUD_NO = ") + stud + QStringLiteral(" And ") + SlipNumberMatch(p.receNo);
         // The fee month: the slip's unless a class of that month has been calculated for a later one.
         QString slipYm = FetchSingleValue(QStringLiteral("Select Max(FEE_YM) From FeeResultPrint") + slipWhere +
                                               QStringLiteral(" And FEE_AMT = ") + amount,
@@ -284,7 +283,22 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     } else {
         p.account = Field(line, seq, 6);
     }
+    // The record must hold every field its layout reads; the number's digits are all there.
+    const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
+    if (line.size() < (p.transfer ? 116 : 81))
+        p.fault = NotBookedReason::BadLength;
+    else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))
+        p.fault = NotBookedReason::BadNumber;
+    else if ((p.fault = AmountFault(p.transfer ? Field(line, 25, 12) : Field(line, 50, 9))).isEmpty())
+        p.fault = AmountFault(p.transfer ? Field(line, 37, 2) : Field(line, 59, 3), false, true);
     return p;
+}
+
+QString SlipNumberMatch(const QString& receNo)
+{
+    if (receNo.size() == 16)
+        return QStringLiteral("RECE_NO = ") + SqlLiteral(receNo);
+    return QStringLiteral("Substr(RECE_NO, 1, 15) = ") + SqlLiteral(receNo);
 }
 
 std::vector<ClassOwing> OrderBySlip(std::vector<SlipClass> classes)
@@ -302,12 +316,8 @@ std::vector<ClassOwing> OrderBySlip(std::vector<SlipClass> classes)
 
 ImportSummary ImportOvraPayments(const ImportSetup& setup)
 {
-    ImportSummary summary;
-    for (const QString& name : WaitingFiles(setup.payDir))
-        ImportPaymentFile(setup, name, [](const bankrec::Line& l) { return IsOvraPaymentLine(l.bytes); },
-                          [&setup](const QString& file, const QList<bankrec::Line>& lines, FilePlan* plan) {
-                              return PlanOvraFile(setup, file, lines, plan);
-                          },
-                          &summary);
-    return summary;
+    return ImportPaymentFolder(setup, [](const bankrec::Line& l) { return IsOvraPaymentLine(l.bytes); },
+                               [&setup](const QString& file, const QList<bankrec::Line>& lines, FilePlan* plan) {
+                                   return PlanOvraFile(setup, file, lines, plan);
+                               });
 }

@@ -29,12 +29,6 @@ QString TwoDigits(const QString& text)
     return text;
 }
 
-// Reads of a file, cached per collection code.
-struct CodeFacts {
-    bool known = false;   // some CorpBankSetting row has the code
-    Currency storeFee;    // fee a store payer bears for the code
-};
-
 }  // namespace
 
 bool SamePrefix(const QString& filePrefix, const QString& caNo) { return TwoDigits(filePrefix) == TwoDigits(caNo); }
@@ -74,7 +68,31 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     } else {
         p.account = Field(line, seq, 8);
     }
+    // The record must hold every field its layout reads.
+    if (line.size() < (p.transfer ? 86 : 53))
+        p.fault = NotBookedReason::BadLength;
+    else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
+        p.fault = NotBookedReason::BadNumber;
+    else
+        p.fault = AmountFault(p.transfer ? Field(line, 44, 12) : Field(line, 33, 9), p.transfer);
     return p;
+}
+
+Currency VelmontPayerFee(const QString& corpCode, const QString& receCode, const QString& velmontBankNo, bool* ok)
+{
+    *ok = true;
+    if (receCode == QLatin1String("2")) {
+        const QStringList row =
+            FirstRowOf(QStringLiteral("Select STUD_AMT From CorpBankSetting Where BANK_NO = '700' Order By AMT_ST"), ok);
+        return row.isEmpty() ? Currency() : Currency::fromText(row[0]);
+    }
+    const QStringList row = FirstRowOf(QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where BANK_NO = ") +
+                                           SqlLiteral(velmontBankNo) + QStringLiteral(" And CORP_CODE = ") +
+                                           SqlLiteral(corpCode) + QStringLiteral(" Order By AMT_ST"),
+                                       ok);
+    if (row.size() == 2 && (row[0] == QLatin1String("627") || row[0] == QLatin1String("6C0")))
+        return Currency::fromText(row[1]);
+    return Currency();
 }
 
 namespace {
@@ -86,45 +104,34 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
     bool ok = true;
     auto stop = [] { return false; };
     // Records of the institution's collection codes.
-    QHash<QString, CodeFacts> codes;
+    QHash<QString, bool> codes;
+    QHash<QString, Currency> fees;  // the payer's fee by code and channel
     QList<VelmontPayment> payments;
     for (const bankrec::Line& l : lines) {
         VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
         p.line = l.number;
         if (!codes.contains(p.corpCode)) {
-            CodeFacts f;
-            f.known = FetchSingleValue(QStringLiteral("Select Count(*) From CorpBankSetting Where CORP_CODE = ") +
-                                           SqlLiteral(p.corpCode),
-                                       &ok)
-                          .toLongLong() > 0;
+            const bool known = FetchSingleValue(QStringLiteral("Select Count(*) From CorpBankSetting Where CORP_CODE = ") +
+                                                    SqlLiteral(p.corpCode),
+                                                &ok)
+                                   .toLongLong() > 0;
             if (!ok)
                 return stop();
-            if (f.known) {
-                const QStringList row = FirstRowOf(
-                    QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where BANK_NO = ") +
-                        SqlLiteral(setup.bankNo) + QStringLiteral(" And CORP_CODE = ") + SqlLiteral(p.corpCode) +
-                        QStringLiteral(" Order By AMT_ST"),
-                    &ok);
-                if (!ok)
-                    return stop();
-                if (row.size() == 2 && (row[0] == QLatin1String("627") || row[0] == QLatin1String("6C0")))
-                    f.storeFee = Currency::fromText(row[1]);
-            }
-            codes.insert(p.corpCode, f);
+            codes.insert(p.corpCode, known);
         }
-        const CodeFacts& f = codes[p.corpCode];
-        if (!f.known)
+        if (!codes.value(p.corpCode))
             continue;
-        if (!p.transfer) {
-            Currency fee = f.storeFee;
-            if (p.receCode == QLatin1String("2")) {
-                const QStringList row = FirstRowOf(
-                    QStringLiteral("Select STUD_AMT From CorpBankSetting Where BANK_NO = '700' Order By AMT_ST"), &ok);
-                if (!ok)
-                    return stop();
-                fee = row.isEmpty() ? Currency() : Currency::fromText(row[0]);
+        if (p.fault.isEmpty()) {
+            ++plan.records;
+            if (!p.transfer) {
+                const QString key = p.corpCode + u'|' + p.receCode;
+                if (!fees.contains(key)) {
+                    fees.insert(key, VelmontPayerFee(p.corpCode, p.receCode, setup.bankNo, &ok));
+                    if (!ok)
+                        return stop();
+                }
+                p.amount -= fees.value(key);
             }
-            p.amount -= fee;
         }
         payments << p;
     }
@@ -136,6 +143,10 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         auto refuse = [&](const QString& reason) {
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason};
         };
+        if (!p.fault.isEmpty()) {
+            refuse(p.fault);
+            continue;
+        }
         if (!IsDate(p.receDate) || !IsDate(p.tranDate)) {
             refuse(NotBookedReason::BadDate);
             continue;
@@ -270,19 +281,18 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
 
 }  // namespace
 
+namespace {
+FilePlanner VelmontPlanner(const ImportSetup& setup)
+{
+    return [&setup](const QString& name, const QList<bankrec::Line>& lines, FilePlan* plan) {
+        return PlanVelmontFile(setup, name, lines, plan);
+    };
+}
+}  // namespace
+
 void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, ImportSummary* summary)
 {
-    ImportPaymentFile(setup, fileName, {},
-                      [&setup](const QString& name, const QList<bankrec::Line>& lines, FilePlan* plan) {
-                          return PlanVelmontFile(setup, name, lines, plan);
-                      },
-                      summary);
+    summary->add(ImportPaymentFile(setup, fileName, {}, VelmontPlanner(setup)));
 }
 
-ImportSummary ImportVelmontPayments(const ImportSetup& setup)
-{
-    ImportSummary summary;
-    for (const QString& name : WaitingFiles(setup.payDir))
-        ImportVelmontFile(setup, name, &summary);
-    return summary;
-}
+ImportSummary ImportVelmontPayments(const ImportSetup& setup) { return ImportPaymentFolder(setup, {}, VelmontPlanner(setup)); }

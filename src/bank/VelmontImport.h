@@ -18,13 +18,21 @@ struct VelmontPayment {
     QString receNo;         // the full virtual account number
     Currency corpAmt;       // 15 unless a store payment takes its fee from the slip or tier
     Currency atmAmt;        // 17 for a transfer from another bank, else 0
+    QString fault;          // why the record breaks its layout ("" when it keeps it)
 };
 
 // One record of a Velmont payment file. hasPrefix: the institution has an account prefix.
+// A record shorter than its layout, with a number that is not 16 characters, or an amount that is
+// not digits within the limit gets its fault (NotBookedReason).
 VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
 
 // True when the prefix read from a file is the institution's (both as two-digit texts).
 bool SamePrefix(const QString& filePrefix, const QString& caNo);
+
+// The fee a payer bears, taken off a collection record's amount: for "POST" the post office's
+// STUD_AMT, for a store the STUD_AMT of the code's first row at the bank when its BANK_CODE is
+// "627" or "6C0", else 0. ok false when a read failed.
+Currency VelmontPayerFee(const QString& corpCode, const QString& receCode, const QString& velmontBankNo, bool* ok);
 
 // Books every file waiting in the payment folder and moves each into the done folder.
 ImportSummary ImportVelmontPayments(const ImportSetup& setup);
