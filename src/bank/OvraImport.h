@@ -27,9 +27,6 @@ QString OvraDate(const QString& field);
 // A record shorter than its layout, with a number of the wrong length or not digits, or an amount
 // or fee that is not digits within the limit gets its fault (NotBookedReason).
 OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix);
-// The condition that a row's RECE_NO is the payment's slip number: all 16 characters, or the
-// first 15 for a transfer record's number without its check digit.
-QString SlipNumberMatch(const QString& receNo);
 
 // A class of the student's fee month as the slips with the paid number show it.
 struct SlipClass {

@@ -29,11 +29,6 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
 // True when the prefix read from a file is the institution's (both as two-digit texts).
 bool SamePrefix(const QString& filePrefix, const QString& caNo);
 
-// The fee a payer bears, taken off a collection record's amount: for "POST" the post office's
-// STUD_AMT, for a store the STUD_AMT of the code's first row at the bank when its BANK_CODE is
-// "627" or "6C0", else 0. ok false when a read failed.
-Currency VelmontPayerFee(const QString& corpCode, const QString& receCode, const QString& velmontBankNo, bool* ok);
-
 // Books every file waiting in the payment folder and moves each into the done folder.
 ImportSummary ImportVelmontPayments(const ImportSetup& setup);
 // One file of the folder; adds what happened to the summary.
