@@ -1,0 +1,47 @@
+#include "AnalysisFixture.h"
+
+#include "basComFunc.h"
+#include "basOdbc.h"
+
+namespace {
+QString OrNull(const QString& t) { return t.isNull() ? QStringLiteral("NULL") : SqlLiteral(t); }
+}  // namespace
+
+void AnalysisFixture::SetUp()
+{
+    StudentFixture::SetUp();
+    exec("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values ('1', 'ATM轉帳')");
+    exec("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values ('6', '便利商店')");
+    exec("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values ('9', '學校自收')");
+    exec("Insert Into CodeClassType (CLASS_TYPE, CLASS_TYPE_DESC) Values ('B', '才藝班')");
+}
+
+void AnalysisFixture::fee(const QString& stud, const QString& cls, const QString& ym, const QString& code,
+                          const QString& amt, const QString& remk)
+{
+    exec(QStringLiteral("Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT, REMK) Values (%1, %2, %3, %4, %5, %6)")
+             .arg(SqlLiteral(ym), SqlLiteral(cls), SqlLiteral(stud), SqlLiteral(code), amt, OrNull(remk)));
+}
+
+void AnalysisFixture::receipt(const QString& stud, const QString& cls, const QString& ym, const QString& date,
+                              const QString& code, const QString& amt, const QString& remk)
+{
+    exec(QStringLiteral("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK) "
+                        "Values (%1, %2, %3, %4, %5, %6, %7)")
+             .arg(SqlLiteral(stud), SqlLiteral(ym), SqlLiteral(cls), SqlLiteral(date), SqlLiteral(code), amt,
+                  OrNull(remk)));
+}
+
+FetchedRows AnalysisFixture::rows(const QString& sql)
+{
+    FetchedRows out;
+    OdbcReader r(sql);
+    while (r.next()) {
+        QStringList row;
+        for (int c = 1; c <= r.columns(); ++c)
+            row << r.text(c);
+        out << row;
+    }
+    EXPECT_TRUE(r.ok()) << sql.toStdString();
+    return out;
+}
