@@ -1,7 +1,12 @@
 #include "AnalysisFixture.h"
 
+#include "RunState.h"
 #include "basComFunc.h"
 #include "basOdbc.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
 
 namespace {
 QString OrNull(const QString& t) { return t.isNull() ? QStringLiteral("NULL") : SqlLiteral(t); }
@@ -9,7 +14,12 @@ QString OrNull(const QString& t) { return t.isNull() ? QStringLiteral("NULL") : 
 
 void AnalysisFixture::SetUp()
 {
-    StudentFixture::SetUp();
+    ReportsFixture::SetUp();
+    gUserRights.clear();
+    gPickStudNo.clear();
+    gStudPickWhere.clear();
+    gStudPickAutoQuery = false;
+    exec("Insert Into CodeClassType (CLASS_TYPE, CLASS_TYPE_DESC) Values ('A', '幼幼班')");
     exec("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values ('1', 'ATM轉帳')");
     exec("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values ('6', '便利商店')");
     exec("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values ('9', '學校自收')");
@@ -44,4 +54,31 @@ FetchedRows AnalysisFixture::rows(const QString& sql)
     }
     EXPECT_TRUE(r.ok()) << sql.toStdString();
     return out;
+}
+
+void AnalysisFixture::student(const QString& no, const QString& name, const QString& vrtl)
+{
+    exec(QStringLiteral("Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO) Values (%1, %2, %3)")
+             .arg(SqlLiteral(no), SqlLiteral(name), vrtl));
+}
+
+void AnalysisFixture::addClass(const QString& no, const QString& name, const QString& type, const QString& st,
+                               const QString& end, const QString& endYn)
+{
+    exec(QStringLiteral("Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN) "
+                        "Values (%1, %2, %3, %4, %5, %6)")
+             .arg(SqlLiteral(no), SqlLiteral(name), SqlLiteral(type), SqlLiteral(st), SqlLiteral(end), SqlLiteral(endYn)));
+}
+
+void AnalysisFixture::enrol(const QString& stud, const QString& cls)
+{
+    exec(QStringLiteral("Insert Into StudentClass (STUD_NO, CLASS_NO) Values (%1, %2)").arg(SqlLiteral(stud), SqlLiteral(cls)));
+}
+
+void AnalysisFixture::activate(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }

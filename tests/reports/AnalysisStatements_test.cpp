@@ -32,7 +32,7 @@ protected:
         addClass("A", "大象班", "A");
         addClass("B", "才藝班", "B");
         for (const char* s : {"S1", "S2", "S3", "S4", "S5", "S6"})
-            addStudent({.no = s, .name = QString("生") + s, .vrtl = QString(s).mid(1)});
+            student(s, QString("生") + s, QString(s).mid(1));
         const QString m = "202405";
         // S1/A: 500 and a previous balance of 100, nothing paid
         fee("S1", "A", m, "01", "500");
@@ -161,7 +161,7 @@ protected:
     {
         AnalysisFixture::SetUp();
         for (const char* s : {"S1", "S2"})
-            addStudent({.no = s, .name = s});
+            student(s, s);
         addClass("C1", "甲班", "A");  // no receipt: fee lines of two remarks, one remark only reduced
         addClass("C2", "乙班", "A");  // partly paid
         addClass("C3", "丙班", "A");  // settled by one student's overpayment

@@ -17,7 +17,7 @@ protected:
         exec("Insert Into CodeFee (FEE_CODE, FEE_DESC) Values ('00', '前期餘額')");
         addClass("K1", "大班", "A");
         for (const char* s : {"S1", "S2", "S3", "S4", "S5"})
-            addStudent({.no = s, .name = QString("生") + s});
+            student(s, QString("生") + s);
         // S1 settled in the window; its previous-balance line neither shows nor counts
         fee("S1", "K1", "202403", "01", "3000");
         fee("S1", "K1", "202403", "00", "500");

@@ -182,9 +182,9 @@ TEST_F(ReportBWindow, ClassBoxLookupAndSearch)
 
 TEST_F(ReportBWindow, StudentBoxLookupPickerAndCancelledPick)
 {
-    addStudent({.no = "S1", .name = "王小明"});
-    addStudent({.no = "S2", .name = "王小華"});
-    addStudent({.no = "S12", .name = "李大同"});
+    student("S1", "王小明");
+    student("S2", "王小華");
+    student("S12", "李大同");
     enrol("S2", "A02");
     auto w = open("Report_07", "已銷帳（依學生）分析");
     QLineEdit* stud = box(w.get(), "txtSTUD_NO");
