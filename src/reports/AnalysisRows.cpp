@@ -2,12 +2,46 @@
 
 #include "Currency.h"
 #include "ReportBInput.h"
+#include "ReportCells.h"
+#include "ReportFrame.h"
+#include "basOdbc.h"
 #include "basComFunc.h"
 #include "basDate.h"
 
 #include <functional>
 
 namespace analysis {
+
+FetchedRows ReadRows(const QString& sql, bool* ok)
+{
+    FetchedRows out;
+    OdbcReader r(sql);
+    while (r.next()) {
+        QStringList row;
+        row.reserve(r.columns());
+        for (int c = 1; c <= r.columns(); ++c)
+            row << r.text(c);
+        out << row;
+    }
+    if (ok)
+        *ok = r.ok();
+    return out;
+}
+
+void PutCells(const CellRows& cells, reports::CellSink& sink)
+{
+    for (int k = 1; k <= cells.size(); ++k) {
+        const int row = reports::kFirstDataRow - 1 + k;
+        const QVariantList& c = cells[k - 1];
+        for (int col = 1; col <= c.size(); ++col) {
+            const QVariant& v = c[col - 1];
+            if (v.typeId() == QMetaType::Double)
+                sink.number(row, col, v.toDouble());
+            else if (!v.toString().isEmpty())
+                sink.text(row, col, v.toString());
+        }
+    }
+}
 
 namespace {
 

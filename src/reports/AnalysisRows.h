@@ -12,7 +12,18 @@ struct ReportBInput;
 using FetchedRows = QList<QStringList>;
 using CellRows = QList<QVariantList>;
 
+namespace reports {
+class CellSink;
+}
+
 namespace analysis {
+
+// Every row of a select on pair 1, each column as trimmed text (NULL as ""); *ok false when
+// the statement or a fetch failed (its box has been shown).
+FetchedRows ReadRows(const QString& sql, bool* ok);
+// Puts data row k (from 1) of the cells into sheet row 6 + k: numbers as numbers, texts that
+// are not empty as text.
+void PutCells(const CellRows& cells, reports::CellSink& sink);
 
 // Unpaid by student ("Report_04", payment window and student filter) and by class
 // ("Report_05", neither): eleven columns: STUD_NO, CLASS_NO, FEE_YM, RECE_CODE, receipt amount,

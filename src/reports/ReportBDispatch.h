@@ -18,3 +18,7 @@ struct ReportBWriterEntry {
 const ReportBWriterEntry* ReportBWriterOf(const QString& rptId);
 // Every id with a writer, in the table's order.
 QStringList ReportBWriterIds();
+
+// Registers the analysis report window frmReportB with the program dispatch under every id
+// of the table; the window's other ids keep saying that they are not built.
+void RegisterReportBWindow();

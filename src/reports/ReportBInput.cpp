@@ -1,18 +1,12 @@
 #include "ReportBInput.h"
 
+#include "ReportFrame.h"
 #include "RunState.h"
 #include "basDate.h"
 
 namespace {
 
 QString BoundDate(const DateBoxes& d) { return d.yy.isEmpty() ? QString() : AdDateOfBoxes(d); }
-
-QString BoundText(const DateBoxes& d)
-{
-    if (d.yy.trimmed().isEmpty())
-        return QString();
-    return d.yy.trimmed() + QLatin1Char('/') + d.mm.trimmed() + QLatin1Char('/') + d.dd.trimmed();
-}
 
 // One date of the window: empty, incomplete or a date that must be real.
 bool CheckDate(const DateBoxes& d, const QString& label, const QString& boxPrefix, bool emptyAllowed,
@@ -48,16 +42,10 @@ bool CheckDate(const DateBoxes& d, const QString& label, const QString& boxPrefi
 QString ReportBInput::startDate() const { return BoundDate(start); }
 QString ReportBInput::endDate() const { return BoundDate(end); }
 
-QString ReportBInput::classLine() const
-{
-    if (classNo.trimmed().isEmpty())
-        return QStringLiteral("班級：全部班級");
-    return QStringLiteral("班級：") + classNo.trimmed() + QLatin1Char('-') + className.trimmed();
-}
-
 QString ReportBInput::paymentWindowLine() const
 {
-    return QStringLiteral("繳款日期：") + BoundText(start) + QStringLiteral(" ～ ") + BoundText(end);
+    return reports::RangeLine(QStringLiteral("繳款日期："), reports::HeaderDate(start.yy, start.mm, start.dd),
+                              reports::HeaderDate(end.yy, end.mm, end.dd));
 }
 
 ReportCheck CheckReportInputs(const ReportBInput& in, int mode)

@@ -26,10 +26,7 @@ struct ReportBInput {
     // A bound of the payment window as "YYYYMMDD", "" when its year box is empty.
     QString startDate() const;
     QString endDate() const;
-    // "班級：" number "-" name, or "班級：全部班級".
-    QString classLine() const;
-    // "繳款日期：" start " ～ " end, each bound as its trimmed boxes joined by "/", a bound whose
-    // year box is blank left out.
+    // "繳款日期：" start " ～ " end, a bound whose year box is blank left out.
     QString paymentWindowLine() const;
 };
 

@@ -5,6 +5,7 @@
 #include "ProgramDispatch.h"
 #include "ReportBDispatch.h"
 #include "ReportBSetup.h"
+#include "ReportFrame.h"
 #include "RunState.h"
 #include "StudentSearch.h"
 #include "WindowConventions.h"
@@ -174,10 +175,7 @@ frmReportB::frmReportB(QWidget* parent) : QDialog(parent)
     setWindowTitle(gRptTitle + QStringLiteral("列印"));
     CenterForm(this);
     LoadUserRights(gRptID, gUserID);
-    box("txtRPT_SIGN")->setText(FetchSingleValue(QStringLiteral("Select SIGN_TEXT From UserSign ") +
-                                                 QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
-                                                 QStringLiteral(" And PROG_ID = ") + SqlLiteral(gRptID) +
-                                                 QStringLiteral(" And REPT_ID = ") + SqlLiteral(gRptID)));
+    box("txtRPT_SIGN")->setText(reports::LoadSignerText(gUserID, gRptID));
     SetUpReportForm();
 }
 

@@ -55,7 +55,3 @@ private:
     QStringList classTypes_;  // entry k of the list is classTypes_[k + 1]
     bool mStudBoxEntered_ = false;
 };
-
-// Registers frmReportB with the program dispatch under every report id that has a writer; the
-// other ids of the window keep saying that they are not built.
-void RegisterReportBWindow();

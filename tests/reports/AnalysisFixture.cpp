@@ -44,15 +44,9 @@ void AnalysisFixture::receipt(const QString& stud, const QString& cls, const QSt
 
 FetchedRows AnalysisFixture::rows(const QString& sql)
 {
-    FetchedRows out;
-    OdbcReader r(sql);
-    while (r.next()) {
-        QStringList row;
-        for (int c = 1; c <= r.columns(); ++c)
-            row << r.text(c);
-        out << row;
-    }
-    EXPECT_TRUE(r.ok()) << sql.toStdString();
+    bool ok = false;
+    const FetchedRows out = analysis::ReadRows(sql, &ok);
+    EXPECT_TRUE(ok) << sql.toStdString();
     return out;
 }
 

@@ -4,7 +4,15 @@
 
 #include "ClassStatusRows.h"
 #include "ReportBInput.h"
+#include "ReadBack.h"
+#include "ReportTemplates.h"
+#include "RunState.h"
 #include "Workbook.h"
+#include "frmReportB.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
 
 using namespace classbook;
 
@@ -133,4 +141,81 @@ TEST(WriteStatusRows, FirstRowCellsMergedOverTheStudent)
     EXPECT_EQ(s.text(10, 9), "100/03/01");
     EXPECT_EQ(s.mergedRanges(), QList<xlsx::CellRange>({{6, 1, 7, 1}, {6, 2, 7, 2}, {6, 3, 7, 3}, {6, 8, 7, 8},
                                                         {9, 1, 11, 1}, {9, 2, 11, 2}, {9, 3, 11, 3}, {9, 8, 11, 8}}));
+}
+
+// Printed through the window from the shipped template: two sheets a class, read back.
+TEST_F(ClassStatus, WorkbookOfEveryClass)
+{
+    addClass("K2", "中/班", "A");
+    gRptID = "Report_18";
+    gRptTitle = "班級學費已銷未銷總表";
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('CLERK', 'Report_18', 'P')");
+    ASSERT_TRUE(templates::MakeShippedTemplate("Report_18", gRptTemplateDir));
+    QStringList statuses;
+    {
+        frmReportB w;
+        w.ReportStatus("x");
+        w.mnuPrint_Click();  // no dates: every receipt counts
+        statuses << w.findChild<QStatusBar*>("stbStatus")->findChild<QLabel*>()->text();
+    }
+    ASSERT_EQ(rec.openedPaths().size(), 1) << messages().join('|').toStdString();
+    ReadBack rb(rec.openedPaths().first());
+    EXPECT_EQ(rb.sheetNames(), QStringList({"1-大班(已銷)", "2-大班(未銷)", "3-中|班(已銷)", "4-中|班(未銷)"}));
+    EXPECT_EQ(rb.active(), "1-大班(已銷)");
+    auto str = [](const QJsonObject& s, const char* ref) { return ReadBack::cell(s, ref)["v"].toString(); };
+    const QJsonObject settled = rb.sheet("1-大班(已銷)"), owing = rb.sheet("2-大班(未銷)"), empty = rb.sheet("3-中|班(已銷)");
+    EXPECT_EQ(str(settled, "A1"), "快樂幼兒園");
+    EXPECT_EQ(str(settled, "A2"), "班級：大班");
+    EXPECT_EQ(str(settled, "A3"), "繳費狀況：已銷帳");
+    EXPECT_EQ(str(settled, "A4"), "");
+    EXPECT_EQ(str(settled, "J3"), "列印日期：114/03/15");
+    EXPECT_EQ(str(settled, "J4"), "列印時間：14:05:09");
+    // S1 (fee line and receipt), S3 (a receipt only), S4 (fee line and two equal receipts)
+    EXPECT_EQ(str(settled, "B6"), "S1");
+    EXPECT_EQ(ReadBack::cell(settled, "A6")["t"].toString(), "n");
+    EXPECT_EQ(ReadBack::cell(settled, "H8")["v"].toDouble(), -500);
+    EXPECT_EQ(str(settled, "B9"), "S4");
+    EXPECT_EQ(ReadBack::cell(settled, "G11")["v"].toDouble(), 1000);
+    EXPECT_TRUE(ReadBack::merges(settled).contains("H9:H11"));
+    EXPECT_EQ(ReadBack::cell(settled, "F6")["fmt"].toString(), "#,##0");
+    // S2 and S5 owe; A3 in red
+    EXPECT_EQ(str(owing, "A3"), "繳費狀況：未銷帳");
+    EXPECT_EQ(ReadBack::cell(owing, "A3")["color"].toString(), "FFFF0000");
+    EXPECT_EQ(str(owing, "B6"), "S2");
+    EXPECT_EQ(ReadBack::cell(owing, "H6")["v"].toDouble(), 1000);
+    EXPECT_EQ(str(owing, "B8"), "S5");
+    // the middle class has nobody settled: its heading cells only
+    EXPECT_EQ(str(empty, "A2"), "班級：中/班");
+    EXPECT_TRUE(ReadBack::cell(empty, "A6")["v"].isNull());
+    EXPECT_EQ(str(rb.sheet("4-中|班(未銷)"), "B6"), "S1");
+    // no signers and no signer memory; the last status text cleared
+    EXPECT_EQ(count("Select Count(*) From UserSign"), 0);
+    EXPECT_EQ(statuses, QStringList({""}));
+}
+
+TEST_F(ClassStatus, NoClassGivesTheTemplateSheetAndAnUnknownClassItsHeadings)
+{
+    gRptID = "Report_18";
+    gRptTitle = "班級學費已銷未銷總表";
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('CLERK', 'Report_18', 'P')");
+    ASSERT_TRUE(templates::MakeShippedTemplate("Report_18", gRptTemplateDir));
+    {
+        frmReportB w;
+        w.findChild<QLineEdit*>("txtCLASS_NO")->setText("K9");
+        w.findChild<QLineEdit*>("txtCLASS_NAME_CHI")->setText("九班");
+        w.mnuPrint_Click();
+    }
+    exec("Delete From ClassMaster");
+    {
+        frmReportB w;
+        w.mnuPrint_Click();
+    }
+    ASSERT_EQ(rec.openedPaths().size(), 2) << messages().join('|').toStdString();
+    ReadBack unknown(rec.openedPaths()[0]);
+    EXPECT_EQ(unknown.sheetNames(), QStringList({"1-九班(已銷)", "2-九班(未銷)"}));
+    EXPECT_EQ(ReadBack::cell(unknown.first(), "A2")["v"].toString(), "班級：九班");
+    ReadBack none(rec.openedPaths()[1]);
+    EXPECT_EQ(none.sheetNames(), QStringList({"Sheet1"}));
+    EXPECT_TRUE(ReadBack::cell(none.first(), "A1")["v"].isNull());
+    EXPECT_EQ(ReadBack::cell(none.first(), "A5")["v"].toString(), "序號");
 }

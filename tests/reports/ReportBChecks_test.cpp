@@ -62,16 +62,11 @@ TEST(CheckReportInputs, OneRowPerMessageWithItsFocus)
     }
 }
 
-TEST(ReportBInput, HeaderLinesAndWindowBounds)
+TEST(ReportBInput, WindowBoundsAndTheirLine)
 {
     ReportBInput in;
-    EXPECT_EQ(in.classLine(), "班級：全部班級");
     in.classNo = "   ";
-    EXPECT_EQ(in.classLine(), "班級：全部班級");
     EXPECT_EQ(in.classFilter(), "");
-    in.classNo = " A01 ";
-    in.className = "大象班 ";
-    EXPECT_EQ(in.classLine(), "班級：A01-大象班");
     in.start = {" 113", "5", "01"};
     EXPECT_EQ(in.paymentWindowLine(), "繳款日期：113/5/01 ～ ");
     EXPECT_EQ(in.startDate(), "20240501");
@@ -80,6 +75,9 @@ TEST(ReportBInput, HeaderLinesAndWindowBounds)
     EXPECT_EQ(in.paymentWindowLine(), "繳款日期：113/5/01 ～ 113/06/3");
     EXPECT_EQ(in.endDate(), "20240603");
     in.start = {};
+    EXPECT_EQ(in.paymentWindowLine(), "繳款日期： ～ 113/06/3");
+    in.start = {" ", "1", "1"};  // a blank year takes part (1911) but is left out of the line
+    EXPECT_EQ(in.startDate(), "19110101");
     EXPECT_EQ(in.paymentWindowLine(), "繳款日期： ～ 113/06/3");
 }
 

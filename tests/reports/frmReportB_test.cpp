@@ -3,6 +3,7 @@
 #include "AnalysisFixture.h"
 
 #include "ProgramDispatch.h"
+#include "ReportBDispatch.h"
 #include "ReportBInput.h"
 #include "RunState.h"
 #include "basDate.h"
@@ -172,7 +173,7 @@ TEST_F(ReportBWindow, ClassBoxLookupAndSearch)
     cls->setText("大象");
     w->cmdCLASS_NO_Click();
     ASSERT_EQ(clauses.size(), 2);
-    EXPECT_TRUE(clauses[0].contains("CLASS_TYPE = 'A'")) << clauses[0];
+    EXPECT_TRUE(clauses[0].contains("CLASS_TYPE = 'A'")) << clauses[0].toStdString();
     EXPECT_EQ(clauses[1], " Where 1=1  Order By END_YN, CLASS_NO ");
     cls->setText("美術");
     w->cmdCLASS_NO_Click();
@@ -207,7 +208,7 @@ TEST_F(ReportBWindow, StudentBoxLookupPickerAndCancelledPick)
     Leave(stud);
     EXPECT_EQ(pickers, 1);
     EXPECT_TRUE(gStudPickAutoQuery);
-    EXPECT_TRUE(gStudPickWhere.startsWith(" And (STUD_NO Like '%S1%'")) << gStudPickWhere;
+    EXPECT_TRUE(gStudPickWhere.startsWith(" And (STUD_NO Like '%S1%'")) << gStudPickWhere.toStdString();
     EXPECT_EQ(stud->text(), "S1");
     EXPECT_EQ(name->text(), "王小明");
     // leaving again without having entered the box: no picker, the name stays
