@@ -398,37 +398,20 @@ void frmReportB::leaveStudentBox()
     }
     const bool entered = mStudBoxEntered_;
     mStudBoxEntered_ = false;
-    const QString condition = studentCondition(studBox->text());
-    const QString from = QStringLiteral(" From StudentMaster Where 1=1") + condition;
-    bool ok = false;
-    const long long n = LeadingNumber(FetchSingleValue(QStringLiteral("Select Count(*)") + from, &ok));
-    if (!ok)
-        return;
-    if (n == 0) {
-        inform(QStringLiteral("無此資料"));
-        box("txtNAME_CHI")->clear();
-        studBox->setFocus();
-        return;
-    }
-    if (n == 1) {
-        QueryStudentInfo(FetchSingleValue(QStringLiteral("Select STUD_NO") + from));
-        return;
-    }
-    if (!entered)
-        return;
-    const QString picked = PickStudent(this, condition, true);
-    if (!picked.isEmpty())
-        QueryStudentInfo(picked);
-    else
-        showNameOfTypedNumber();
+    findStudent(studBox->text(), entered);
 }
 
 void frmReportB::cmdSTUD_NO_Click()
 {
     mStudBoxEntered_ = false;
-    QLineEdit* studBox = box("txtSTUD_NO");
     // an empty box: only the class limits the students
-    const QString condition = studentCondition(studBox->text().trimmed());
+    findStudent(box("txtSTUD_NO")->text().trimmed(), true);
+}
+
+void frmReportB::findStudent(const QString& typed, bool pickerAllowed)
+{
+    QLineEdit* studBox = box("txtSTUD_NO");
+    const QString condition = studentCondition(typed);
     const QString from = QStringLiteral(" From StudentMaster Where 1=1") + condition;
     bool ok = false;
     const long long n = LeadingNumber(FetchSingleValue(QStringLiteral("Select Count(*)") + from, &ok));
@@ -444,6 +427,8 @@ void frmReportB::cmdSTUD_NO_Click()
         QueryStudentInfo(FetchSingleValue(QStringLiteral("Select STUD_NO") + from));
         return;
     }
+    if (!pickerAllowed)
+        return;
     const QString picked = PickStudent(this, condition, true);
     if (!picked.isEmpty())
         QueryStudentInfo(picked);

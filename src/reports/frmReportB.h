@@ -47,6 +47,9 @@ private:
     // The student search condition for a typed text (the class condition included).
     QString studentCondition(const QString& typed) const;
     void showNameOfTypedNumber();
+    // Counts the students the typed text finds: none says "無此資料", one is taken, several open
+    // the picker when allowed; a cancelled pick shows the name of the typed number.
+    void findStudent(const QString& typed, bool pickerAllowed);
 
     QLabel* status_ = nullptr;
     QComboBox* cboFEE_YM_ = nullptr;
