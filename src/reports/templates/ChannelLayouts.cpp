@@ -3,19 +3,10 @@
 
 namespace templates {
 
-namespace {
-QList<SheetLayout> Plain(const QString& title)
-{
-    SheetLayout l;
-    l.title = title;
-    return {l};
-}
-}  // namespace
-
-QList<SheetLayout> LayoutReport12() { return Plain("依繳費來源(便利超商、銀行、郵局、學校自收、總表)分析"); }
-QList<SheetLayout> LayoutReport13() { return Plain("依繳費來源（便利超商）分析"); }
-QList<SheetLayout> LayoutReport14() { return Plain("依繳費來源（自動轉帳＆銀行代收）分析"); }
-QList<SheetLayout> LayoutReport15() { return Plain("依繳費來源（郵局代收）分析"); }
+QList<SheetLayout> LayoutReport12() { return TitleOnly("依繳費來源(便利超商、銀行、郵局、學校自收、總表)分析"); }
+QList<SheetLayout> LayoutReport13() { return TitleOnly("依繳費來源（便利超商）分析"); }
+QList<SheetLayout> LayoutReport14() { return TitleOnly("依繳費來源（自動轉帳＆銀行代收）分析"); }
+QList<SheetLayout> LayoutReport15() { return TitleOnly("依繳費來源（郵局代收）分析"); }
 
 QList<SheetLayout> LayoutReport16()
 {
