@@ -21,7 +21,7 @@
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
-#include "ReportBDispatch.h"
+#include "ReportWindows.h"
 #include "SlipWindows.h"
 #include "StudentWindows.h"
 
@@ -77,5 +77,5 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
-    RegisterReportBWindow();
+    RegisterReportWindows();
 }
