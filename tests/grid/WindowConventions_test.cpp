@@ -185,7 +185,7 @@ TEST(WindowConventions, HelpOpensTheDocumentOrSaysItIsMissing)
     rec.clear();
     rec.opens.enqueue(false);
     EXPECT_FALSE(OpenHelpDocument("性別代碼資料.doc", dir.path()));
-    EXPECT_EQ(rec.lastText(), QStringLiteral("無法開啟「%1」，請確認電腦上有可以開啟它的程式！").arg(path));
+    EXPECT_EQ(rec.lastText(), QStringLiteral("檔案已存於：%1，但找不到可開啟此檔案的程式。").arg(path));
     // Without a folder of its own the help document is looked for in <root>/說明.
     TempDir root;
     QDir(root.path()).mkpath("ExeFile");
