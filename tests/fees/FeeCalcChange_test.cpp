@@ -4,7 +4,6 @@
 #include "FeeCalcSchool.h"
 
 #include "DetailData.h"
-#include "ShippedTemplates.h"
 #include "WorkbookReadBack.h"
 #include "frmFeeResult.h"
 #include "frmFeeResultChn.h"

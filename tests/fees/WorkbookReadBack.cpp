@@ -1,7 +1,7 @@
 #include "WorkbookReadBack.h"
 
 #include "RunState.h"
-#include "ShippedTemplates.h"
+#include "ReportTemplates.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -31,5 +31,5 @@ bool MakePreviewFolders(const QString& root)
     QDir().mkpath(gRptOutputDir);
     QDir().mkpath(gRptTemplateDir);
     gCorpNameChi = QStringLiteral("快樂幼兒園");
-    return xlsx::MakeShippedTemplate(QStringLiteral("Preview_01"), gRptTemplateDir);
+    return templates::MakeShippedTemplate(QStringLiteral("Preview_01"), gRptTemplateDir);
 }
