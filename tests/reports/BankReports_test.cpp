@@ -326,3 +326,38 @@ TEST_F(BankReportsTest, TemplatesOfTheBankReports)
 }
 
 }  // namespace
+
+namespace {
+
+// The selections' conditions from the window's boxes, as the Parts' worked examples give them.
+TEST(BankReportStatements, ConditionsFromTheBoxes)
+{
+    ReportInputs in;
+    in.stYY = "99";
+    in.stMM = "8";
+    in.stDD = "1";
+    // the deposit window from 99/8/1 with no last date
+    const QString summary = PassbookSummarySql(in, "951");
+    EXPECT_TRUE(summary.contains("M.SAVE_DATE >= '20100801'"));
+    EXPECT_FALSE(summary.contains("M.SAVE_DATE <="));
+    EXPECT_TRUE(summary.contains("S.BANK_NO = '951' And S.CORP_CODE = M.CORP_CODE"));
+    EXPECT_FALSE(summary.contains("FeeResultVirtualAcct"));
+    // a class and a last date; a quote in the class box stays inside its literal
+    in.classNo = "A'1";
+    in.endYY = "100";
+    in.endMM = "1";
+    in.endDD = "5";
+    const QString list = CollectionListSql(in);
+    EXPECT_TRUE(list.contains("M.RECE_DATE >= '20100801' And M.RECE_DATE <= '20110105'"));
+    EXPECT_TRUE(list.contains("V.CLASS_NO = 'A''1'"));
+    EXPECT_TRUE(list.contains("Order By M.CORP_CODE, M.RECE_DATE, M.STUD_NO, M.RECE_CODE"));
+    in.feeYm = "201012";
+    const QString corrections = CorrectionsSql(in);
+    EXPECT_TRUE(corrections.contains("M.FEE_YM = '201012' And M.CLASS_NO = 'A''1'"));
+    EXPECT_TRUE(corrections.contains("Order By M.CLASS_NO, M.FEE_YM, M.STUD_NO, M.RECE_DATE, M.ENTRY_DATE, M.ENTRY_TIME"));
+    const QString uploads = UploadLogSql(in);
+    EXPECT_TRUE(uploads.contains("M.UPLOAD_DATE <> ''"));
+    EXPECT_TRUE(uploads.contains("M.UPLOAD_DATE >= '20100801' And M.UPLOAD_DATE <= '20110105'"));
+}
+
+}  // namespace
