@@ -21,6 +21,7 @@
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
+#include "ReportBDispatch.h"
 #include "SlipWindows.h"
 #include "StudentWindows.h"
 
@@ -76,4 +77,5 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
+    RegisterReportBWindow();
 }
