@@ -361,3 +361,43 @@ TEST(BankReportStatements, ConditionsFromTheBoxes)
 }
 
 }  // namespace
+
+#include "frmReportB.h"
+
+namespace {
+
+// Print in the analysis report window runs each bank report with the window's inputs (its
+// preset dates: the first of the month to today).
+TEST_F(BankReportsTest, TheReportWindowPrintsEachBankReport)
+{
+    exec("Insert Into FeeReceiveUpdate (STUD_NO, CLASS_NO, FEE_YM, RECE_DATE, RECE_CODE, RECE_AMT_ORI, RECE_AMT, "
+         "ENTRY_ID, ENTRY_DATE, ENTRY_TIME) Values ('S001', 'A01', '202612', '20261205', '1', 3000, 2500, 'CLERK', "
+         "'20261206', '093000')");
+    exec("Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT, UPLOAD_DATE, UPLOAD_FILE, MODIFY_ID) "
+         "Values ('202612', 'A01', 'S001', '01', 1, '20261203', '/srv/31_1.txt,/srv/32_1.txt', 'CLERK')");
+    const struct {
+        const char* id;
+        const char* title;
+        const char* cell;
+        const char* value;
+    } cases[] = {
+        {"Report_11", "每月學費計算資料分析", "E8", "32_1.txt"},
+        {"Report_17", "學校自收學費資料修改分析", "H7", "<2500>"},
+        {"Report_19", "學費代收明細表", "F7", "<2500>"},
+        {"Report_20", "Ovra銀行存摺對帳表", "E7", "<2500>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        exec(QString("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('CLERK', '%1', 'P')").arg(c.id));
+        report(c.id, c.title);
+        const QStringList before = rec.openedPaths();
+        frmReportB window;
+        window.mnuPrint_Click();
+        const QStringList opened = rec.openedPaths().mid(before.size());
+        ASSERT_EQ(opened.size(), 1) << rec.texts().join(u'|').toStdString();
+        EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QString(c.title) + "_1151217_"));
+        EXPECT_EQ(Str(ReadBack(opened[0]).first(), c.cell), QString::fromUtf8(c.value));
+    }
+}
+
+}  // namespace
