@@ -492,3 +492,19 @@ TEST_F(RereadTest, AnInsertedRowsFeeMonthFollowsTheImport)
 }
 
 }  // namespace
+
+namespace {
+
+// Neither a printed slip nor a tier holds the amount: no bank code, no payer's fee, and for a
+// store payment no institution fee.
+TEST_F(RereadTest, AnAmountOutsideEveryTierIsInsertedWithoutBankFees)
+{
+    velmontFile("VA20261206.txt",
+                Lines({VCollection("20261207", "20261206", kVelmont42, "000150020", QStringLiteral("全家"))}));
+    ovraFile("OV1151207.txt", Lines({OTransfer("01151205", "000000150000", "05", "1", kOvraDue42, "01151205")}));
+    ASSERT_TRUE(RereadProcessedFiles(setup));
+    EXPECT_EQ(history("RECE_CODE, RECE_AMT, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT, ATM_AMT"),
+              (QStringList{"6|150000|9512345||0|0|0", "1|150000|12345||0|15|5"}));
+}
+
+}  // namespace
