@@ -22,6 +22,7 @@
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
 #include "ReportBDispatch.h"
+#include "ReportWindows.h"
 #include "SlipWindows.h"
 #include "StudentWindows.h"
 
@@ -78,4 +79,5 @@ void WireDovuraServices()
     RegisterReceiptWindows();
     RegisterBankWindows();
     RegisterReportBWindow();
+    RegisterReportWindows();
 }
