@@ -77,6 +77,7 @@ bool MakeSchool(School& s, const QString& root, QString* error)
     size.students = 2000;
     size.months = 60;
     size.firstMonth = 202001;
+    size.extraMonthlyFees = 2;  // about 800,000 fee lines
     if (!bench::MakeSyntheticSchool(root + "/Database/Dovura.mdb", size, true, &s.counts, error))
         return false;
     if (!templates::MakeShippedTemplates(root + "/報表格式", error))
