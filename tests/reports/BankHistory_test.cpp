@@ -458,6 +458,8 @@ TEST_F(RereadTest, PaymentsTheImportRefusesAreNotAdded)
                     VTransfer("20261205", "ATM", "000000010000", "9512345060000427", "950"),  // prefix 06
                     VTransfer("20261205", "ATM", "000000010000", "9512345050000099", "950"),  // S003: no fee month
                     VTransfer("20261205", "ATM", "000000010000", "8888888050000427", "950"),  // not our code
+                    VTransfer("20261205", "ATM", "00000004X000", kVelmont42, "950"),          // a letter in the amount
+                    VTransfer("20261205", "ATM", "000000010000", "951234505000042", "950"),   // check digit cut off
                 }));
     ovraFile("OV1151206.txt",
              Lines({
