@@ -22,7 +22,6 @@
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
-#include "ReportBDispatch.h"
 #include "ReportWindows.h"
 #include "SlipWindows.h"
 #include "StudentWindows.h"
@@ -79,7 +78,6 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
-    RegisterReportBWindow();
     RegisterReportWindows();
     RegisterSystemUpdateWindow();
 }

@@ -42,7 +42,7 @@ struct ReportRun {
     QString startDate;   // CurrentDateText at the writer's start
     QString startTime;   // CurrentTimeText at the writer's start
     std::function<void(const QString&)> status;  // the window's ReportStatus; may be empty
-    bool rememberSigner = true;  // false: a report that keeps no UserSign row
+    bool rememberSigner = true;  // false: UserSign is left as it is
 };
 
 // A run of gRptID and gRptTitle begun now, with the window's class, class name and signers.
