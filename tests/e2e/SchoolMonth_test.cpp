@@ -674,7 +674,8 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     place(gVelmontPayDir + "VA20240920.txt", velmont);
     place(gOvraPayDir + "OV1130920.txt", ovra);
     transfer();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    // the closing box names each file with the payments it booked
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nVA20240920.txt：已轉入，入帳 3 筆\nOV1130920.txt：已轉入，入帳 2 筆"});
     const QStringList afterImport{"S01|A1|1000", "S01|K1|6000", "S02|K1|6000", "S03|K1|6000",
                                   "S05|K2|4000", "S06|K2|4000", "S09|A1|500"};
     EXPECT_EQ(received("202409"), afterImport);
@@ -781,7 +782,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     place(gVelmontPayDir + "VA20241020.txt", VelmontTransfer("20241020", slipNo("S04", "202410"), 12000));
     place(gOvraPayDir + "OV1131020.txt", OvraCollection(slipNo("S07", "202410"), "01131020", 8000));
     transfer();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nVA20241020.txt：已轉入，入帳 1 筆\nOV1131020.txt：已轉入，入帳 1 筆"});
     EXPECT_EQ(received("202410"), (QStringList{"S04|K1|12000", "S07|K2|8000"}));
     EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});  // 113/09 as it was
 
