@@ -7,6 +7,7 @@
 #include "ProgramDispatch.h"
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
+#include "frmSystemUpdate.h"
 #include "MessagePort.h"
 #include "frmCodeMatain.h"
 #include "ReportAutomation.h"
@@ -78,4 +79,5 @@ void WireDovuraServices()
     RegisterReceiptWindows();
     RegisterBankWindows();
     RegisterReportWindows();
+    RegisterSystemUpdateWindow();
 }
