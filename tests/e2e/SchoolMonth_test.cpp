@@ -55,6 +55,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -485,6 +486,19 @@ protected:
         }
         return out;
     }
+    // Types each text into its box and leaves the box; false when a box is missing.
+    static bool typeBoxes(QWidget* w, const QList<QPair<const char*, const char*>>& typed)
+    {
+        for (const auto& [name, text] : typed) {
+            QLineEdit* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box) << name;
+            if (!box)
+                return false;
+            box->setText(QString::fromLatin1(text));
+            leave(box);
+        }
+        return true;
+    }
     // Grants Admin the print right of a report that the catalogue may not list yet.
     void grantPrint(const QString& report)
     {
@@ -504,14 +518,8 @@ protected:
         const QList<QPair<const char*, const char*>> typed = {{"txtCLASS_NO", ""},
                                                               {"txtST_DATE_YY_1", "113"}, {"txtST_DATE_MM_1", "09"},
                                                               {"txtEND_DATE_YY_1", "113"}, {"txtEND_DATE_MM_1", "10"}};
-        for (const auto& [name, text] : typed) {
-            QLineEdit* box = w.findChild<QLineEdit*>(QString::fromLatin1(name));
-            EXPECT_TRUE(box) << name;
-            if (!box)
-                return {};
-            box->setText(QString::fromLatin1(text));
-            leave(box);
-        }
+        if (!typeBoxes(&w, typed))
+            return {};
         rec.clear();
         w.findChild<QAction*>("mnuPrint")->trigger();
         EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});  // no message; the saved workbook opened
@@ -546,18 +554,14 @@ protected:
         const QList<QPair<const char*, const char*>> typed = {
             {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
             {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
-        for (const auto& [name, text] : typed) {
-            QLineEdit* box = w.findChild<QLineEdit*>(QString::fromLatin1(name));
-            EXPECT_TRUE(box) << name;
-            if (!box)
-                return {};
-            box->setText(QString::fromLatin1(text));
-        }
+        if (!typeBoxes(&w, typed))
+            return {};
         rec.clear();
         w.mnuPrint_Click();
-        const QStringList opened = rec.openedPaths();
-        EXPECT_EQ(rec.texts(), opened) << id;  // no message, only the workbook opened
-        return opened.value(0);
+        const QString opened = rec.openedPaths().value(rec.openedPaths().size() - 1);
+        EXPECT_EQ(rec.texts(), QStringList{opened}) << id;  // no message, only the workbook opened
+        EXPECT_TRUE(QFileInfo(opened).fileName().startsWith(title)) << opened;
+        return opened;
     }
 
     QString pdfDir;
