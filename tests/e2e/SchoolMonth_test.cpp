@@ -29,6 +29,7 @@
 #include "ReportTemplates.h"
 #include "BankReports.h"
 #include "frmReportA.h"
+#include "frmReportB.h"
 #include "ReportAutomation.h"
 #include "StudentReceiptWindow.h"
 #include "SlipReports.h"
@@ -54,6 +55,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -484,6 +486,19 @@ protected:
         }
         return out;
     }
+    // Types each text into its box and leaves the box; false when a box is missing.
+    static bool typeBoxes(QWidget* w, const QList<QPair<const char*, const char*>>& typed)
+    {
+        for (const auto& [name, text] : typed) {
+            QLineEdit* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box) << name;
+            if (!box)
+                return false;
+            box->setText(QString::fromLatin1(text));
+            leave(box);
+        }
+        return true;
+    }
     // Grants Admin the print right of a report that the catalogue may not list yet.
     void grantPrint(const QString& report)
     {
@@ -503,14 +518,8 @@ protected:
         const QList<QPair<const char*, const char*>> typed = {{"txtCLASS_NO", ""},
                                                               {"txtST_DATE_YY_1", "113"}, {"txtST_DATE_MM_1", "09"},
                                                               {"txtEND_DATE_YY_1", "113"}, {"txtEND_DATE_MM_1", "10"}};
-        for (const auto& [name, text] : typed) {
-            QLineEdit* box = w.findChild<QLineEdit*>(QString::fromLatin1(name));
-            EXPECT_TRUE(box) << name;
-            if (!box)
-                return {};
-            box->setText(QString::fromLatin1(text));
-            leave(box);
-        }
+        if (!typeBoxes(&w, typed))
+            return {};
         rec.clear();
         w.findChild<QAction*>("mnuPrint")->trigger();
         EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});  // no message; the saved workbook opened
@@ -529,6 +538,30 @@ protected:
         const QString path = bankreports::WriteCollectionDetail(in);
         EXPECT_EQ(rec.texts(), QStringList{path});
         return path;
+    }
+
+    // An analysis of the analysis window for the fee month 113/09, payments of 113/09/01 to
+    // 113/11/30, every class: the path of the workbook it opened.
+    QString printAnalysis(const QString& id, const QString& title)
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(id, gRptTemplateDir));
+        grantPrint(id);
+        gRptID = id;
+        gRptTitle = title;
+        frmReportB w;
+        showWindow(&w);
+        pick(w.findChild<QComboBox*>("cboFEE_YM"), QStringLiteral("113/09"));
+        const QList<QPair<const char*, const char*>> typed = {
+            {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+            {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
+        if (!typeBoxes(&w, typed))
+            return {};
+        rec.clear();
+        w.mnuPrint_Click();
+        const QString opened = rec.openedPaths().value(rec.openedPaths().size() - 1);
+        EXPECT_EQ(rec.texts(), QStringList{opened}) << id;  // no message, only the workbook opened
+        EXPECT_TRUE(QFileInfo(opened).fileName().startsWith(title)) << opened;
+        return opened;
     }
 
     QString pdfDir;
@@ -928,6 +961,23 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
                                    "H.RECE_DATE Between '20240901' And '20241031'");
         history.sort();
         EXPECT_EQ(listed, history);
+    }
+    // The unpaid analysis of 113/09 by student: what each student-class still owes is what 113/10
+    // carried forward.
+    {
+        const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+        QStringList unpaid;
+        for (const QStringList& r : sheetRows(printAnalysis("Report_04", "未銷帳（依學生）分析"), 9))
+            unpaid << QStringList{classOf.value(r[2], r[2]), r[3], r[6], r[7], r[8]}.join(u'|');
+        unpaid.sort();
+        EXPECT_EQ(unpaid, (QStringList{"A1|S09|1000|500|500", "A1|S10|1000|0|1000", "K1|S02|6000|5500|500",
+                                       "K1|S04|6000|0|6000", "K2|S07|4000|0|4000", "K2|S08|4000|0|4000"}));
+        QStringList balances;
+        for (const QString& line : unpaid) {
+            const QStringList f = line.split(u'|');
+            balances << f[0] + u'|' + f[1] + u'|' + f[4];
+        }
+        EXPECT_EQ(balances, previousBalances("202410"));
     }
 }
 
