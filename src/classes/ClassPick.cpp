@@ -3,6 +3,7 @@
 #include "MessagePort.h"
 #include "RunState.h"
 #include "basComFunc.h"
+#include "basDate.h"
 #include "basOdbc.h"
 #include "frmClassMasterSelect.h"
 
@@ -75,6 +76,22 @@ int CountClassesNumbered(const QString& classNo, const QString& condition)
                                            whereOf(condition, QStringLiteral("CLASS_NO = ") + SqlLiteral(classNo)),
                                        &ok);
     return ok ? int(n.toLongLong()) : -1;
+}
+
+ClassDisplay ReadClassDisplay(const QString& classNo)
+{
+    ClassDisplay d;
+    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
+                                "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
+                                "From ClassMaster Where CLASS_NO = ") + SqlLiteral(classNo),
+                 gDbc2, gStmt2);
+    if (r.next()) {
+        auto roc = [](const QString& v) { return v.isEmpty() ? QString() : FormatRocDate(AdToRocDate(v)); };
+        const QString yn = r.text(5);
+        d = {r.text(1), r.text(2), roc(r.text(3)), roc(r.text(4)),
+             yn == QLatin1String("Y") ? QStringLiteral("是") : yn == QLatin1String("N") ? QStringLiteral("否") : QString()};
+    }
+    return d;
 }
 
 }  // namespace classes

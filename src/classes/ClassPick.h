@@ -36,4 +36,12 @@ QString PickClass(const QString& clause, QWidget* parent = nullptr);
 // -1 when the count cannot be read.
 int CountClassesNumbered(const QString& classNo, const QString& condition = QString());
 
+// What the locked boxes beside a class box show of a class: its name, class-type description,
+// start and end date in ROC form ("100/09/01") and "是" / "否" for the ended flag (another flag
+// shows nothing). All empty when no such class or the statement failed. Read on pair 2.
+struct ClassDisplay {
+    QString name, typeDesc, stDate, endDate, endYnDesc;
+};
+ClassDisplay ReadClassDisplay(const QString& classNo);
+
 }  // namespace classes

@@ -186,22 +186,12 @@ void frmBirthPrint::QueryClassInfo(const QString& classNo)
     for (const char* b : kClassBoxes)
         box(b)->clear();
     box("txtCLASS_NO")->setText(classNo);
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                    "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN, "
-                                    "CLASS_GRD From ClassMaster Where CLASS_NO = ") + SqlLiteral(classNo),
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            auto roc = [](const QString& d) { return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d)); };
-            box("txtCLASS_NAME_CHI")->setText(r.text(1));
-            box("txtCLASS_TYPE_DESC")->setText(r.text(2));
-            box("txtST_DATE")->setText(roc(r.text(3)));
-            box("txtEND_DATE")->setText(roc(r.text(4)));
-            const QString yn = r.text(5);
-            box("txtEND_YN_DESC")->setText(yn == QLatin1String("Y") ? QStringLiteral("是")
-                                           : yn == QLatin1String("N") ? QStringLiteral("否") : QString());
-        }
-    }
+    const classes::ClassDisplay c = classes::ReadClassDisplay(classNo);
+    box("txtCLASS_NAME_CHI")->setText(c.name);
+    box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
+    box("txtST_DATE")->setText(c.stDate);
+    box("txtEND_DATE")->setText(c.endDate);
+    box("txtEND_YN_DESC")->setText(c.endYnDesc);
     SetNormalPointer();
     ReportStatus(QString());
 }
