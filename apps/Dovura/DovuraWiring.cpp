@@ -18,6 +18,7 @@
 
 #include "BankWindows.h"
 #include "BillWindows.h"
+#include "ChannelReportWindows.h"
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
@@ -76,4 +77,5 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
+    RegisterChannelReportWindows();
 }

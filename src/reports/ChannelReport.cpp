@@ -1,6 +1,8 @@
 #include "ChannelReport.h"
 
+#include "ReportCells.h"
 #include "RunState.h"
+#include "basOdbc.h"
 #include "basComFunc.h"
 #include "basDate.h"
 
@@ -8,6 +10,30 @@
 #include <cmath>
 
 namespace reports {
+
+bool ReadEachRow(const QString& sql, const std::function<void(const QStringList&)>& use)
+{
+    OdbcReader r(sql);
+    QStringList values;
+    while (r.next()) {
+        values.clear();
+        for (int c = 1; c <= r.columns(); ++c)
+            values << r.text(c);
+        use(values);
+    }
+    return r.ok();
+}
+
+void PutCells(CellSink& sink, int row, const QVariantList& cells)
+{
+    for (int c = 0; c < cells.size(); ++c) {
+        const QVariant& v = cells[c];
+        if (v.typeId() == QMetaType::Double)
+            sink.number(row, c + 1, v.toDouble());
+        else
+            sink.text(row, c + 1, v.toString());
+    }
+}
 
 const QList<Channel>& Channels()
 {

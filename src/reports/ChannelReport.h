@@ -8,8 +8,25 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace reports {
+
+class CellSink;
+
+// Runs a select on pair 1 and hands each row's column texts to use, in order. False when the
+// statement or a fetch failed (its box has been shown).
+bool ReadEachRow(const QString& sql, const std::function<void(const QStringList&)>& use);
+// The lines of a select, each made from its row's texts.
+template <class Line>
+QList<Line> ReadLines(const QString& sql, Line (*of)(const QStringList&), bool* ok)
+{
+    QList<Line> lines;
+    *ok = ReadEachRow(sql, [&](const QStringList& v) { lines.append(of(v)); });
+    return lines;
+}
+// Puts cells from column A on into a sheet row: doubles as numbers, everything else as text.
+void PutCells(CellSink& sink, int row, const QVariantList& cells);
 
 // One entry of the channel list, in the list's order.
 struct Channel {

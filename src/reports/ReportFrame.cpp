@@ -149,7 +149,8 @@ void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& spec, const ReportRun& 
     }
     if (spec.shape)
         spec.shape(sheet);
-    sheet.autoFitColumns();
+    if (spec.autoFit)
+        sheet.autoFitColumns();
     sheet.setText(1, 1, gCorpNameChi);
     if (spec.classLineRow > 0) {
         sheet.setText(spec.classLineRow, 1, ClassLine(run.classNo, run.className));

@@ -62,6 +62,7 @@ struct SheetSpec {
     int lastSignerCol = 12;  // the signers' row is merged from A to this column (L)
     int printCol = 12;       // "列印日期：" in row 3, "列印時間：" in row 4 of this column; 0: none
     int classLineRow = 3;    // the class line in column A of this row, left-aligned; 0: none
+    bool autoFit = true;     // the columns fitted to their contents; false keeps the template's widths
     QList<HeaderCell> headers;  // condition lines (rows 3 to 5) and heading overrides (row 6)
     // Writes data row k (k = 1 .. rows) into sheet row kFirstDataRow - 1 + k.
     std::function<void(CellSink& cells)> fill;

@@ -1,8 +1,10 @@
 #include "frmReportC.h"
 
 #include "ChannelReport.h"
+#include "ChannelWorkbooks.h"
 #include "ClassPick.h"
 #include "MessagePort.h"
+#include "ReportFrame.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -147,9 +149,7 @@ frmReportC::frmReportC(QWidget* parent) : QDialog(parent)
     // Opening: centred, the rights and the remembered signer of the opening id, the defaults.
     CenterForm(this);
     LoadUserRights(gRptID, gUserID);
-    box("txtRPT_SIGN")->setText(FetchSingleValue(
-        QStringLiteral("Select SIGN_TEXT From UserSign ") + QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
-        QStringLiteral(" And PROG_ID = ") + SqlLiteral(gRptID) + QStringLiteral(" And REPT_ID = ") + SqlLiteral(gRptID)));
+    box("txtRPT_SIGN")->setText(LoadSignerText(gUserID, gRptID));
     SetUpReportForm();
 }
 
@@ -299,4 +299,28 @@ void frmReportC::mnuPrint_Click()
     else
         WriteReceiptsByChannel();
     gRptID = kChannelHomeReportId;
+}
+
+ReportRun frmReportC::beginRun()
+{
+    return BeginRun(box("txtCLASS_NO")->text(), box("txtCLASS_NAME_CHI")->text(), box("txtRPT_SIGN")->text(),
+                    [this](const QString& t) { ReportStatus(t); });
+}
+
+void frmReportC::WriteReceiptsByChannel()
+{
+    const ReportRun run = beginRun();
+    if (!CheckReportInputs(0))
+        return;
+    HourGlass wait;
+    lastWorkbook_ = WriteReceiptsByChannelBook(filter(), run);
+}
+
+void frmReportC::RunChannelSummary()
+{
+    const ReportRun run = beginRun();
+    HourGlass wait;
+    if (!CheckReportInputs(0))
+        return;
+    lastWorkbook_ = WriteChannelSummaryBook(filter(), run);
 }

@@ -11,6 +11,7 @@ class MaintenanceActions;
 
 namespace reports {
 struct ChannelFilter;
+struct ReportRun;
 }
 
 class frmReportC : public QDialog {
@@ -45,6 +46,7 @@ protected:
 
 private:
     void SetUpReportForm();
+    reports::ReportRun beginRun();
     void leaveBox(QLineEdit* box);
     void clearClassBoxes();
     QLineEdit* box(const char* name) const;

@@ -1,6 +1,8 @@
 #include "frmReportE.h"
 
 #include "FeeItemReport.h"
+#include "FeeItemWorkbook.h"
+#include "ReportFrame.h"
 #include "ListGrid.h"
 #include "ListLoaders.h"
 #include "MessagePort.h"
@@ -112,9 +114,7 @@ frmReportE::frmReportE(QWidget* parent) : QDialog(parent)
     // Opening: centred, the rights and the remembered signers of the report, the lists.
     CenterForm(this);
     LoadUserRights(gRptID, gUserID);
-    txtRPT_SIGN->setText(FetchSingleValue(
-        QStringLiteral("Select SIGN_TEXT From UserSign ") + QStringLiteral(" Where USER_ID = ") + SqlLiteral(gUserID) +
-        QStringLiteral(" And PROG_ID = ") + SqlLiteral(gRptID) + QStringLiteral(" And REPT_ID = ") + SqlLiteral(gRptID)));
+    txtRPT_SIGN->setText(LoadSignerText(gUserID, gRptID));
     LoadFeeMonthLists();
     LoadFeeItemGrid();
     chkPRN->show();
@@ -234,4 +234,14 @@ void frmReportE::mnuPrint_Click()
     }
     if (gRptID == QLatin1String("Report_21"))
         WriteFeeItemBook();
+}
+
+void frmReportE::WriteFeeItemBook()
+{
+    const ReportRun run = BeginRun(QString(), QString(), txtRPT_SIGN->text(), [this](const QString& t) { ReportStatus(t); });
+    if (!CheckFeeItemInputs())
+        return;
+    HourGlass wait;
+    lastWorkbook_ = WriteFeeItemWorkbook(chosenCodes(), startMonth(), endMonth(), run);
+    ReportStatus(QString());
 }

@@ -3,15 +3,20 @@
 #include "basComFunc.h"
 #include "basOdbc.h"
 
+#include <QApplication>
+#include <QTest>
+
 void ReportSchool::SetUp()
 {
-    StudentFixture::SetUp();
+    ReportsFixture::SetUp();
     if (HasFatalFailure())
         return;
+    gUserRights.clear();
+    exec("Insert Into CodeClassType (CLASS_TYPE, CLASS_TYPE_DESC) Values ('A', '幼幼班')");
     addClass("C01", "向日葵班");
     addClass("C02", "玫瑰班");
-    addStudent({.no = "S001", .name = "王小明", .vrtl = "12345678901234"});
-    addStudent({.no = "S002", .name = "陳美麗"});
+    addStudent("S001", "王小明", "12345678901234");
+    addStudent("S002", "陳美麗");
     for (const auto& [code, desc] : QList<std::pair<QString, QString>>{
              {"00", "學校自收"}, {"1", "銀行代收"}, {"2", "郵局代收"}, {"6", "便利超商"}, {"7", "自動轉帳"}})
         exec(QStringLiteral("Insert Into CodeReceive (RECE_CODE, RECE_DESC) Values (%1, %2)")
@@ -77,4 +82,26 @@ void ReportSchool::addFeeLine(const QString& ym, const QString& cls, const QStri
              .arg(adj)
              .arg(fee)
              .arg(SqlLiteral(adjCode), SqlLiteral(remk)));
+}
+
+void ReportSchool::activate(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void ReportSchool::addClass(const QString& no, const QString& name, const QString& type, const QString& st,
+                            const QString& end, const QString& endYn)
+{
+    exec(QStringLiteral("Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN) "
+                        "Values (%1, %2, %3, %4, %5, %6)")
+             .arg(SqlLiteral(no), SqlLiteral(name), SqlLiteral(type), SqlLiteral(st), SqlLiteral(end), SqlLiteral(endYn)));
+}
+
+void ReportSchool::addStudent(const QString& no, const QString& name, const QString& vrtl)
+{
+    exec(QStringLiteral("Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO) Values (%1, %2, %3)")
+             .arg(SqlLiteral(no), SqlLiteral(name), vrtl));
 }
