@@ -7,6 +7,7 @@
 #include "basOdbc.h"
 #include "frmClassMasterSelect.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace classes {
@@ -92,6 +93,33 @@ ClassDisplay ReadClassDisplay(const QString& classNo)
              yn == QLatin1String("Y") ? QStringLiteral("是") : yn == QLatin1String("N") ? QStringLiteral("否") : QString()};
     }
     return d;
+}
+
+namespace {
+QLineEdit* DisplayBox(QWidget* window, const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+void SetBox(QWidget* window, const char* name, const QString& text)
+{
+    if (QLineEdit* e = DisplayBox(window, name))
+        e->setText(text);
+}
+}  // namespace
+
+void ClearClassDisplay(QWidget* window)
+{
+    for (const char* b : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"})
+        SetBox(window, b, QString());
+}
+
+void ShowClassDisplay(QWidget* window, const QString& classNo)
+{
+    ClearClassDisplay(window);
+    SetBox(window, "txtCLASS_NO", classNo);
+    const ClassDisplay c = ReadClassDisplay(classNo);
+    SetBox(window, "txtCLASS_NAME_CHI", c.name);
+    SetBox(window, "txtCLASS_TYPE_DESC", c.typeDesc);
+    SetBox(window, "txtST_DATE", c.stDate);
+    SetBox(window, "txtEND_DATE", c.endDate);
+    SetBox(window, "txtEND_YN_DESC", c.endYnDesc);
 }
 
 }  // namespace classes

@@ -43,5 +43,10 @@ struct ClassDisplay {
     QString name, typeDesc, stDate, endDate, endYnDesc;
 };
 ClassDisplay ReadClassDisplay(const QString& classNo);
+// Puts the class number into the window's txtCLASS_NO and the class into its five locked boxes
+// (txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC).
+void ShowClassDisplay(QWidget* window, const QString& classNo);
+// Empties the five locked boxes.
+void ClearClassDisplay(QWidget* window);
 
 }  // namespace classes

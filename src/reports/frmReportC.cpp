@@ -5,6 +5,7 @@
 #include "ClassPick.h"
 #include "MessagePort.h"
 #include "ReportFrame.h"
+#include "ReportWindowParts.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -30,8 +31,6 @@ using namespace reports;
 namespace {
 const QString kCheck = QStringLiteral("檢查");
 void inform(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
-const char* const kClassBoxes[] = {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE",
-                                   "txtEND_YN_DESC"};
 const char* const kMonthDayBoxes[] = {"txtST_DATE_MM", "txtST_DATE_DD", "txtEND_DATE_MM", "txtEND_DATE_DD"};
 }  // namespace
 
@@ -51,23 +50,15 @@ frmReportC::frmReportC(QWidget* parent) : QDialog(parent)
     actions_ = new MaintenanceActions(this, layout, {QStringLiteral("End"), QStringLiteral("Print"), QStringLiteral("Help")});
     actions_->arrangeMenus({{QStringLiteral("mnuFile|檔案"), {QStringLiteral("Print"), QStringLiteral("-"), QStringLiteral("End")}},
                             {QString(), {QStringLiteral("Help")}}});
-    connect(actions_, &MaintenanceActions::triggered, this, [this](const QString& key) {
-        if (key == QLatin1String("End"))
-            reject();
-        else if (key == QLatin1String("Print"))
-            mnuPrint_Click();
-        else if (key == QLatin1String("Help"))
-            mnuHelp_Click();
-    });
+    ConnectKeys(actions_, {
+                {QStringLiteral("End"), [this] { reject(); }},
+                {QStringLiteral("Print"), [this] { mnuPrint_Click(); }},
+                {QStringLiteral("Help"), [this] { mnuHelp_Click(); }}});
 
     auto* body = new QWidget(this);
     layout->addWidget(body, 1);
     auto label = [body](const QString& text, int left, int top, int width, bool red = false) {
-        auto* l = new QLabel(text, body);
-        l->setGeometry(Twips(left), Twips(top), Twips(width), Twips(330));
-        if (red)
-            l->setStyleSheet(QStringLiteral("color: red"));
-        return l;
+        return PlaceLabel(body, text, left, top, width, red);
     };
     auto edit = [this, body](const char* name, int left, int top, int width, int maxLength = 0, bool locked = false) {
         auto* e = new QLineEdit(body);
@@ -194,12 +185,6 @@ bool frmReportC::eventFilter(QObject* object, QEvent* event)
     return QDialog::eventFilter(object, event);
 }
 
-void frmReportC::clearClassBoxes()
-{
-    for (const char* b : kClassBoxes)
-        box(b)->clear();
-}
-
 void frmReportC::leaveBox(QLineEdit* e)
 {
     const QString name = e->objectName();
@@ -212,7 +197,7 @@ void frmReportC::leaveBox(QLineEdit* e)
     if (name != QLatin1String("txtCLASS_NO"))
         return;
     if (e->text().isEmpty()) {
-        clearClassBoxes();
+        classes::ClearClassDisplay(this);
         return;
     }
     // a count that cannot be read clears the class as no match does
@@ -220,21 +205,14 @@ void frmReportC::leaveBox(QLineEdit* e)
     if (n == 1)
         ShowClassInfo(e->text());
     else if (n <= 0)
-        clearClassBoxes();
+        classes::ClearClassDisplay(this);
 }
 
 void frmReportC::ShowClassInfo(const QString& classNo)
 {
     SetHourglass();
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    clearClassBoxes();
-    box("txtCLASS_NO")->setText(classNo);
-    const classes::ClassDisplay c = classes::ReadClassDisplay(classNo);
-    box("txtCLASS_NAME_CHI")->setText(c.name);
-    box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
-    box("txtST_DATE")->setText(c.stDate);
-    box("txtEND_DATE")->setText(c.endDate);
-    box("txtEND_YN_DESC")->setText(c.endYnDesc);
+    classes::ShowClassDisplay(this, classNo);
     SetNormalPointer();
     ReportStatus(QString());
 }

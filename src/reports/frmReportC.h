@@ -48,7 +48,6 @@ private:
     void SetUpReportForm();
     reports::ReportRun beginRun();
     void leaveBox(QLineEdit* box);
-    void clearClassBoxes();
     QLineEdit* box(const char* name) const;
 
     QComboBox* cboRECE_CODE = nullptr;

@@ -6,6 +6,7 @@
 #include "ListGrid.h"
 #include "ListLoaders.h"
 #include "MessagePort.h"
+#include "ReportWindowParts.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -47,25 +48,16 @@ frmReportE::frmReportE(QWidget* parent) : QDialog(parent)
         this, layout, {QStringLiteral("End"), QStringLiteral("Print"), QStringLiteral("Clear"), QStringLiteral("Help")});
     actions_->arrangeMenus({{QStringLiteral("mnuFile|檔案"), {QStringLiteral("End")}},
                             {QString(), {QStringLiteral("Print"), QStringLiteral("Help")}}});
-    connect(actions_, &MaintenanceActions::triggered, this, [this](const QString& key) {
-        if (key == QLatin1String("End"))
-            reject();
-        else if (key == QLatin1String("Print"))
-            mnuPrint_Click();
-        else if (key == QLatin1String("Clear"))
-            ClearChoices();
-        else if (key == QLatin1String("Help"))
-            mnuHelp_Click();
-    });
+    ConnectKeys(actions_, {
+                {QStringLiteral("End"), [this] { reject(); }},
+                {QStringLiteral("Print"), [this] { mnuPrint_Click(); }},
+                {QStringLiteral("Clear"), [this] { ClearChoices(); }},
+                {QStringLiteral("Help"), [this] { mnuHelp_Click(); }}});
 
     auto* body = new QWidget(this);
     layout->addWidget(body, 1);
     auto label = [body](const QString& text, int left, int top, int width, bool red = false) {
-        auto* l = new QLabel(text, body);
-        l->setGeometry(Twips(left), Twips(top), Twips(width), Twips(330));
-        if (red)
-            l->setStyleSheet(QStringLiteral("color: red"));
-        return l;
+        return PlaceLabel(body, text, left, top, width, red);
     };
     auto combo = [body](const char* name, int left) {
         auto* c = new QComboBox(body);

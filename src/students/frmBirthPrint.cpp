@@ -26,7 +26,6 @@
 namespace {
 const QString kCheck = QStringLiteral("檢查");
 void inform(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
-const char* const kClassBoxes[] = {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"};
 }  // namespace
 
 frmBirthPrint::frmBirthPrint(QWidget* parent) : QDialog(parent)
@@ -152,8 +151,7 @@ void frmBirthPrint::leaveBox(QLineEdit* e)
             if (n > 1)
                 return;
         }
-        for (const char* b : kClassBoxes)
-            box(b)->clear();
+        classes::ClearClassDisplay(this);
     }
 }
 
@@ -183,15 +181,7 @@ void frmBirthPrint::QueryClassInfo(const QString& classNo)
 {
     SetHourglass();
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (const char* b : kClassBoxes)
-        box(b)->clear();
-    box("txtCLASS_NO")->setText(classNo);
-    const classes::ClassDisplay c = classes::ReadClassDisplay(classNo);
-    box("txtCLASS_NAME_CHI")->setText(c.name);
-    box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
-    box("txtST_DATE")->setText(c.stDate);
-    box("txtEND_DATE")->setText(c.endDate);
-    box("txtEND_YN_DESC")->setText(c.endYnDesc);
+    classes::ShowClassDisplay(this, classNo);
     SetNormalPointer();
     ReportStatus(QString());
 }
