@@ -3,19 +3,10 @@
 
 namespace templates {
 
-namespace {
-QList<SheetLayout> Plain(const QString& title)
-{
-    SheetLayout l;
-    l.title = title;
-    return {l};
-}
-}  // namespace
-
-QList<SheetLayout> LayoutReport04() { return Plain("未銷帳（依學生）分析"); }
-QList<SheetLayout> LayoutReport05() { return Plain("未銷帳（依班級）分析"); }
-QList<SheetLayout> LayoutReport07() { return Plain("已銷帳（依學生）分析"); }
-QList<SheetLayout> LayoutReport08() { return Plain("已銷帳（依班級）分析"); }
-QList<SheetLayout> LayoutReport10() { return Plain("依學校整體分析"); }
+QList<SheetLayout> LayoutReport04() { return TitleOnly("未銷帳（依學生）分析"); }
+QList<SheetLayout> LayoutReport05() { return TitleOnly("未銷帳（依班級）分析"); }
+QList<SheetLayout> LayoutReport07() { return TitleOnly("已銷帳（依學生）分析"); }
+QList<SheetLayout> LayoutReport08() { return TitleOnly("已銷帳（依班級）分析"); }
+QList<SheetLayout> LayoutReport10() { return TitleOnly("依學校整體分析"); }
 
 }  // namespace templates

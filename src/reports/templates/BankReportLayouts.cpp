@@ -3,18 +3,9 @@
 
 namespace templates {
 
-namespace {
-QList<SheetLayout> Plain(const QString& title)
-{
-    SheetLayout l;
-    l.title = title;
-    return {l};
-}
-}  // namespace
-
-QList<SheetLayout> LayoutReport11() { return Plain("每月學費計算資料分析"); }
-QList<SheetLayout> LayoutReport17() { return Plain("學校自收學費資料修改分析"); }
-QList<SheetLayout> LayoutReport19() { return Plain("學費代收明細表"); }
+QList<SheetLayout> LayoutReport11() { return TitleOnly("每月學費計算資料分析"); }
+QList<SheetLayout> LayoutReport17() { return TitleOnly("學校自收學費資料修改分析"); }
+QList<SheetLayout> LayoutReport19() { return TitleOnly("學費代收明細表"); }
 
 QList<SheetLayout> LayoutReport20()
 {

@@ -3,19 +3,8 @@
 
 namespace templates {
 
-QList<SheetLayout> LayoutReport06()
-{
-    SheetLayout l;
-    l.title = "未銷帳（依班別）分析";
-    return {l};
-}
-
-QList<SheetLayout> LayoutReport09()
-{
-    SheetLayout l;
-    l.title = "已銷帳（依班別）分析";
-    return {l};
-}
+QList<SheetLayout> LayoutReport06() { return TitleOnly("未銷帳（依班別）分析"); }
+QList<SheetLayout> LayoutReport09() { return TitleOnly("已銷帳（依班別）分析"); }
 
 QList<SheetLayout> LayoutReport18()
 {

@@ -20,6 +20,13 @@ SheetLayout Table(const QString& title, const QStringList& headings, const QList
     return l;
 }
 
+QList<SheetLayout> TitleOnly(const QString& title)
+{
+    SheetLayout l;
+    l.title = title;
+    return {l};
+}
+
 void LayOut(xlsx::Sheet s, const SheetLayout& l)
 {
     using namespace xlsx;

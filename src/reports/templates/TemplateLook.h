@@ -33,6 +33,9 @@ void LayOut(xlsx::Sheet sheet, const SheetLayout& layout);
 // One sheet of the common look with a title and headings; amounts in the given columns.
 SheetLayout Table(const QString& title, const QStringList& headings, const QList<int>& amountCols = {});
 
+// A sheet with its title only, no headings (a layout still to be made).
+QList<SheetLayout> TitleOnly(const QString& title);
+
 // The layouts of each shipped template, one function each (TemplateLayouts.cpp lists them).
 QList<SheetLayout> LayoutReport01();
 QList<SheetLayout> LayoutReport02();
