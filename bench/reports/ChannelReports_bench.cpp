@@ -70,8 +70,19 @@ bool Open(QString* error)
     bench::SchoolSize size;
     size.months = 60;
     size.firstMonth = 202001;
-    if (!bench::MakeSyntheticSchool(gFile, size, true, &gCounts, error))
-        return false;
+    // A school kept from an earlier run (CHANNEL_BENCH_SCHOOL) saves making it again.
+    const QString kept = qEnvironmentVariable("CHANNEL_BENCH_SCHOOL");
+    if (!kept.isEmpty() && QFileInfo::exists(kept)) {
+        QFile::copy(kept, gFile);
+        gCounts.students = size.students;
+        for (int k = 0; k < size.months; ++k)
+            gCounts.months << QString::number((size.firstMonth / 100 + k / 12) * 100 + k % 12 + 1);
+    } else {
+        if (!bench::MakeSyntheticSchool(gFile, size, true, &gCounts, error))
+            return false;
+        if (!kept.isEmpty())
+            QFile::copy(gFile, kept);
+    }
     sqlite3* db = nullptr;
     sqlite3_open(gFile.toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
