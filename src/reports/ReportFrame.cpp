@@ -84,7 +84,8 @@ QString SaveAndShow(const ReportRun& run, xlsx::Workbook& book)
     }
     Status(run, QString());
     OpenDocument(path);
-    RememberSignerText(run);
+    if (run.rememberSigner)
+        RememberSignerText(run);
     return path;
 }
 

@@ -42,6 +42,7 @@ struct ReportRun {
     QString startDate;   // CurrentDateText at the writer's start
     QString startTime;   // CurrentTimeText at the writer's start
     std::function<void(const QString&)> status;  // the window's ReportStatus; may be empty
+    bool rememberSigner = true;  // false: UserSign is left as it is
 };
 
 // A run of gRptID and gRptTitle begun now, with the window's class, class name and signers.
@@ -62,12 +63,12 @@ struct SheetSpec {
     int lastSignerCol = 12;  // the signers' row is merged from A to this column (L)
     int printCol = 12;       // "列印日期：" in row 3, "列印時間：" in row 4 of this column; 0: none
     int classLineRow = 3;    // the class line in column A of this row, left-aligned; 0: none
-    bool autoFit = true;     // the columns fitted to their contents; false keeps the template's widths
     QList<HeaderCell> headers;  // condition lines (rows 3 to 5) and heading overrides (row 6)
     // Writes data row k (k = 1 .. rows) into sheet row kFirstDataRow - 1 + k.
     std::function<void(CellSink& cells)> fill;
     // Anything else the writer shapes on the sheet, after the data and before auto-fit.
     std::function<void(xlsx::Sheet& sheet)> shape;
+    bool autoFit = true;     // false: the template's column widths stay
 };
 
 // After the writer read its rows: true when there is a report to write. A failed read stops
