@@ -91,6 +91,8 @@ TEST_F(Dispatch, EveryIdOpensItsWindowWithItsHandOver)
         {"UserProgFunc", "frmUserProgFunc|CodeReceive|班級學費已銷未銷總表|Report_18"},
     };
     for (const Case& c : cases) {
+        // a report window registered under its report id would open instead of the stand-in
+        RegisterWindow(QString::fromLatin1(c.id), {});
         windows.clear();
         DispatchProgram(c.id, &menu);
         EXPECT_EQ(windows, QStringList({QString::fromUtf8(c.shown)})) << c.id;
