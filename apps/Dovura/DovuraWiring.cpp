@@ -7,6 +7,7 @@
 #include "ProgramDispatch.h"
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
+#include "frmSystemUpdate.h"
 #include "MessagePort.h"
 #include "frmCodeMatain.h"
 #include "ReportAutomation.h"
@@ -22,6 +23,7 @@
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
+#include "ReportWindows.h"
 #include "SlipWindows.h"
 #include "StudentWindows.h"
 
@@ -77,5 +79,7 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
+    RegisterReportWindows();
+    RegisterSystemUpdateWindow();
     RegisterChannelReportWindows();
 }

@@ -16,6 +16,9 @@ protected:
         gCurrentProgId.clear();
         gRptTitle.clear();
         gRptID.clear();
+        // the table is tested here, not which report writers exist: no report id has a window
+        for (int i = 1; i <= 21; ++i)
+            RegisterWindow(QStringLiteral("Report_%1").arg(i, 2, 10, QLatin1Char('0')), {});
     }
     QWidget menu;
 };
@@ -91,8 +94,6 @@ TEST_F(Dispatch, EveryIdOpensItsWindowWithItsHandOver)
         {"UserProgFunc", "frmUserProgFunc|CodeReceive|班級學費已銷未銷總表|Report_18"},
     };
     for (const Case& c : cases) {
-        // a report window registered under its report id would open instead of the stand-in
-        RegisterWindow(QString::fromLatin1(c.id), {});
         windows.clear();
         DispatchProgram(c.id, &menu);
         EXPECT_EQ(windows, QStringList({QString::fromUtf8(c.shown)})) << c.id;
