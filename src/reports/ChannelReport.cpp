@@ -4,6 +4,7 @@
 #include "RunState.h"
 #include "basOdbc.h"
 #include "basComFunc.h"
+#include "ClassRules.h"
 #include "basDate.h"
 
 #include <QRegularExpression>
@@ -55,34 +56,6 @@ QString ChannelReportId(const QString& code)
     return kChannelHomeReportId;
 }
 
-InputCheck CheckPaymentWindow(const DateBoxes& start, const DateBoxes& end)
-{
-    const struct {
-        const DateBoxes* d;
-        const char* label;
-        const char* prefix;
-    } ends[] = {{&start, "起始日期", "txtST_DATE_"}, {&end, "結束日期", "txtEND_DATE_"}};
-    for (const auto& e : ends) {
-        const DateBoxes& d = *e.d;
-        const QString label = QStringLiteral("【") + QString::fromUtf8(e.label) + QStringLiteral("】");
-        if (d.allEmpty()) {
-            if (e.d == &start)
-                return {false, label + QStringLiteral("不可空白，請更正！"), QString()};
-            continue;
-        }
-        if (d.anyEmpty()) {
-            // the focus visits the empty boxes in order and rests on the last one
-            const char* part = d.dd.isEmpty() ? "DD" : d.mm.isEmpty() ? "MM" : "YY";
-            return {false, label + QStringLiteral("輸入不完整，請更正！"),
-                    QString::fromLatin1(e.prefix) + QString::fromLatin1(part)};
-        }
-        CheckAdDate(AdDateOfBoxes(d));
-        if (gChkErr != QLatin1String("N"))
-            return {false, label + QStringLiteral("輸入錯誤，請更正！"), QString()};
-    }
-    return {};
-}
-
 QString ClassAndWindowConditions(const ChannelFilter& f)
 {
     QString sql;
@@ -90,9 +63,9 @@ QString ClassAndWindowConditions(const ChannelFilter& f)
     if (!TrimText(f.classNo).isEmpty())
         sql += QStringLiteral(" And CLASS_NO = ") + SqlLiteral(f.classNo);
     if (!f.start.yy.isEmpty())
-        sql += QStringLiteral(" And RECE_DATE >= ") + SqlLiteral(AdDateOfBoxes(f.start));
+        sql += QStringLiteral(" And RECE_DATE >= ") + SqlLiteral(classes::GregorianOfBoxes(f.start));
     if (!f.end.yy.isEmpty())
-        sql += QStringLiteral(" And RECE_DATE <= ") + SqlLiteral(AdDateOfBoxes(f.end));
+        sql += QStringLiteral(" And RECE_DATE <= ") + SqlLiteral(classes::GregorianOfBoxes(f.end));
     return sql;
 }
 

@@ -3,7 +3,7 @@
 // statements (receipts of one channel, the summary by receipt source and its detail) and the
 // cells of their lines. Every value enters a statement through SqlLiteral.
 #include "Currency.h"
-#include "StudentSearch.h"
+#include "ReportInputs.h"
 
 #include <QList>
 #include <QString>
@@ -41,19 +41,6 @@ QString ChannelReportId(const QString& code);
 // The report id the window opens with and returns to after every print.
 inline const QString kChannelHomeReportId = QStringLiteral("Report_12");
 inline const QString kChannelSummaryCode = QStringLiteral("ALL");
-
-// The answer of an input check: ok, or the message to show and the control that takes the
-// focus (its objectName; "" leaves the focus where it is).
-struct InputCheck {
-    bool ok = true;
-    QString message;
-    QString focus;
-};
-
-// The payment window typed into the start and end date boxes (ROC year, month, day). A box
-// counts as empty only when it holds no character at all. The start is required, the end
-// optional; each must be complete and a real date.
-InputCheck CheckPaymentWindow(const DateBoxes& start, const DateBoxes& end);
 
 // What the statements select on: the channel code (not used by the summary), the class number
 // as typed (blank: every class) and the payment window (start complete, end complete or empty).

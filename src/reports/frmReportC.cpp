@@ -3,6 +3,7 @@
 #include "ChannelReport.h"
 #include "ChannelWorkbooks.h"
 #include "ClassPick.h"
+#include "ClassRules.h"
 #include "MessagePort.h"
 #include "ReportFrame.h"
 #include "ReportWindowParts.h"
@@ -152,8 +153,8 @@ void frmReportC::SetUpReportForm()
     const QString example = QStringLiteral("(例如：民國") + FormatRocDate(AdToRocDate(today)) + QStringLiteral(")");
     findChild<QLabel*>(QStringLiteral("lblCAPT_0"))->setText(example);
     findChild<QLabel*>(QStringLiteral("lblCAPT_1"))->setText(example);
-    const DateBoxes first = BoxesOfAdDate(today.left(6) + QStringLiteral("01"));
-    const DateBoxes now = BoxesOfAdDate(today);
+    const DateBoxes first = classes::BoxesOfDate(today.left(6) + QStringLiteral("01"));
+    const DateBoxes now = classes::BoxesOfDate(today);
     box("txtST_DATE_YY")->setText(first.yy);
     box("txtST_DATE_MM")->setText(first.mm);
     box("txtST_DATE_DD")->setText(first.dd);
@@ -191,7 +192,7 @@ void frmReportC::leaveBox(QLineEdit* e)
     for (const char* b : kMonthDayBoxes)
         if (name == QLatin1String(b)) {
             if (!e->text().trimmed().isEmpty())
-                e->setText(TwoDigitBox(e->text()));
+                e->setText(classes::TwoDigitBox(e->text()));
             return;
         }
     if (name != QLatin1String("txtCLASS_NO"))
@@ -254,13 +255,22 @@ ChannelFilter frmReportC::filter() const
 bool frmReportC::CheckReportInputs(int)
 {
     const ChannelFilter f = filter();
-    const InputCheck r = CheckPaymentWindow(f.start, f.end);
+    const InputCheck r = CheckDateRange(f.start, f.end);
     if (r.ok)
         return true;
     inform(r.message);
-    if (!r.focus.isEmpty())
-        if (QLineEdit* e = findChild<QLineEdit*>(r.focus))
-            e->setFocus();
+    const char* focus = nullptr;
+    switch (r.focus) {
+    case InputField::StartYear: focus = "txtST_DATE_YY"; break;
+    case InputField::StartMonth: focus = "txtST_DATE_MM"; break;
+    case InputField::StartDay: focus = "txtST_DATE_DD"; break;
+    case InputField::EndYear: focus = "txtEND_DATE_YY"; break;
+    case InputField::EndMonth: focus = "txtEND_DATE_MM"; break;
+    case InputField::EndDay: focus = "txtEND_DATE_DD"; break;
+    default: break;
+    }
+    if (focus)
+        box(focus)->setFocus();
     return false;
 }
 

@@ -24,35 +24,6 @@ TEST(ChannelList, OrderCodesAndReportIds)
     EXPECT_EQ(ChannelReportId("X"), "Report_12");
 }
 
-TEST(PaymentWindowCheck, Cases)
-{
-    const struct {
-        DateBoxes st, end;
-        const char* message;  // "" passes
-        const char* focus;
-    } cases[] = {
-        {{"100", "09", "01"}, {"100", "09", "02"}, "", ""},
-        {{"100", "09", "01"}, {"", "", ""}, "", ""},                       // no upper bound
-        {{"", "", ""}, {"100", "09", "02"}, "【起始日期】不可空白，請更正！", ""},
-        {{"100", "2", "30"}, {"", "", ""}, "【起始日期】輸入錯誤，請更正！", ""},  // 30 February 2011
-        {{"", "09", ""}, {"", "", ""}, "【起始日期】輸入不完整，請更正！", "txtST_DATE_DD"},
-        {{"", "09", "01"}, {"", "", ""}, "【起始日期】輸入不完整，請更正！", "txtST_DATE_YY"},
-        {{"100", "", "01"}, {"", "", ""}, "【起始日期】輸入不完整，請更正！", "txtST_DATE_MM"},
-        {{" ", "09", "01"}, {"", "", ""}, "", ""},  // a blank counts as filled: year 0, 1911/09/01
-        {{"100", "09", "01"}, {"100", "13", ""}, "【結束日期】輸入不完整，請更正！", "txtEND_DATE_DD"},
-        {{"100", "09", "01"}, {"100", "13", "01"}, "【結束日期】輸入錯誤，請更正！", ""},
-        {{"100", "09", "30"}, {"100", "09", "01"}, "", ""},                // start after end passes
-        {{"101", "2", "29"}, {"", "", ""}, "", ""},                        // a leap day
-    };
-    for (const auto& c : cases) {
-        const InputCheck r = CheckPaymentWindow(c.st, c.end);
-        const QString want = QString::fromUtf8(c.message);
-        EXPECT_EQ(r.ok, want.isEmpty()) << c.st.yy.toStdString() << "/" << c.st.mm.toStdString();
-        EXPECT_EQ(r.message, want);
-        EXPECT_EQ(r.focus, QString::fromLatin1(c.focus));
-    }
-}
-
 TEST(ChannelCells, VirtualAccountAndDates)
 {
     const struct {
