@@ -25,6 +25,14 @@
 #include "RunState.h"
 #include "ShippedDatabases.h"
 #include "ReceiptCorrection.h"
+#include "ReadBack.h"
+#include "ReportTemplates.h"
+#include "BankReports.h"
+#include "frmReportA.h"
+#include "frmReportB.h"
+#include "frmSystemUpdate.h"
+#include "MessageLog.h"
+#include "UpdateSigning.h"
 #include "ReportAutomation.h"
 #include "StudentReceiptWindow.h"
 #include "SlipReports.h"
@@ -49,7 +57,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -159,6 +171,30 @@ protected:
         rec.clear();
     }
 
+    // Dovura started and Admin logged in with the password the setup was given: the menu opens
+    // with no message.
+    void logIn()
+    {
+        if (login && login->menu())
+            login->menu()->close();
+        login.reset();
+        CloseDatabase();
+        Services() = LoginServices();
+        WireDovuraServices();
+        SetEndProgramHandler([this] { ++ended; });
+        ended = 0;
+        rec.clear();
+        login = std::make_unique<frmLogin>(QStringLiteral("AUTO"));
+        ASSERT_TRUE(login->loaded()) << rec.texts().join('|');
+        login->findChild<QLineEdit*>("txtPSWD")->setText(QStringLiteral("0000"));
+        login->lblLOGIN_Click();
+        ASSERT_NE(login->menu(), nullptr) << rec.texts().join('|');
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+        EXPECT_EQ(ended, 0);
+        useOwnWorkDatabases();  // the login wired the per-user ones
+        rec.clear();
+    }
+
     // The institution with both banks' first tiers, typed into Corp's window and saved; then the
     // program list and Admin's rights as the first login of Dovura writes them.
     void saveInstitution()
@@ -184,20 +220,7 @@ protected:
             expectSaved([&w] { w.mnuSave_Click(); }, QStringLiteral("存檔完畢"), QStringLiteral("Corp"));
         }
         // Corp starts Dovura: the first login of Admin, with the password the setup was given.
-        CloseDatabase();
-        Services() = LoginServices();
-        WireDovuraServices();
-        SetEndProgramHandler([this] { ++ended; });
-        rec.clear();
-        login = std::make_unique<frmLogin>(QStringLiteral("AUTO"));
-        ASSERT_TRUE(login->loaded()) << rec.texts().join('|');
-        login->findChild<QLineEdit*>("txtPSWD")->setText(QStringLiteral("0000"));
-        login->lblLOGIN_Click();
-        ASSERT_NE(login->menu(), nullptr) << rec.texts().join('|');
-        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
-        EXPECT_EQ(ended, 0);
-        useOwnWorkDatabases();  // the login wired the per-user ones
-        rec.clear();
+        logIn();
     }
     // The report work databases of this test's own folder, not the user's.
     void useOwnWorkDatabases()
@@ -456,6 +479,108 @@ protected:
                     SqlLiteral(next) + " And N.FEE_CODE = '00' And N.STUD_NO = C.STUD_NO And N.CLASS_NO = C.CLASS_NO), 0)");
     }
 
+
+    // A saved workbook's first sheet read back: from row 7 down to the first empty A, columns A to
+    // `lastCol`, numbers as integers.
+    static QList<QStringList> sheetRows(const QString& path, int lastCol)
+    {
+        QList<QStringList> out;
+        if (path.isEmpty()) {
+            ADD_FAILURE() << "no workbook";
+            return out;
+        }
+        ReadBack book(path);
+        const QJsonObject s = book.first();
+        for (int r = 7;; ++r) {
+            if (ReadBack::cell(s, QStringLiteral("A%1").arg(r))["v"].isNull())
+                break;
+            QStringList cols;
+            for (int c = 0; c < lastCol; ++c) {
+                const QJsonValue v = ReadBack::cell(s, QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(r))["v"];
+                cols << (v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString());
+            }
+            out << cols;
+        }
+        return out;
+    }
+    // Types each text into its box and leaves the box; false when a box is missing.
+    static bool typeBoxes(QWidget* w, const QList<QPair<const char*, const char*>>& typed)
+    {
+        for (const auto& [name, text] : typed) {
+            QLineEdit* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box) << name;
+            if (!box)
+                return false;
+            box->setText(QString::fromLatin1(text));
+            leave(box);
+        }
+        return true;
+    }
+    // Grants Admin the print right of a report that the catalogue may not list yet.
+    void grantPrint(const QString& report)
+    {
+        exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', " + SqlLiteral(report) +
+             ", 'P' Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And PROG_ID = " +
+             SqlLiteral(report) + " And FUNC_ID = 'P')");
+    }
+    // The monthly posting table of every class from 113/09 to 113/10, printed through its window.
+    QString printMonthlyPostingTable()
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(QStringLiteral("Report_02"), gRptTemplateDir));
+        grantPrint(QStringLiteral("Report_02"));
+        gRptID = QStringLiteral("Report_02");
+        gRptTitle = QStringLiteral("每月入帳表");
+        frmReportA w;
+        showWindow(&w);
+        const QList<QPair<const char*, const char*>> typed = {{"txtCLASS_NO", ""},
+                                                              {"txtST_DATE_YY_1", "113"}, {"txtST_DATE_MM_1", "09"},
+                                                              {"txtEND_DATE_YY_1", "113"}, {"txtEND_DATE_MM_1", "10"}};
+        if (!typeBoxes(&w, typed))
+            return {};
+        rec.clear();
+        w.findChild<QAction*>("mnuPrint")->trigger();
+        EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});  // no message; the saved workbook opened
+        return w.lastWorkbook();
+    }
+    // The bank-collected payment list of 113/09/01 to 113/10/31, every class.
+    QString printCollectionList()
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(QStringLiteral("Report_19"), gRptTemplateDir));
+        gRptID = QStringLiteral("Report_19");
+        gRptTitle = QStringLiteral("學費代收明細表");
+        bankreports::ReportInputs in;
+        in.stYY = "113", in.stMM = "09", in.stDD = "01";
+        in.endYY = "113", in.endMM = "10", in.endDD = "31";
+        rec.clear();
+        const QString path = bankreports::WriteCollectionDetail(in);
+        EXPECT_EQ(rec.texts(), QStringList{path});
+        return path;
+    }
+
+    // An analysis of the analysis window for the fee month 113/09, payments of 113/09/01 to
+    // 113/11/30, every class: the path of the workbook it opened.
+    QString printAnalysis(const QString& id, const QString& title)
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(id, gRptTemplateDir));
+        grantPrint(id);
+        gRptID = id;
+        gRptTitle = title;
+        frmReportB w;
+        showWindow(&w);
+        pick(w.findChild<QComboBox*>("cboFEE_YM"), QStringLiteral("113/09"));
+        const QList<QPair<const char*, const char*>> typed = {
+            {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+            {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
+        if (!typeBoxes(&w, typed))
+            return {};
+        rec.clear();
+        w.mnuPrint_Click();
+        const QString opened = rec.openedPaths().value(rec.openedPaths().size() - 1);
+        EXPECT_EQ(rec.texts(), QStringList{opened}) << id;  // no message, only the workbook opened
+        EXPECT_TRUE(QFileInfo(opened).fileName().startsWith(title)) << opened;
+        return opened;
+    }
+
     QString pdfDir;
     std::unique_ptr<frmLogin> login;
     int ended = 0;  // EndProgram calls
@@ -674,7 +799,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     place(gVelmontPayDir + "VA20240920.txt", velmont);
     place(gOvraPayDir + "OV1130920.txt", ovra);
     transfer();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nVA20240920.txt：已轉入，入帳 3 筆\nOV1130920.txt：已轉入，入帳 2 筆"});
     const QStringList afterImport{"S01|A1|1000", "S01|K1|6000", "S02|K1|6000", "S03|K1|6000",
                                   "S05|K2|4000", "S06|K2|4000", "S09|A1|500"};
     EXPECT_EQ(received("202409"), afterImport);
@@ -781,7 +906,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     place(gVelmontPayDir + "VA20241020.txt", VelmontTransfer("20241020", slipNo("S04", "202410"), 12000));
     place(gOvraPayDir + "OV1131020.txt", OvraCollection(slipNo("S07", "202410"), "01131020", 8000));
     transfer();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nVA20241020.txt：已轉入，入帳 1 筆\nOV1131020.txt：已轉入，入帳 1 筆"});
     EXPECT_EQ(received("202410"), (QStringList{"S04|K1|12000", "S07|K2|8000"}));
     EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});  // 113/09 as it was
 
@@ -793,6 +918,84 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_EQ(notCarried("202410", "202411"), QStringList{});
     EXPECT_EQ(charged("202411"), (QStringList{"S01|14000", "S02|12500", "S03|12000", "S04|6000", "S05|8000",
                                               "S06|8000", "S07|4000", "S08|12000", "S09|2500", "S10|3000"}));
+
+    // ---- The reports of the two months, read back from their saved workbooks.
+    // The monthly posting table: one row a receipt, "STUD|class|due|received|left|excess|date".
+    {
+        QStringList table;
+        qint64 total = 0;
+        for (const QStringList& r : sheetRows(printMonthlyPostingTable(), 12)) {
+            table << QStringList{r[3], r[2], r[6], r[7], r[8], r[9], r[10]}.join(u'|');
+            total += r[7].toLongLong();
+        }
+        table.sort();
+        EXPECT_EQ(table, (QStringList{"S01|大班|6000|6000|0|0|113/09/20", "S01|才藝班|1000|1000|0|0|113/09/20",
+                                      "S02|大班|6000|5500|500|0|113/09/10", "S03|大班|6000|6000|0|0|113/09/20",
+                                      "S04|大班|12000|12000|0|0|113/10/20", "S05|中班|4000|4000|0|0|113/09/20",
+                                      "S06|中班|4000|4000|0|0|113/09/20", "S07|中班|8000|8000|0|0|113/10/20",
+                                      "S09|才藝班|1000|500|500|0|113/09/21"}));
+        // What it says was received is what the receipts hold, receipt by receipt.
+        EXPECT_EQ(total, 47000);
+        EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive Where RECE_DATE Between '20240901' "
+                        "And '20241031'"),
+                  "47000");
+        QStringList fromTable, fromReceipts;
+        for (const QString& line : table) {
+            const QStringList f = line.split(u'|');
+            fromTable << f[0] + u'|' + f[1] + u'|' + f[3];
+        }
+        fromReceipts = rows("Select R.STUD_NO || '|' || C.CLASS_NAME_CHI || '|' || CAST(R.RECE_AMT AS INTEGER) From "
+                            "FeeReceive R Join ClassMaster C On C.CLASS_NO = R.CLASS_NO Where R.RECE_DATE Between "
+                            "'20240901' And '20241031' Order By 1");
+        fromTable.sort();
+        EXPECT_EQ(fromTable, fromReceipts);
+        // What 113/09's rows leave owed is what 113/10 carried forward, student by student.
+        const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+        QStringList left;
+        for (const QString& line : table) {
+            const QStringList f = line.split(u'|');
+            if (f[6].startsWith("113/09") && f[4] != "0")
+                left << classOf.value(f[1]) + u'|' + f[0] + u'|' + f[4];
+        }
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"A1|S09|500", "K1|S02|500"}));
+        for (const QString& l : left)
+            EXPECT_TRUE(previousBalances("202410").contains(l)) << l;
+    }
+    // The bank-collected list: every imported payment once, "name|amount|slip number".
+    {
+        QStringList listed;
+        for (const QStringList& r : sheetRows(printCollectionList(), 9))
+            listed << QStringList{r[6], r[5], r[8]}.join(u'|');
+        listed.sort();
+        QStringList paid{"王小明|7000|" + slipNo("S01"), "陳大同|6000|" + slipNo("S03"), "吳甲|500|" + slipNo("S09"),
+                         "張一|4000|" + slipNo("S05"), "張二|4000|" + slipNo("S06"),
+                         "林美美|12000|" + slipNo("S04", "202410"), "張三|8000|" + slipNo("S07", "202410")};
+        paid.sort();
+        EXPECT_EQ(listed, paid);
+        QStringList history = rows("Select M.NAME_CHI || '|' || CAST(H.RECE_AMT AS INTEGER) || '|' || H.RECE_NO From "
+                                   "FeeReceiveHistory H Join StudentMaster M On M.STUD_NO = H.STUD_NO Where "
+                                   "H.RECE_DATE Between '20240901' And '20241031'");
+        history.sort();
+        EXPECT_EQ(listed, history);
+    }
+    // The unpaid analysis of 113/09 by student: what each student-class still owes is what 113/10
+    // carried forward.
+    {
+        const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+        QStringList unpaid;
+        for (const QStringList& r : sheetRows(printAnalysis("Report_04", "未銷帳（依學生）分析"), 9))
+            unpaid << QStringList{classOf.value(r[2], r[2]), r[3], r[6], r[7], r[8]}.join(u'|');
+        unpaid.sort();
+        EXPECT_EQ(unpaid, (QStringList{"A1|S09|1000|500|500", "A1|S10|1000|0|1000", "K1|S02|6000|5500|500",
+                                       "K1|S04|6000|0|6000", "K2|S07|4000|0|4000", "K2|S08|4000|0|4000"}));
+        QStringList balances;
+        for (const QString& line : unpaid) {
+            const QStringList f = line.split(u'|');
+            balances << f[0] + u'|' + f[1] + u'|' + f[4];
+        }
+        EXPECT_EQ(balances, previousBalances("202410"));
+    }
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
@@ -868,4 +1071,74 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
     }
     rec.onModal = {};
     EXPECT_EQ(opened, expected);
+}
+
+// The maker's update on the installation's own file server: a new Dovura and a new program. The
+// update window fetches and checks them and starts the launcher, which runs DownLoad and starts
+// the new Dovura; the office then logs in as before.
+TEST_F(SchoolMonth, AnUpdateFromTheFileServerThroughTheWindowTheLauncherAndDownLoad)
+{
+    install();
+    ASSERT_FALSE(HasFatalFailure());
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString exe = root + QStringLiteral("/ExeFile/");
+    ASSERT_TRUE(QFile::copy(UPDATE_EXE, exe + "Update"));
+    ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, exe + "DownLoad"));
+    ASSERT_TRUE(QFile::copy(Maker().publicKey, exe + "update-key.pub"));
+    // Each Dovura writes who it is and its arguments beside the installation.
+    WriteFile(exe + "Dovura", "#!/bin/sh\nprintf 'old %s' \"$*\" > \"$(dirname \"$0\")/../started\"\n", true);
+    const QByteArray newDovura = "#!/bin/sh\nprintf 'new %s' \"$*\" > \"$(dirname \"$0\")/../started\"\n";
+    WriteFile(root + QStringLiteral("/更新/本機/Dovura.txt"), "20240301\r\n\\\r\nDovura\r\n");
+    const QString server = root + QStringLiteral("/FileServer/Fendrel/Data/系統更新/");
+    const QList<QPair<QString, QByteArray>> offered = {{"Dovura.txt", "20240901\r\n\\\r\nDovura\r\n"},
+                                                       {"Dovura", newDovura},
+                                                       {"Report.txt", "20240901\r\n\\\r\nReport.exe\r\n"},
+                                                       {"Report.exe", "the new report program"}};
+    for (const auto& [name, content] : offered) {
+        WriteFile(server + name, content);
+        SignFile(server + name);
+    }
+    // The updater's programs find the installation through the per-user record and keep their
+    // locks and messages in this test's folders.
+    const QString config = tmp.path() + QStringLiteral("/config"), runtime = tmp.path() + QStringLiteral("/run");
+    WriteFile(config + "/Dravik/Fenwarra.conf", "[General]\nInstallPath=" + root.toUtf8() + "\n");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString log = tmp.path() + QStringLiteral("/messages.txt");
+    const QList<QPair<const char*, QString>> env = {
+        {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", runtime}, {"DOVURA_MESSAGE_LOG", log}};
+    QList<QPair<const char*, QByteArray>> saved;
+    for (const auto& [name, value] : env) {
+        saved.append({name, qgetenv(name)});
+        qputenv(name, value.toUtf8());
+    }
+    {
+        frmSystemUpdate w;
+        showWindow(&w);
+        rec.clear();
+        w.findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+        EXPECT_EQ(ended, 1);  // Dovura ends so that its files can be replaced
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(root + "/started") && t.elapsed() < 30000)
+        QThread::msleep(50);
+    for (const auto& [name, value] : saved)
+        qputenv(name, value);
+
+    EXPECT_EQ(ReadFile(root + "/started"), QByteArray("new RESTART"));
+    EXPECT_EQ(ReadFile(exe + "Dovura"), newDovura);
+    EXPECT_TRUE(QFileInfo(exe + "Dovura").isExecutable());
+    EXPECT_EQ(ReadFile(exe + "Report.exe"), QByteArray("the new report program"));
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/更新/本機/Dovura.txt")), QByteArray("20240901\r\n\\\r\nDovura\r\n"));
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/更新/本機/Report.txt")), QByteArray("20240901\r\n\\\r\nReport.exe\r\n"));
+    EXPECT_EQ(QString::fromUtf8(ReadFile(log)).split(u'\n', Qt::SkipEmptyParts),
+              QStringList{MessageLogLine(QStringLiteral("更新程式"), QStringLiteral("更新完畢！"))});
+
+    // The installation still starts: the login opens the menu over the school's data.
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(fetch("Select CORP_NAME_CHI From CorpMaster"), QStringLiteral("快樂幼兒園"));
 }
