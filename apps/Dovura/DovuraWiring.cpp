@@ -19,6 +19,7 @@
 
 #include "BankWindows.h"
 #include "BillWindows.h"
+#include "ChannelReportWindows.h"
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
@@ -81,4 +82,5 @@ void WireDovuraServices()
     RegisterBankWindows();
     RegisterReportWindows();
     RegisterSystemUpdateWindow();
+    RegisterChannelReportWindows();
 }

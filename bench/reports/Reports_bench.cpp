@@ -1,8 +1,9 @@
-// Report figures over the made-up school (bench/school) of 2,000 students and five years of
-// months: each report from its statement to the saved workbook, as its window runs it, printed
-// beside the size of the data. A figure is one function in kFigures; the program makes the
-// school once, runs every figure (or those named on the command line) three times, prints the
-// fastest run and exits 1 when one is over its limit.
+// Report figures over the made-up school (bench/school) of five years of months, at 200 and at
+// 2,000 students: each report from its statement to the saved workbook, as its window runs it,
+// printed beside the size of the data. A figure is one function in kFigures; the program makes
+// each school, runs every figure (or those named on the command line) three times on it, prints
+// the fastest run, then the ratio of the two schools' times, and exits 1 when a figure of the
+// large school is over its limit or grows more than 12 times (linear growth is 10).
 //   reports_bench [figure ...]
 #include "Folders.h"
 #include "MessagePort.h"
@@ -17,10 +18,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -38,15 +42,15 @@ struct Figure {
     std::function<long(const School&, QString* error)> run;
 };
 
-// The daily posting table of the school's next-to-last month, every class, 1st to the 31st.
-long DailyPostingOfAMonth(const School& s, QString* error)
+// A posting table of the school's next-to-last month, every class, 1st to the 31st.
+long PostingOfAMonth(const School& s, reports::PostingKind kind, const char* id, const char* title, QString* error)
 {
     const QString ym = s.counts.months.value(s.counts.months.size() - 2);
-    gRptID = QStringLiteral("Report_01");
-    gRptTitle = QStringLiteral("每日入帳表");
+    gRptID = QString::fromLatin1(id);
+    gRptTitle = QString::fromUtf8(title);
     const reports::ReportRun run = reports::BeginRun(QString(), QString(), QStringLiteral("園長,主任,經辦"));
     reports::PostingFilter f;
-    f.kind = reports::PostingKind::Daily;
+    f.kind = kind;
     f.startDate = ym + QStringLiteral("01");
     f.endDate = ym + QStringLiteral("31");
     bool ok = false;
@@ -64,17 +68,32 @@ long DailyPostingOfAMonth(const School& s, QString* error)
     return long(rows.size());
 }
 
+long DailyPostingOfAMonth(const School& s, QString* error)
+{
+    return PostingOfAMonth(s, reports::PostingKind::Daily, "Report_01", "每日入帳表", error);
+}
+long MonthlyPostingOfAMonth(const School& s, QString* error)
+{
+    return PostingOfAMonth(s, reports::PostingKind::Monthly, "Report_02", "每月入帳表", error);
+}
+
 const Figure kFigures[] = {
     {"daily posting table, one month", 3.0, DailyPostingOfAMonth},
+    {"monthly posting table, one month", 3.0, MonthlyPostingOfAMonth},
 };
 
-bool MakeSchool(School& s, const QString& root, QString* error)
+// The sizes of the school, the small one first; the limits hold for the large one.
+const int kStudents[] = {200, 2000};
+constexpr double kMostGrowth = 12.0;
+
+bool MakeSchool(School& s, const QString& root, int students, QString* error)
 {
     s.root = root;
     for (const char* d : {"ExeFile", "Database", "報表格式", "分析報表"})
         QDir().mkpath(root + "/" + d);
     bench::SchoolSize size;
-    size.students = 2000;
+    size.students = students;
+    size.classes = std::max(7, students * 70 / 2000);
     size.months = 60;
     size.firstMonth = 202001;
     size.extraMonthlyFees = 2;  // about 800,000 fee lines
@@ -105,52 +124,71 @@ int main(int argc, char** argv)
     QStringList wanted = app.arguments().mid(1);
     MsgPort::ScopedRecorder recorder;  // nothing reaches the desktop
     QTemporaryDir work;
-    School s;
-    QString error;
-    QElapsedTimer made;
-    made.start();
-    if (!MakeSchool(s, work.filePath("school"), &error)) {
-        std::fprintf(stderr, "school: %s\n", qPrintable(error));
-        return 2;
-    }
-    std::printf("school: %d students, %d classes, %lld months, %ld fee lines, %ld receipts (made in %.0f s)\n",
-                s.counts.students, s.counts.classes, qlonglong(s.counts.months.size()), s.counts.feeLines,
-                s.counts.receipts, made.elapsed() / 1000.0);
-    SetProgramFolder(s.root + "/ExeFile");
-    if (!OpenDatabase()) {
-        std::fprintf(stderr, "cannot open the school\n");
-        return 2;
-    }
-    gRptTemplateDir = s.root + "/報表格式";
-    gRptOutputDir = s.root + "/分析報表";
-    gUserID = QStringLiteral("BENCH");
-    gCorpNameChi = QStringLiteral("快樂幼兒園");
     bool within = true;
-    std::printf("%-36s %10s %10s %8s\n", "figure", "rows", "seconds", "limit");
-    for (const Figure& f : kFigures) {
-        if (!wanted.isEmpty() && !wanted.contains(QString::fromUtf8(f.name)))
-            continue;
-        double best = -1;
-        long rows = 0;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            QString e;
-            rows = f.run(s, &e);
-            const double secs = t.nsecsElapsed() / 1e9;
-            if (!e.isEmpty()) {
-                std::printf("%-36s failed: %s %s\n", f.name, qPrintable(e), qPrintable(recorder.texts().join('|')));
-                within = false;
-                break;
+    QMap<QString, QList<double>> times;  // a figure's fastest run, school by school
+    for (const int students : kStudents) {
+        School s;
+        QString error;
+        QElapsedTimer made;
+        made.start();
+        if (!MakeSchool(s, work.filePath(QStringLiteral("school%1").arg(students)), students, &error)) {
+            std::fprintf(stderr, "school: %s\n", qPrintable(error));
+            return 2;
+        }
+        std::printf("school: %d students, %d classes, %lld months, %ld fee lines, %ld receipts (made in %.0f s)\n",
+                    s.counts.students, s.counts.classes, qlonglong(s.counts.months.size()), s.counts.feeLines,
+                    s.counts.receipts, made.elapsed() / 1000.0);
+        SetProgramFolder(s.root + "/ExeFile");
+        if (!OpenDatabase()) {
+            std::fprintf(stderr, "cannot open the school\n");
+            return 2;
+        }
+        gRptTemplateDir = s.root + "/報表格式";
+        gRptOutputDir = s.root + "/分析報表";
+        gUserID = QStringLiteral("BENCH");
+        gCorpNameChi = QStringLiteral("快樂幼兒園");
+        const bool large = students == kStudents[std::size(kStudents) - 1];
+        std::printf("%-36s %10s %10s %8s\n", "figure", "rows", "seconds", large ? "limit" : "");
+        for (const Figure& f : kFigures) {
+            if (!wanted.isEmpty() && !wanted.contains(QString::fromUtf8(f.name)))
+                continue;
+            double best = -1;
+            long rows = 0;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                QString e;
+                rows = f.run(s, &e);
+                const double secs = t.nsecsElapsed() / 1e9;
+                if (!e.isEmpty()) {
+                    std::printf("%-36s failed: %s %s\n", f.name, qPrintable(e), qPrintable(recorder.texts().join('|')));
+                    within = false;
+                    break;
+                }
+                best = best < 0 ? secs : std::min(best, secs);
             }
-            best = best < 0 ? secs : std::min(best, secs);
+            if (best < 0)
+                continue;
+            times[QString::fromUtf8(f.name)] << best;
+            if (large) {
+                within = within && best <= f.limitSeconds;
+                std::printf("%-36s %10ld %10.3f %8.1f%s\n", f.name, rows, best, f.limitSeconds,
+                            best <= f.limitSeconds ? "" : "  OVER");
+            } else {
+                std::printf("%-36s %10ld %10.3f\n", f.name, rows, best);
+            }
         }
-        if (best >= 0) {
-            within = within && best <= f.limitSeconds;
-            std::printf("%-36s %10ld %10.3f %8.1f%s\n", f.name, rows, best, f.limitSeconds,
-                        best <= f.limitSeconds ? "" : "  OVER");
-        }
+        CloseDatabase();
     }
-    CloseDatabase();
+    std::printf("%-36s %10s %8s\n", "growth 2,000 / 200", "ratio", "most");
+    for (const Figure& f : kFigures) {
+        const QList<double> t = times.value(QString::fromUtf8(f.name));
+        if (t.size() != 2)
+            continue;
+        // times under a millisecond are read as one millisecond: below it the clock decides
+        const double ratio = std::max(t[1], 1e-3) / std::max(t[0], 1e-3);
+        within = within && ratio <= kMostGrowth;
+        std::printf("%-36s %10.1f %8.1f%s\n", f.name, ratio, kMostGrowth, ratio <= kMostGrowth ? "" : "  OVER");
+    }
     return within ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,31 @@ MaintenanceActions::MaintenanceActions(QWidget* window, QBoxLayout* layout, cons
     if (layout) {
         layout->setMenuBar(menuBar_);
         layout->insertWidget(0, toolbar_);
+    }
+}
+
+void MaintenanceActions::arrangeMenus(const QList<QPair<QString, QStringList>>& groups)
+{
+    QMenuBar* bar = menuBar_;
+    bar->clear();
+    for (const auto& [menu, keys] : groups) {
+        QMenu* drop = nullptr;
+        if (!menu.isEmpty()) {
+            const QStringList nameAndCaption = menu.split(u'|');
+            drop = bar->addMenu(nameAndCaption.value(1));
+            drop->setObjectName(nameAndCaption.value(0));
+        }
+        for (const QString& key : keys) {
+            if (key == QLatin1String("-")) {
+                if (drop)
+                    drop->addSeparator();
+            } else if (QAction* a = action(key)) {
+                if (drop)
+                    drop->addAction(a);
+                else
+                    bar->addAction(a);
+            }
+        }
     }
 }
 
@@ -157,6 +183,14 @@ void InstallFieldConventions(QWidget* window)
 }
 
 void SetFieldConventions(QWidget* control, bool on) { control->setProperty(kConventions, on); }
+
+bool IsBoxLeft(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 QString HelpFolder()
 {

@@ -4,6 +4,8 @@
 // window's ReportStatus; plus the twips and colour conversions of window layouts.
 #include <QColor>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,10 @@ public:
     // Builds the menu bar and the toolbar at the top of the layout, with the keys in order.
     MaintenanceActions(QWidget* window, QBoxLayout* layout, const QStringList& keys);
     QAction* action(const QString& key) const { return actions_.value(key); }
+    // Puts the actions of the menu bar under drop-down menus: each group is a menu caption and
+    // its keys in order ("-" a separator); a group without caption leaves its keys on the bar
+    // itself. Each menu's object name is given with its caption ("mnuFile|檔案").
+    void arrangeMenus(const QList<QPair<QString, QStringList>>& groups);
     QToolBar* toolbar() const { return toolbar_; }
     QMenuBar* menuBar() const { return menuBar_; }
 signals:
@@ -51,6 +57,11 @@ void InstallFieldConventions(QWidget* window);
 // text box follow them (on = true): a multi-line text box then turns yellow and moves on with
 // Enter, a drop-down list moves on with Enter and keeps its colour.
 void SetFieldConventions(QWidget* control, bool on);
+
+class QEvent;
+// True for a focus-out by which a box is left within its window: a message box or another
+// window taking the activation, or a pop-up, is no leaving (the box keeps its focus there).
+bool IsBoxLeft(const QEvent* event);
 
 // The folder of the help documents: "說明" under the installation root (beside the program folder).
 QString HelpFolder();
