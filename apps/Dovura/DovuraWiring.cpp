@@ -2,6 +2,7 @@
 
 #include "AdminWindows.h"
 #include "CustomerPatches.h"
+#include "MaintenanceWindows.h"
 #include "Folders.h"
 #include "LoginServices.h"
 #include "ProgramDispatch.h"
@@ -76,4 +77,5 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
+    RegisterMaintenanceWindows(RegisterWindow);
 }
