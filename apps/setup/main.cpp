@@ -1,13 +1,13 @@
 // dovura-setup ROOT: makes the files an installation ships, where they are missing.
-// Existing files are never replaced.
+// Existing files are never replaced, but for report templates the setup made itself and nobody
+// edited, which are made again in their current layout.
 #include "Folders.h"
 #include "Settings.h"
 #include "ShippedDatabases.h"
-#include "ShippedTemplates.h"
+#include "ReportTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -45,21 +45,12 @@ int main(int argc, char** argv)
     const schema::InstallReport dbs = schema::InstallShippedDatabases(root, options);
     ok = report(out, "database", dbs.made, dbs.failed) && ok;
 
-    // Workbook templates, each made only when missing.
-    const QString templates = QDir(root).filePath(FolderName::RptTemplate);
-    QDir().mkpath(templates);
-    QStringList made, failed;
-    for (const QString& id : xlsx::ShippedTemplateIds()) {
-        const QString file = QDir(templates).filePath(xlsx::TemplateFileName(id));
-        if (QFileInfo::exists(file))
-            continue;
-        QString error;
-        if (xlsx::MakeShippedTemplate(id, templates, &error))
-            made << file;
-        else
-            failed << file + ": " + error;
-    }
-    ok = report(out, "template", made, failed) && ok;
+    // Workbook templates: missing ones made, the setup's own unedited ones brought up to date.
+    const templates::TemplateInstall t =
+        templates::InstallShippedTemplates(QDir(root).filePath(FolderName::RptTemplate));
+    ok = report(out, "template", t.made + t.replaced, t.failed) && ok;
+    for (const QString& k : t.kept)
+        out << "template kept (edited): " << k << Qt::endl;
     // Further shipped files are added here, one call each.
     return ok ? 0 : 1;
 }

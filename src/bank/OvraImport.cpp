@@ -2,6 +2,7 @@
 
 #include "BankRecord.h"
 #include "Big5.h"
+#include "PaymentRules.h"
 #include "RunState.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -18,50 +19,19 @@ namespace {
 
 Currency Number(const QString& field) { return Currency::fromText(RemoveAll(field)); }
 
-bool IsDate(const QString& d)
-{
-    return d.size() == 8 && bankrec::IsDigits(d) && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
-}
-
-QString TwoDigits(const QString& text)
-{
-    if (bankrec::IsDigits(text))
-        return QStringLiteral("%1").arg(text.toLongLong(), 2, 10, QLatin1Char('0'));
-    return text;
-}
-
-// The condition that a row's RECE_NO is the payment's slip number.
-QString SlipMatch(const QString& receNo)
-{
-    if (receNo.size() == 16)
-        return QStringLiteral("RECE_NO = ") + SqlLiteral(receNo);
-    return QStringLiteral("Substr(RECE_NO, 1, 15) = ") + SqlLiteral(receNo);
-}
-
-struct Student {
-    QString studNo, name;
-};
-
 bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList<bankrec::Line>& lines, FilePlan* out)
 {
     FilePlan& plan = *out;
     bool ok = true;
-    QHash<QString, bool> codes;
+    OvraCodes codes(setup.bankNo);
     QList<OvraPayment> payments;
     for (const bankrec::Line& l : lines) {
         OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty());
         p.line = l.number;
-        if (!codes.contains(p.corpCode)) {
-            const long long n =
-                FetchSingleValue(QStringLiteral("Select Count(*) From CorpBankSetting Where CORP_CODE = ") +
-                                     SqlLiteral(p.corpCode) + QStringLiteral(" And BANK_NO = ") + SqlLiteral(setup.bankNo),
-                                 &ok)
-                    .toLongLong();
-            if (!ok)
-                return false;
-            codes.insert(p.corpCode, n > 0);
-        }
-        if (codes.value(p.corpCode))
+        bool kept = false;
+        if (!codes.admit(p.corpCode, &kept))
+            return false;
+        if (kept)
             payments << p;
     }
 
@@ -73,37 +43,17 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate.isEmpty() ? p.rawReceDate : p.receDate, p.amount,
                                         reason};
         };
-        if (!IsDate(p.receDate) || !IsDate(p.tranDate)) {
-            refuse(NotBookedReason::BadDate);
-            continue;
-        }
-        if (!bankrec::IsDigits(p.account)) {
-            refuse(NotBookedReason::BadAccount);
-            continue;
-        }
-        if (!setup.caNo.isEmpty() && TwoDigits(p.prefix) != TwoDigits(setup.caNo)) {
-            refuse(NotBookedReason::PrefixDiffers);
-            continue;
-        }
-        QList<StudentHit> hits;
-        if (!FindStudentsByAccount(p.account, &hits))
+        StudentHit s;
+        QString reason;
+        if (!CheckPayer(p.receDate, p.tranDate, p.account, p.prefix, setup.caNo, &s, &reason))
             return false;
-        if (hits.isEmpty()) {
-            refuse(NotBookedReason::NoStudent);
-            continue;
-        }
-        if (hits.size() > 1) {
-            refuse(NotBookedReason::SharedAccount);
-            continue;
-        }
-        const StudentHit s = hits.first();
-        if (s.studNo.isEmpty() || s.name.isEmpty()) {
-            refuse(NotBookedReason::NoName);
+        if (!reason.isEmpty()) {
+            refuse(reason);
             continue;
         }
         setup.report(QStringLiteral("轉入 ") + s.name + QStringLiteral(" 已繳款資料 ..."));
-        QString feeYm = LatestFeeMonth(s.studNo, &ok);
-        if (!ok)
+        QString feeYm;
+        if (!OvraFeeMonth(s.studNo, p.receNo, p.amount, &feeYm))
             return false;
         if (feeYm.isEmpty()) {
             refuse(NotBookedReason::NoFeeMonth);
@@ -115,31 +65,8 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         }
         const QString amount = SqlLiteral(p.amount.toString(), 1);
         const QString stud = SqlLiteral(s.studNo);
-        const QString slipWhere = QStringLiteral(" Where STUD_NO = ") + stud + QStringLiteral(" And ") + SlipMatch(p.receNo);
-        // The fee month: the slip's unless a class of that month has been calculated for a later one.
-        QString slipYm = FetchSingleValue(QStringLiteral("Select Max(FEE_YM) From FeeResultPrint") + slipWhere +
-                                              QStringLiteral(" And FEE_AMT = ") + amount,
-                                          &ok);
-        if (!ok)
-            return false;
-        if (slipYm.isEmpty()) {
-            slipYm = FetchSingleValue(QStringLiteral("Select Max(FEE_YM) From FeeResultPrint") + slipWhere, &ok);
-            if (!ok)
-                return false;
-        }
-        if (!slipYm.isEmpty()) {
-            const long long later =
-                FetchSingleValue(QStringLiteral("Select Count(*) From FeeResult Where STUD_NO = ") + stud +
-                                     QStringLiteral(" And FEE_YM > ") + SqlLiteral(slipYm) +
-                                     QStringLiteral(" And CLASS_NO In (Select CLASS_NO From FeeResult Where STUD_NO = ") +
-                                     stud + QStringLiteral(" And FEE_YM = ") + SqlLiteral(slipYm) + QStringLiteral(")"),
-                                 &ok)
-                    .toLongLong();
-            if (!ok)
-                return false;
-            if (later == 0)
-                feeYm = slipYm;
-        }
+        const QString slipWhere =
+            QStringLiteral(" Where STUD_NO = ") + stud + QStringLiteral(" And ") + SlipNumberMatch(p.receNo);
         // Booked before from another file: same student, slip number, day, source and amount.
         const long long before =
             FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceiveHistory") + slipWhere +
@@ -196,20 +123,9 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
             ledger.add(s.studNo, feeYm, share.classNo, share.amount);
         }
         // The fees the payer bears: a slip with this number and amount, else the amount's tier.
-        QStringList fees = FirstRowOf(QStringLiteral("Select BANK_CODE, STUD_AMT From FeeResultPrint") + slipWhere +
-                                          QStringLiteral(" And FEE_AMT = ") + amount +
-                                          QStringLiteral(" Order By FEE_YM Desc"),
-                                      &ok);
-        if (!ok)
+        BankFees fees;
+        if (!OvraPayerFees(s.studNo, p.receNo, p.corpCode, p.amount, &fees))
             return false;
-        if (fees.isEmpty()) {
-            fees = FirstRowOf(QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where CORP_CODE = ") +
-                                  SqlLiteral(p.corpCode) + QStringLiteral(" And AMT_ST <= ") + amount +
-                                  QStringLiteral(" And AMT_END >= ") + amount + QStringLiteral(" Order By AMT_ST"),
-                              &ok);
-            if (!ok)
-                return false;
-        }
         HistoryRow h;
         h.studNo = s.studNo;
         h.feeYm = feeYm;
@@ -218,10 +134,8 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         h.receCode = p.receCode;
         h.receNo = p.receNo;
         h.corpCode = p.corpCode;
-        if (fees.size() == 2) {
-            h.bankCode = fees[0];
-            h.studAmt = Currency::fromText(fees[1]);
-        }
+        h.bankCode = fees.bankCode;
+        h.studAmt = fees.studAmt;
         h.amount = p.amount;
         h.corpAmt = p.corpAmt;
         h.atmAmt = p.atmAmt;

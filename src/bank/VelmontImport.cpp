@@ -1,6 +1,7 @@
 #include "VelmontImport.h"
 
 #include "BankRecord.h"
+#include "PaymentRules.h"
 #include "RunState.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -17,23 +18,12 @@ namespace {
 
 Currency Number(const QString& field) { return Currency::fromText(RemoveAll(field)); }
 
-bool IsDate(const QString& d)
-{
-    return d.size() == 8 && bankrec::IsDigits(d) && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
-}
-
 QString TwoDigits(const QString& text)
 {
     if (bankrec::IsDigits(text))
         return QStringLiteral("%1").arg(text.toLongLong(), 2, 10, QLatin1Char('0'));
     return text;
 }
-
-// Reads of a file, cached per collection code.
-struct CodeFacts {
-    bool known = false;   // some CorpBankSetting row has the code
-    Currency storeFee;    // fee a store payer bears for the code
-};
 
 }  // namespace
 
@@ -84,49 +74,17 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
 {
     FilePlan& plan = *out;
     bool ok = true;
-    auto stop = [] { return false; };
-    // Records of the institution's collection codes.
-    QHash<QString, CodeFacts> codes;
+    // Records of the institution's collection codes, the payer's fee taken off.
+    VelmontCodes codes(setup.bankNo);
     QList<VelmontPayment> payments;
     for (const bankrec::Line& l : lines) {
         VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
         p.line = l.number;
-        if (!codes.contains(p.corpCode)) {
-            CodeFacts f;
-            f.known = FetchSingleValue(QStringLiteral("Select Count(*) From CorpBankSetting Where CORP_CODE = ") +
-                                           SqlLiteral(p.corpCode),
-                                       &ok)
-                          .toLongLong() > 0;
-            if (!ok)
-                return stop();
-            if (f.known) {
-                const QStringList row = FirstRowOf(
-                    QStringLiteral("Select BANK_CODE, STUD_AMT From CorpBankSetting Where BANK_NO = ") +
-                        SqlLiteral(setup.bankNo) + QStringLiteral(" And CORP_CODE = ") + SqlLiteral(p.corpCode) +
-                        QStringLiteral(" Order By AMT_ST"),
-                    &ok);
-                if (!ok)
-                    return stop();
-                if (row.size() == 2 && (row[0] == QLatin1String("627") || row[0] == QLatin1String("6C0")))
-                    f.storeFee = Currency::fromText(row[1]);
-            }
-            codes.insert(p.corpCode, f);
-        }
-        const CodeFacts& f = codes[p.corpCode];
-        if (!f.known)
-            continue;
-        if (!p.transfer) {
-            Currency fee = f.storeFee;
-            if (p.receCode == QLatin1String("2")) {
-                const QStringList row = FirstRowOf(
-                    QStringLiteral("Select STUD_AMT From CorpBankSetting Where BANK_NO = '700' Order By AMT_ST"), &ok);
-                if (!ok)
-                    return stop();
-                fee = row.isEmpty() ? Currency() : Currency::fromText(row[0]);
-            }
-            p.amount -= fee;
-        }
-        payments << p;
+        bool kept = false;
+        if (!codes.admit(&p, &kept))
+            return false;
+        if (kept)
+            payments << p;
     }
 
     setup.report(QStringLiteral("檢查檔案內容正確性 ..."));
@@ -136,32 +94,12 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         auto refuse = [&](const QString& reason) {
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason};
         };
-        if (!IsDate(p.receDate) || !IsDate(p.tranDate)) {
-            refuse(NotBookedReason::BadDate);
-            continue;
-        }
-        if (!bankrec::IsDigits(p.account)) {
-            refuse(NotBookedReason::BadAccount);
-            continue;
-        }
-        if (!setup.caNo.isEmpty() && !SamePrefix(p.prefix, setup.caNo)) {
-            refuse(NotBookedReason::PrefixDiffers);
-            continue;
-        }
-        QList<StudentHit> hits;
-        if (!FindStudentsByAccount(p.account, &hits))
-            return stop();
-        if (hits.isEmpty()) {
-            refuse(NotBookedReason::NoStudent);
-            continue;
-        }
-        if (hits.size() > 1) {
-            refuse(NotBookedReason::SharedAccount);
-            continue;
-        }
-        const StudentHit& s = hits.first();
-        if (s.studNo.isEmpty() || s.name.isEmpty()) {
-            refuse(NotBookedReason::NoName);
+        StudentHit s;
+        QString reason;
+        if (!CheckPayer(p.receDate, p.tranDate, p.account, p.prefix, setup.caNo, &s, &reason))
+            return false;
+        if (!reason.isEmpty()) {
+            refuse(reason);
             continue;
         }
         setup.report(QStringLiteral("轉入 ") + s.name + QStringLiteral(" 已繳款資料 ..."));
@@ -170,28 +108,11 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
             continue;
         }
         // The fee month: the printed slip of this number and amount, else the latest month.
-        const QString slipWhere = QStringLiteral(" From FeeResultPrint Where STUD_NO = ") + SqlLiteral(s.studNo) +
-                                  QStringLiteral(" And RECE_NO = ") + SqlLiteral(p.receNo) +
-                                  QStringLiteral(" And FEE_AMT = ") + SqlLiteral(p.amount.toString(), 1);
-        const QStringList slip =
-            FirstRowOf(QStringLiteral("Select FEE_YM, BANK_CODE, STUD_AMT, CORP_AMT") + slipWhere +
-                         QStringLiteral(" Order By FEE_YM Desc"),
-                     &ok);
-        if (!ok)
-            return stop();
-        QString feeYm;
-        if (!slip.isEmpty() && !slip[0].isEmpty()) {
-            const bool has = HasFeeLines(s.studNo, slip[0], &ok);
-            if (!ok)
-                return stop();
-            if (has)
-                feeYm = slip[0];
-        }
-        if (feeYm.isEmpty()) {
-            feeYm = LatestFeeMonth(s.studNo, &ok);
-            if (!ok)
-                return stop();
-        }
+        QString slipYm, feeYm;
+        BankFees fees;
+        if (!VelmontSlipFees(s.studNo, p.receNo, p.corpCode, p.amount, &slipYm, &fees) ||
+            !VelmontFeeMonth(s.studNo, slipYm, &feeYm))
+            return false;
         if (feeYm.isEmpty()) {
             refuse(NotBookedReason::NoFeeMonth);
             continue;
@@ -207,14 +128,14 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
                              &ok)
                 .toLongLong();
         if (!ok)
-            return stop();
+            return false;
         if (before > 0) {
             refuse(NotBookedReason::AlreadyBooked);
             continue;
         }
         std::vector<ClassOwing> classes;
         if (!ReadClassesOwing(s.studNo, feeYm, ledger, &classes))
-            return stop();
+            return false;
         const std::vector<ClassShare> shares = SplitPayment(p.amount, classes);
         if (shares.empty()) {
             refuse(NotBookedReason::NoClasses);
@@ -226,28 +147,6 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
             plan.receipts << ReceiptRow{s.studNo, feeYm, share.classNo, p.receDate, p.receCode, p.receNo, share.amount};
             ledger.add(s.studNo, feeYm, share.classNo, share.amount);
         }
-        // The history row's fees: the printed slip, else the amount's tier.
-        QString bankCode;
-        Currency studAmt, corpAmt;
-        if (!slip.isEmpty()) {
-            bankCode = slip[1];
-            studAmt = Currency::fromText(slip[2]);
-            corpAmt = Currency::fromText(slip[3]);
-        } else {
-            const QString amt = SqlLiteral(p.amount.toString(), 1);
-            const QStringList tier = FirstRowOf(
-                QStringLiteral("Select BANK_CODE, STUD_AMT, CORP_AMT From CorpBankSetting Where CORP_CODE = ") +
-                    SqlLiteral(p.corpCode) + QStringLiteral(" And AMT_ST <= ") + amt + QStringLiteral(" And AMT_END >= ") +
-                    amt + QStringLiteral(" Order By AMT_ST"),
-                &ok);
-            if (!ok)
-                return stop();
-            if (!tier.isEmpty()) {
-                bankCode = tier[0];
-                studAmt = Currency::fromText(tier[1]);
-                corpAmt = Currency::fromText(tier[2]);
-            }
-        }
         HistoryRow h;
         h.studNo = s.studNo;
         h.feeYm = feeYm;
@@ -255,10 +154,10 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         h.receCode = p.receCode;
         h.receNo = p.receNo;
         h.corpCode = p.corpCode;
-        h.bankCode = bankCode;
+        h.bankCode = fees.bankCode;
         h.amount = p.amount;
-        h.studAmt = studAmt;
-        h.corpAmt = p.receCode == QLatin1String("6") ? corpAmt : p.corpAmt;
+        h.studAmt = fees.studAmt;
+        h.corpAmt = p.receCode == QLatin1String("6") ? fees.corpAmt : p.corpAmt;
         h.atmAmt = p.atmAmt;
         h.tranDate = p.tranDate;
         h.saveDate = p.saveDate;

@@ -169,7 +169,9 @@ void DispatchProgram(const QString& progId, QWidget* menu)
     case ProgramAction::Report:
         gRptTitle = e.rptTitle;
         gRptID = progId;
-        OpenWindow(e.window, e.rptTitle, menu);
+        // A window that serves several reports registers itself under each report id whose
+        // writer it has; the others keep saying they are not built.
+        OpenWindow(IsWindowBuilt(progId) ? progId : e.window, e.rptTitle, menu);
         return;
     case ProgramAction::BusinessSite:
         OpenBusinessSite();

@@ -9,7 +9,8 @@ class QDialog;
 class QWidget;
 
 using WindowFactory = std::function<QDialog*(QWidget* parent)>;
-// An empty factory takes the name out again.
+// An empty factory takes the name out again. A report window may also be registered under a
+// report id ("Report_05"): that id then opens it, before the window's own name is looked up.
 void RegisterWindow(const QString& windowName, WindowFactory factory);
 bool IsWindowBuilt(const QString& windowName);
 // Shows the named window modally (ShowModal) and deletes it afterwards; returns its result.

@@ -4,7 +4,7 @@
 #include "FeeCalcSchool.h"
 
 #include "DetailData.h"
-#include "ShippedTemplates.h"
+#include "ReportTemplates.h"
 #include "frmFeeResult.h"
 #include "frmFeeResultChn.h"
 
@@ -82,7 +82,7 @@ TEST_F(FeeChanges, PreviewWorkbook)
     gRptOutputDir = root + "/分析報表";
     QDir().mkpath(gRptOutputDir);
     QDir().mkpath(templates);
-    ASSERT_TRUE(xlsx::MakeShippedTemplate("Preview_01", templates));
+    ASSERT_TRUE(templates::MakeShippedTemplate("Preview_01", templates));
     gCorpNameChi = "快樂幼兒園";
 
     calc("K1", "113", "10");

@@ -2,7 +2,7 @@
 
 #include "DbEngine.h"
 #include "ReportAutomation.h"
-#include "ShippedTemplates.h"
+#include "ReportTemplates.h"
 #include "ClassPick.h"
 #include "StudentLists.h"
 #include "WindowConventions.h"
@@ -58,7 +58,7 @@ protected:
         gRptOutputDir = root + QStringLiteral("/分析報表");
         gRptTemplateDir = root + QStringLiteral("/報表格式");
         QDir().mkpath(gRptTemplateDir);
-        ASSERT_TRUE(xlsx::MakeShippedTemplate("Birthday", gRptTemplateDir));
+        ASSERT_TRUE(templates::MakeShippedTemplate("Birthday", gRptTemplateDir));
         gCorpNameChi = QStringLiteral("快樂幼兒園");
         exec("Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI) Values ('00', '快樂幼兒園')");
     }

@@ -116,6 +116,16 @@ TEST_F(Dispatch, IdsWithoutAWindowOrAnEntry)
     EXPECT_TRUE(rec.shown.isEmpty());
 }
 
+// A window serving several reports opens only for the report ids it registered.
+TEST_F(Dispatch, AReportWindowOpensForTheIdsItRegistered)
+{
+    registerWindows({"Report_05"});
+    DispatchProgram("Report_05", &menu);
+    DispatchProgram("Report_06", &menu);
+    EXPECT_EQ(windows, QStringList({"Report_05||未銷帳（依班級）分析|Report_05"}));
+    EXPECT_EQ(rec.texts().filter("此功能尚未完成"), QStringList({"【未銷帳（依班別）分析】此功能尚未完成，無法開啟！"}));
+}
+
 TEST_F(Dispatch, BusinessSiteOpensThroughTheDesktop)
 {
     DispatchProgram("StudBankUpload", &menu);

@@ -1,10 +1,15 @@
 #include "ReadBack.h"
+#include "ReportTemplates.h"
 #include "ShippedTemplates.h"
 #include "TempDir.h"
 #include "Workbook.h"
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace xlsx;
+using namespace templates;
 
 namespace {
 QString Str(const QJsonObject& cell) { return cell["v"].toString(); }
@@ -251,4 +256,83 @@ TEST(ShippedTemplates, PrintOnePageWideWithHeadingsOnEveryPage)
             EXPECT_GE(m.toDouble(), 6.0 / 25.4);  // at least 6 mm
         EXPECT_EQ(sheet["cells"].toObject()[c.dateCell].toObject()["h"].toString(), "right");
     }
+}
+
+namespace {
+
+// A package as a spreadsheet program saves it: the document properties added.
+void SaveAsAnOfficeProgramWould(const QString& path)
+{
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c",
+                                 "import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                                 "    z.writestr('docProps/app.xml', '<Properties><Application>Microsoft Excel</Application></Properties>')\n",
+                                 path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+// A template as an earlier setup made it: the heading only.
+void OldPlaceholder(const QString& path, const QString& title)
+{
+    Workbook wb;
+    wb.sheet(1).setText(2, 1, title);
+    ASSERT_TRUE(wb.saveAs(path));
+}
+
+QString A2(const QString& path)
+{
+    Workbook wb;
+    EXPECT_TRUE(wb.open(path)) << path.toStdString();
+    return wb.sheet(1).text(2, 1);
+}
+
+}  // namespace
+
+// An installation from before the record: the setup's own placeholders are made again in the
+// current layout, a template a spreadsheet program saved is the school's and stays.
+TEST(ShippedTemplates, AnOlderInstallationGetsTheNewLayoutsButKeepsEditedOnes)
+{
+    TempDir dir;
+    const QString folder = dir.file("報表格式");
+    QDir().mkpath(folder);
+    OldPlaceholder(folder + "/Report_04.xlsx", "未銷帳（依學生）分析");
+    OldPlaceholder(folder + "/Report_01.xlsx", "本園的每日入帳表");
+    SaveAsAnOfficeProgramWould(folder + "/Report_01.xlsx");
+    const TemplateInstall t = InstallShippedTemplates(folder);
+    EXPECT_TRUE(t.failed.isEmpty()) << t.failed.join('|').toStdString();
+    EXPECT_EQ(t.kept, QStringList{folder + "/Report_01.xlsx"});
+    EXPECT_EQ(t.replaced, QStringList{folder + "/Report_04.xlsx"});
+    EXPECT_EQ(t.made.size(), ShippedTemplateIds().size() - 2);
+    EXPECT_EQ(A2(folder + "/Report_01.xlsx"), "本園的每日入帳表");
+    EXPECT_EQ(A2(folder + "/Report_04.xlsx"), "未銷帳（依學生）分析");
+    EXPECT_TRUE(ReadBack::PackageFaults(folder + "/Report_04.xlsx").isEmpty());
+    // now recorded: the kept one is not, so it is never taken for the setup's
+    QFile record(folder + "/" + kShippedRecordName);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(record.readAll());
+    EXPECT_TRUE(text.contains("Report_04.xlsx\t"));
+    EXPECT_FALSE(text.contains("Report_01.xlsx"));
+}
+
+// With the record: an unedited template is made again, one changed since is kept, even when it
+// was changed by a program that writes no document properties.
+TEST(ShippedTemplates, TheRecordTellsTheSetupsFilesFromEditedOnes)
+{
+    TempDir dir;
+    const QString folder = dir.file("報表格式");
+    const TemplateInstall first = InstallShippedTemplates(folder);
+    EXPECT_EQ(first.made.size(), ShippedTemplateIds().size());
+    EXPECT_TRUE(first.kept.isEmpty() && first.replaced.isEmpty() && first.failed.isEmpty());
+    OldPlaceholder(folder + "/Report_02.xlsx", "改過的每月入帳表");
+    const TemplateInstall second = InstallShippedTemplates(folder);
+    EXPECT_EQ(second.kept, QStringList{folder + "/Report_02.xlsx"});
+    EXPECT_EQ(second.replaced.size(), ShippedTemplateIds().size() - 1);
+    EXPECT_TRUE(second.made.isEmpty());
+    EXPECT_EQ(A2(folder + "/Report_02.xlsx"), "改過的每月入帳表");
+    EXPECT_EQ(A2(folder + "/Report_03.xlsx"), "每期入帳表");
+    // a removed template is made again
+    QFile::remove(folder + "/Report_03.xlsx");
+    EXPECT_EQ(InstallShippedTemplates(folder).made, QStringList{folder + "/Report_03.xlsx"});
 }
