@@ -22,6 +22,7 @@
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
+#include "ReportWindows.h"
 #include "SlipWindows.h"
 #include "StudentWindows.h"
 
@@ -77,5 +78,6 @@ void WireDovuraServices()
     RegisterSlipWindows();
     RegisterReceiptWindows();
     RegisterBankWindows();
+    RegisterReportWindows();
     RegisterMaintenanceWindows(RegisterWindow);
 }

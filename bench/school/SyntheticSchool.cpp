@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,7 +21,17 @@ struct Fee {
     bool monthly;
 };
 const Fee kFees[] = {{"01", "學費", 5000, true},  {"02", "餐費", 1500, true}, {"03", "車費", 1200, true},
-                     {"04", "材料費", 600, true}, {"06", "才藝費", 800, true}, {"07", "註冊費", 3000, false}};
+                     {"04", "材料費", 600, true}, {"06", "才藝費", 800, true}, {"07", "註冊費", 3000, false},
+                     // the extra items, only when asked for
+                     {"08", "活動費", 300, true}, {"09", "保險費", 100, true}};
+constexpr int kExtraFees = 2;
+
+// The items a school of this size charges: the usual ones and the extras asked for.
+std::vector<Fee> FeesOf(const bench::SchoolSize& size)
+{
+    const int n = int(std::size(kFees)) - kExtraFees + std::clamp(size.extraMonthlyFees, 0, kExtraFees);
+    return std::vector<Fee>(std::begin(kFees), std::begin(kFees) + n);
+}
 
 struct Db {
     sqlite3* db = nullptr;
@@ -128,7 +140,7 @@ bool MakeSyntheticSchool(const QString& path, const SchoolSize& size, bool withI
     bool ok = d.exec("INSERT INTO CodeFee (FEE_CODE, FEE_DESC, PERD_TYPE) VALUES ('00','前期餘額','2')")
               && d.exec("INSERT INTO CodeBank (BANK_NO, BANK_NICK, BANK_NAME) VALUES ('812','台新','台新銀行'),"
                         "('SCH','學校','學校自收')");
-    for (const Fee& f : kFees)
+    for (const Fee& f : FeesOf(size))
         ok = ok && d.exec(QStringLiteral("INSERT INTO CodeFee (FEE_CODE, FEE_DESC, PERD_TYPE) VALUES ('%1','%2','%3')")
                               .arg(f.code, QString::fromUtf8(f.desc), f.monthly ? "2" : "1"));
     if (!ok)
@@ -159,11 +171,12 @@ bool MakeSyntheticSchool(const QString& path, const SchoolSize& size, bool withI
 
     const QString first = c.months.first();
     const QString last = c.months.last();
+    const std::vector<Fee> fees = FeesOf(size);
     for (int k = 0; k < size.classes; ++k) {
         const QString no = SchoolClassNo(k);
         ok = ok && cls.text(1, no).text(2, QStringLiteral("班級%1").arg(k + 1)).text(3, first + "01")
                         .text(4, last + "28").run();
-        for (const Fee& f : kFees) {
+        for (const Fee& f : fees) {
             ok = ok && classFee.text(1, no).text(2, f.code).text(3, first).text(4, last).num(5, f.amount).run();
             for (int m = 0; m < size.months; ++m)
                 if (f.monthly || m == 0)
@@ -187,7 +200,7 @@ bool MakeSyntheticSchool(const QString& path, const SchoolSize& size, bool withI
                 const QString slip = QStringLiteral("9%1%2%3").arg(s + 1, 6, 10, QChar('0')).arg(ym).arg(k % 100, 2, 10, QChar('0'));
                 int total = 0;
                 int seq = 0;
-                for (const Fee& f : kFees) {
+                for (const Fee& f : fees) {
                     // The term fee in the first month only; the bus fee for half the school.
                     if ((!f.monthly && m != 0) || (QByteArray(f.code) == "03" && s % 2 == 1))
                         continue;

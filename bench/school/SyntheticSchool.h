@@ -13,6 +13,7 @@ struct SchoolSize {
     int classes = 70;       // students are spread over them; every tenth student is in two
     int months = 12;        // fee months from firstMonth on
     int firstMonth = 202401;  // "YYYYMM" as a number
+    int extraMonthlyFees = 0;  // more monthly fee items a student pays (0 to 2), for bigger fee tables
 };
 
 // What was written.

@@ -3,6 +3,7 @@
 #include "BankRecord.h"
 #include "CardFileImport.h"
 #include "PaymentBooking.h"
+#include "QuietWhenBusy.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -31,11 +32,12 @@ bool IsDate(const QString& d)
 // The lines of a file that hold more than blanks; the refusal when it cannot be read or holds none.
 QString ReadRecords(const QString& path, QList<bankrec::Line>* lines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("無法讀取此檔案！");
+    QByteArray bytes;
+    const QString refusal = ReadBankFile(path, &bytes);
+    if (!refusal.isEmpty())
+        return refusal;
     lines->clear();
-    for (const bankrec::Line& l : bankrec::NonEmptyLines(f.readAll()))
+    for (const bankrec::Line& l : bankrec::NonEmptyLines(bytes))
         if (!l.bytes.trimmed().isEmpty())
             lines->append(l);
     return lines->isEmpty() ? QStringLiteral("此檔案無內容！") : QString();
@@ -247,6 +249,7 @@ CardPaymentResult CheckCardPaymentFile(const QString& path)
         p.cardNo = bankrec::Field(l, 69, 16);
         p.name = bankrec::Field(l, 89, 40);
         p.amount = Currency::fromText(bankrec::Field(l, 129, 13));
+        p.amountFault = AmountFault(bankrec::Field(l, 129, 13));
         p.receCode = bankrec::Field(l, 142, 1);
         out.payments << p;
     }
@@ -264,6 +267,8 @@ CardPaymentResult CheckCardPaymentFile(const QString& path)
             reason = QStringLiteral(" 筆資料無【學費計算】資料，無法轉入此檔！");
         else if (!IsDate(p.date))
             reason = QStringLiteral(" 筆資料的繳款日期錯誤，無法轉入此檔！");
+        else if (!p.amountFault.isEmpty())
+            reason = QStringLiteral(" 筆資料的金額錯誤（") + p.amountFault + QStringLiteral("），無法轉入此檔！");
         if (!reason.isEmpty()) {
             out.refusal = RecordMessage(p.number, reason);
             out.payments.clear();
@@ -275,44 +280,63 @@ CardPaymentResult CheckCardPaymentFile(const QString& path)
     return out;
 }
 
-bool BookCardPayments(const QList<CardPayment>& payments, const QString& fileName,
-                      const std::function<void(const QString&)>& status)
+CardBooking BookCardPayments(const QList<CardPayment>& payments, const QString& fileName,
+                             const std::function<void(const QString&)>& status)
 {
+    CardBooking out;
+    QuietWhenBusy quiet;
+    SaveTransaction tx;
+    if (!tx.ok()) {
+        out.busy = quiet.refused();
+        return out;
+    }
     FilePlan plan;
     ShareLedger ledger;
+    QHash<QString, Currency> earlier;  // what earlier files booked per student, day and source, not yet matched
     for (const CardPayment& p : payments) {
         if (status)
             status(QStringLiteral("轉入 ") + p.name + QStringLiteral(" 已繳款資料 ..."));
         if (p.amount <= Currency())
             continue;
+        const QString key = p.studNo + u'|' + p.date + u'|' + p.receCode;
+        if (!earlier.contains(key)) {
+            // Rows of account-card files: no RECE_NO, a file's name in REMK.
+            bool ok = true;
+            const QString sum = FetchSingleValue(
+                QStringLiteral("Select Sum(RECE_AMT) From FeeReceive Where STUD_NO = ") + SqlLiteral(p.studNo) +
+                    QStringLiteral(" And RECE_DATE = ") + SqlLiteral(p.date) + QStringLiteral(" And RECE_CODE = ") +
+                    SqlLiteral(p.receCode) + QStringLiteral(" And RECE_NO Is Null And REMK <> ") + SqlLiteral(fileName) +
+                    QStringLiteral(" And Upper(REMK) Like '%.TXT'"),
+                &ok);
+            if (!ok)
+                return out;
+            earlier.insert(key, Currency::fromText(sum));
+        }
+        Currency& left = earlier[key];
+        if (p.amount <= left) {
+            left -= p.amount;
+            out.already << p;
+            continue;
+        }
         std::vector<ClassOwing> classes;
         if (!ReadClassesOwing(p.studNo, p.feeYm, ledger, &classes))
-            return false;
+            return out;
+        bool any = false;
         for (const ClassShare& s : SplitPayment(p.amount, classes)) {
             if (s.amount <= Currency())
                 continue;
-            // a row already booked from another file for this student, month, class, day, source and amount
-            bool ok = true;
-            const long long there =
-                FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceive Where STUD_NO = ") + SqlLiteral(p.studNo) +
-                                     QStringLiteral(" And FEE_YM = ") + SqlLiteral(p.feeYm) +
-                                     QStringLiteral(" And CLASS_NO = ") + SqlLiteral(s.classNo) +
-                                     QStringLiteral(" And RECE_DATE = ") + SqlLiteral(p.date) +
-                                     QStringLiteral(" And RECE_CODE = ") + SqlLiteral(p.receCode) +
-                                     QStringLiteral(" And RECE_AMT = ") + SqlLiteral(s.amount.toString(), 1) +
-                                     QStringLiteral(" And (REMK Is Null Or REMK <> ") + SqlLiteral(fileName) +
-                                     QStringLiteral(")"),
-                                 &ok)
-                    .toLongLong();
-            if (!ok)
-                return false;
-            if (there > 0)
-                continue;
             plan.receipts << ReceiptRow{p.studNo, p.feeYm, s.classNo, p.date, p.receCode, QString(), s.amount, false};
             ledger.add(p.studNo, p.feeYm, s.classNo, s.amount);
+            any = true;
         }
+        if (any)
+            ++out.booked;
     }
-    return BookFilePlan(plan, fileName, CurrentDateText(), CurrentTimeText());
+    for (const QString& sql : BookingStatements(plan, fileName, CurrentDateText(), CurrentTimeText()))
+        if (!tx.exec(sql))
+            break;
+    out.done = tx.commit();
+    return out;
 }
 
 frmFeeReceiveDownLoad::frmFeeReceiveDownLoad(QWidget* parent)
@@ -342,14 +366,14 @@ void frmFeeReceiveDownLoad::run()
         return;
     }
     CardPaymentResult result;
-    bool booked = false;
+    CardBooking booking;
     {
         HourGlass wait;
         ReportStatus(QStringLiteral("檢查檔案內容正確性 ..."));
         result = CheckCardPaymentFile(path());
         if (result.refusal.isEmpty()) {
             ReportStatus(QStringLiteral("轉入已繳款資料 ..."));
-            booked = BookCardPayments(result.payments, fileName, [this](const QString& t) { ReportStatus(t); });
+            booking = BookCardPayments(result.payments, fileName, [this](const QString& t) { ReportStatus(t); });
         }
     }
     ReportStatus(QString());
@@ -358,6 +382,20 @@ void frmFeeReceiveDownLoad::run()
         focusPath();
         return;
     }
-    if (booked)
+    if (booking.busy) {
+        Say(QStringLiteral("資料庫使用中，請稍後再試！"));
+        return;
+    }
+    if (!booking.done)
+        return;
+    if (booking.already.isEmpty()) {
         Say(QStringLiteral("檔案轉入完畢！"));
+        return;
+    }
+    QStringList lines;
+    for (const CardPayment& p : booking.already)
+        lines << QStringLiteral("第 %1 筆　").arg(p.number) + p.name + QStringLiteral("　") + p.date +
+                     QStringLiteral("　") + p.amount.toString() + QStringLiteral("　") + NotBookedReason::AlreadyBooked;
+    Say((booking.booked > 0 ? QStringLiteral("檔案轉入完畢！") : QStringLiteral("此檔案的繳款資料都已入帳過，未轉入任何資料！")) +
+        QStringLiteral("\r\r下列繳款資料未入帳：\r") + TenLineList(lines));
 }

@@ -56,15 +56,25 @@ struct CardPayment {
     int number = 0;
     QString date, cardNo, name, receCode, studNo, feeYm;
     Currency amount;
+    QString amountFault;  // the amount field breaks its layout
 };
 struct CardPaymentResult {
     QString refusal;
     QList<CardPayment> payments;
 };
 CardPaymentResult CheckCardPaymentFile(const QString& path);
-// The receipt rows of the payments through the shared split, in one transaction. false on failure.
-bool BookCardPayments(const QList<CardPayment>& payments, const QString& fileName,
-                      const std::function<void(const QString&)>& status);
+// What booking a file's card payments did.
+struct CardBooking {
+    bool done = false;        // committed
+    bool busy = false;        // another seat held the database: nothing written
+    int booked = 0;           // payments booked
+    QList<CardPayment> already;  // payments earlier files booked already
+};
+// The receipt rows of the payments through the shared split, in one transaction that also reads
+// what each class owes. A payment counts as booked before when earlier account-card files booked
+// as much for the student, day and source (each payment of the file taken in turn against it).
+CardBooking BookCardPayments(const QList<CardPayment>& payments, const QString& fileName,
+                             const std::function<void(const QString&)>& status);
 
 // 代收管道收費檔案轉入 from an account-card payment file
 class frmFeeReceiveDownLoad : public BankImportWindow {

@@ -105,3 +105,19 @@ void OpenVelmontBusinessSite()
 {
     OpenDocument(ReadSetting(QStringLiteral("VelmontBusinessAddress")));
 }
+
+QString TenLineList(const QStringList& lines)
+{
+    QString out;
+    for (int i = 0; i < lines.size() && i < 10; ++i)
+        out += lines[i] + u'\r';
+    if (lines.size() > 10)
+        out += QStringLiteral("..........");
+    return out;
+}
+
+QString UnwritableQuestion(const QStringList& lines)
+{
+    return QStringLiteral("下列資料有銀行檔案（Big5）無法表示的字，寫入檔案時會變成「?」：\r\r") + TenLineList(lines) +
+           QStringLiteral("\r是否仍要產生檔案？");
+}

@@ -40,5 +40,12 @@ private:
     QLabel* status_ = nullptr;
 };
 
+// The ten-line list of a box: the lines, and ".........." after the tenth when there are more.
+QString TenLineList(const QStringList& lines);
+
+// The question before a file with texts Big5 cannot hold is written: the lines (UnwritableFields),
+// then whether to write it anyway.
+QString UnwritableQuestion(const QStringList& lines);
+
 // Opens the Velmont bank's business web site (the setting VelmontBusinessAddress).
 void OpenVelmontBusinessSite();

@@ -3,6 +3,8 @@
 #include "Big5.h"
 #include "basComFunc.h"
 
+#include <QFile>
+
 namespace bankrec {
 
 namespace {
@@ -93,11 +95,43 @@ bool IsDigits(const QString& text)
 
 QByteArray CutText(const QString& text, int width) { return CutToWidth(Big5::encode(text), width); }
 
-QByteArray TextField(const QString& text, int width)
+QByteArray TextField(const QString& text, int width) { return PadBytes(Big5::encode(text), width); }
+
+QByteArray PadBytes(const QByteArray& bytes, int width)
 {
-    QByteArray out = CutToWidth(Big5::encode(text), width);
+    QByteArray out = CutToWidth(bytes, width);
     out.append(QByteArray(width - out.size(), ' '));
     return out;
+}
+
+QString UnwritableFields(const QList<NamedText>& fields)
+{
+    QStringList out;
+    for (const NamedText& f : fields) {
+        const QString missing = Big5::unencodable(f.text);
+        if (!missing.isEmpty())
+            out << f.label + QStringLiteral("（") + missing + QStringLiteral("）");
+    }
+    return out.join(QStringLiteral("、"));
+}
+
+bool OwnerOnly(const QString& path) { return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); }
+
+FileRead ReadFile(const QString& path, QByteArray* bytes)
+{
+    bytes->clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return FileRead::Unreadable;
+    if (f.size() > kMaxFileBytes)
+        return FileRead::TooLarge;
+    // Never more than the limit, even when the file grows while it is read.
+    *bytes = f.read(kMaxFileBytes + 1);
+    if (bytes->size() > kMaxFileBytes) {
+        bytes->clear();
+        return FileRead::TooLarge;
+    }
+    return f.error() == QFileDevice::NoError ? FileRead::Done : FileRead::Unreadable;
 }
 
 QByteArray RightField(const QString& text, int width, char pad)

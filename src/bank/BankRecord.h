@@ -37,8 +37,27 @@ QByteArray CutText(const QString& text, int width);
 QByteArray TextField(const QString& text, int width);
 // Text right-aligned, cut from the left at a whole character, padded on the left with pad.
 QByteArray RightField(const QString& text, int width, char pad = ' ');
+// Bytes already encoded, left-aligned: cut at the last whole character that fits, padded with blanks.
+QByteArray PadBytes(const QByteArray& bytes, int width);
 // A whole number right-aligned with leading zeros; a negative number keeps its "-" in front.
 QByteArray NumberField(qint64 value, int width);
+// No bank sends a file this large; a larger one is refused before it is read.
+inline constexpr qint64 kMaxFileBytes = 50LL << 20;
+enum class FileRead { Done, Unreadable, TooLarge };
+// The bytes of a bank file, read only when it is no larger than kMaxFileBytes.
+FileRead ReadFile(const QString& path, QByteArray* bytes);
+
+// Makes a bank file the system wrote or keeps readable and writable by its owner only.
+bool OwnerOnly(const QString& path);
+
+// A text of a record with the words that name it in a question.
+struct NamedText {
+    QString label, text;
+};
+// The fields whose texts Big5 cannot hold, each with the characters that would be written as "?":
+// "姓名（堃）、班級名稱（喆）"; "" when every text can be written.
+QString UnwritableFields(const QList<NamedText>& fields);
+
 // The line end of every written record.
 inline const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 

@@ -1,6 +1,7 @@
 #include "CardFileImport.h"
 
 #include "BankRecord.h"
+#include "QuietWhenBusy.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -30,10 +31,11 @@ QString ReadCardFile(const QString& path, const QString& merchantNo, QList<CardR
     // Without a merchant number every trailer would pass, so any school's file would be taken.
     if (merchantNo.isEmpty())
         return QStringLiteral("園所基本資料缺Velmont銀行特店代號，無法檢查此檔案是否為本學校的檔案！");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("無法讀取此檔案！");
-    const QList<bankrec::Line> lines = bankrec::NonEmptyLines(f.readAll());
+    QByteArray bytes;
+    const QString refusal = ReadBankFile(path, &bytes);
+    if (!refusal.isEmpty())
+        return refusal;
+    const QList<bankrec::Line> lines = bankrec::NonEmptyLines(bytes);
     if (lines.isEmpty())
         return QStringLiteral("此檔案無內容！");
     if (bankrec::RawField(lines.last().bytes, 1, 1 << 20).left(merchantNo.size()) != merchantNo)
@@ -42,20 +44,58 @@ QString ReadCardFile(const QString& path, const QString& merchantNo, QList<CardR
         const QByteArray& l = lines[i].bytes;
         if (l.size() != 484)
             return QStringLiteral("第 %1 筆資料內容長度錯誤，無法轉入此檔！").arg(i + 1);
-        records->append({bankrec::Field(l, 1, 16), bankrec::Field(l, 132, 14)});
+        records->append({bankrec::Field(l, 1, 16), bankrec::Field(l, 132, 14), i + 1});
     }
     return {};
 }
 
-bool StoreCardNumbers(const QList<CardRecord>& records)
+bool StoreCardNumbers(const QList<CardRecord>& records, QList<CardRecord>* refused, bool* busy)
 {
+    QuietWhenBusy quiet;
     SaveTransaction tx;
-    for (const CardRecord& r : records)
-        if (!tx.exec(QStringLiteral("Update StudentMaster Set CARD_NO = ") + SqlLiteral(r.cardNo) +
-                     QStringLiteral(" Where STUD_NO = ") + SqlLiteral(r.studNo) +
-                     QStringLiteral(" And (CARD_NO Is Null Or Trim(CARD_NO) = '')")))
+    if (busy)
+        *busy = !tx.ok() && quiet.refused();
+    for (const CardRecord& r : records) {
+        if (!tx.ok())
             break;
+        if (!r.cardNo.isEmpty()) {
+            // Read in the transaction, so that a card given by an earlier record counts.
+            bool ok = true;
+            const QString holder = FetchSingleValue(
+                QStringLiteral("Select Min(STUD_NO) From StudentMaster Where Upper(Trim(CARD_NO)) = Upper(") +
+                    SqlLiteral(r.cardNo) + QStringLiteral(") And STUD_NO <> ") + SqlLiteral(r.studNo),
+                &ok);
+            if (!ok) {
+                tx.fail();
+                break;
+            }
+            if (!holder.isEmpty()) {
+                if (refused) {
+                    CardRecord held = r;
+                    held.heldBy = holder;
+                    refused->append(held);
+                }
+                continue;
+            }
+        }
+        tx.exec(QStringLiteral("Update StudentMaster Set CARD_NO = ") + SqlLiteral(r.cardNo) +
+                QStringLiteral(" Where STUD_NO = ") + SqlLiteral(r.studNo) +
+                QStringLiteral(" And (CARD_NO Is Null Or Trim(CARD_NO) = '')"));
+    }
     return tx.commit();
+}
+
+QString ReadBankFile(const QString& path, QByteArray* bytes)
+{
+    switch (bankrec::ReadFile(path, bytes)) {
+    case bankrec::FileRead::TooLarge:
+        return QStringLiteral("檔案過大，不是銀行的檔案，無法轉入此檔！");
+    case bankrec::FileRead::Unreadable:
+        return QStringLiteral("無法讀取此檔案！");
+    case bankrec::FileRead::Done:
+        break;
+    }
+    return {};
 }
 
 QString ImportDialogFolder(const QString& pathBox, const QString& downloadDir)
@@ -131,12 +171,27 @@ void frmStudentDownLoad::run()
         return;
     }
     bool stored = false;
+    bool busy = false;
+    QList<CardRecord> refused;
     {
         HourGlass wait;
         ReportStatus(QStringLiteral("轉入學員卡帳號 ..."));
-        stored = StoreCardNumbers(records);
+        stored = StoreCardNumbers(records, &refused, &busy);
     }
     ReportStatus(QString());
-    if (stored)
+    if (busy) {
+        Say(QStringLiteral("資料庫使用中，請稍後再試！"));
+        return;
+    }
+    if (!stored)
+        return;
+    if (refused.isEmpty()) {
         Say(QStringLiteral("檔案轉入完畢！"));
+        return;
+    }
+    QStringList lines;
+    for (const CardRecord& r : refused)
+        lines << QStringLiteral("第 %1 筆　學號：").arg(r.number) + r.studNo + QStringLiteral("　帳卡號：") + r.cardNo +
+                     QStringLiteral("（已屬於學號：") + r.heldBy + QStringLiteral("）");
+    Say(QStringLiteral("檔案轉入完畢！\r\r下列資料的帳卡號已屬於其他學生，未轉入：\r") + TenLineList(lines));
 }

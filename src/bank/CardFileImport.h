@@ -10,13 +10,17 @@ class QLineEdit;
 
 struct CardRecord {
     QString cardNo, studNo;
+    int number = 0;       // the record's place among the non-empty lines
+    QString heldBy;       // refused: the student who holds the card number already
 };
 
 // Checks the file and reads its records. "" when it may be imported, else the message to show.
 // merchantNo: the institution's MRCH_NO.
 QString ReadCardFile(const QString& path, const QString& merchantNo, QList<CardRecord>* records);
-// Stores the card numbers of students without one (NULL, empty or blanks) in one transaction.
-bool StoreCardNumbers(const QList<CardRecord>& records);
+// Stores the card numbers of students without one (NULL, empty or blanks) in one transaction. A
+// card number another student holds already (letter case ignored) is not given to a second one:
+// such records are left out and listed in refused. busy: another seat held the database.
+bool StoreCardNumbers(const QList<CardRecord>& records, QList<CardRecord>* refused = nullptr, bool* busy = nullptr);
 
 // Velmont銀行學生帳卡號檔案轉入
 class frmStudentDownLoad : public BankFileWindow {
@@ -33,6 +37,10 @@ protected:
 private:
     QLineEdit* txtFILE_ = nullptr;
 };
+
+// Reads a chosen bank file whole; the refusal to show when it cannot be read or is larger than any
+// bank sends ("" when read).
+QString ReadBankFile(const QString& path, QByteArray* bytes);
 
 // The initial folder of an import's file dialog: the path box's folder when usable, else the
 // download folder, else the user's Documents folder.

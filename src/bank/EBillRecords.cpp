@@ -163,7 +163,8 @@ EBillOutput BuildEBillFiles(const QList<EBillEntry>& selection, const QList<Arre
             i = end;
             continue;
         }
-        const QByteArray billNo = TextField(QString::fromLatin1(BillNumber(first.studNo, run.feeYm)), 15);
+        // Padded as bytes: a student number of double-byte characters keeps them.
+        const QByteArray billNo = bankrec::PadBytes(BillNumber(first.studNo, run.feeYm), 15);
         Currency total;
         int count = 0;
         QByteArray groupItems;

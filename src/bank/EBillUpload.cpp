@@ -1,5 +1,7 @@
 #include "EBillUpload.h"
 
+#include "BankRecord.h"
+#include "Folders.h"
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
@@ -27,7 +29,8 @@ const QString kHasCard = QStringLiteral(
 bool WriteWhole(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QFileDevice::Permissions mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, mine) || !f.setPermissions(mine))
         return false;
     const bool ok = f.write(bytes) == bytes.size() && f.flush();
     f.close();
@@ -89,14 +92,38 @@ bool ReadArrears(const QString& feeYm, QList<ArrearsEntry>* arrears)
     return r.ok();
 }
 
-QString TenLineList(const QStringList& lines)
+QStringList UnwritableEBillLines(const QList<EBillEntry>& selection, const SignerBlock& signer)
 {
-    QString out;
-    for (int i = 0; i < lines.size() && i < 10; ++i)
-        out += lines[i] + u'\r';
-    if (lines.size() > 10)
-        out += QStringLiteral("..........");
-    return out;
+    QStringList lines;
+    QString student, fields;
+    auto flush = [&] {
+        if (!fields.isEmpty())
+            lines << QStringLiteral("學號：") + student + QStringLiteral("　") + fields;
+        fields.clear();
+    };
+    for (const EBillEntry& e : selection) {
+        if (e.studNo != student) {
+            flush();
+            student = e.studNo;
+        }
+        const QString f = bankrec::UnwritableFields({{QStringLiteral("學號"), e.studNo},
+                                                     {QStringLiteral("班級名稱"), e.className},
+                                                     {QStringLiteral("收費項目"), e.feeDesc},
+                                                     {QStringLiteral("備註"), e.remk}});
+        if (!f.isEmpty() && !fields.contains(f))
+            fields += (fields.isEmpty() ? QString() : QStringLiteral("、")) + f;
+    }
+    flush();
+    QList<bankrec::NamedText> block;
+    for (int i = 0; i < 3; ++i) {
+        block.append({QStringLiteral("職稱%1").arg(i + 1), signer.titles[i]});
+        block.append({QStringLiteral("姓名%1").arg(i + 1), signer.names[i]});
+    }
+    block.append({QStringLiteral("備註"), signer.remark});
+    const QString sign = bankrec::UnwritableFields(block);
+    if (!sign.isEmpty())
+        lines << QStringLiteral("電子帳單相關人員：") + sign;
+    return lines;
 }
 
 frmFeeResultUpload::frmFeeResultUpload(QWidget* parent)
@@ -288,6 +315,13 @@ void frmFeeResultUpload::run()
             Say(QStringLiteral("電子帳單檔案已存在，為免覆蓋之前上傳的檔案，請先將它移走：\r") + QDir::toNativeSeparators(t));
             return;
         }
+    }
+    const QStringList unwritable = UnwritableEBillLines(selection, eb.signer);
+    if (!unwritable.isEmpty() && !Ask(UnwritableQuestion(unwritable)))
+        return;
+    if (!EnsurePrivateFolder(gFeeUploadDir)) {
+        Say(QStringLiteral("電子帳單檔案無法寫入，請檢查資料夾：\r") + QDir::toNativeSeparators(gFeeUploadDir));
+        return;
     }
     // Each file under a temporary name; the names only when all are complete.
     const QList<QByteArray> contents = withPrevious ? QList<QByteArray>{files.previous, files.bills, files.items}

@@ -11,8 +11,10 @@ class QPlainTextEdit;
 bool ReadEBillSelection(const QString& feeYm, QList<EBillEntry>* selection);
 // The students who owe on the previous month's e-bills. false on failure.
 bool ReadArrears(const QString& feeYm, QList<ArrearsEntry>* arrears);
-// The ten-line list of a refusal: the lines, and ".........." after the tenth when there are more.
-QString TenLineList(const QStringList& lines);
+
+// The lines of the question about texts Big5 cannot hold: one per student affected, one for the
+// signer block.
+QStringList UnwritableEBillLines(const QList<EBillEntry>& selection, const SignerBlock& signer);
 
 class frmFeeResultUpload : public BankFileWindow {
     Q_OBJECT

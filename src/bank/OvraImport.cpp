@@ -31,8 +31,11 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         bool kept = false;
         if (!codes.admit(p.corpCode, &kept))
             return false;
-        if (kept)
-            payments << p;
+        if (!kept)
+            continue;
+        if (p.fault.isEmpty())
+            ++plan.records;
+        payments << p;
     }
 
     setup.report(QStringLiteral("檢查檔案內容正確性 ..."));
@@ -43,6 +46,10 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate.isEmpty() ? p.rawReceDate : p.receDate, p.amount,
                                         reason};
         };
+        if (!p.fault.isEmpty()) {
+            refuse(p.fault);
+            continue;
+        }
         StudentHit s;
         QString reason;
         if (!CheckPayer(p.receDate, p.tranDate, p.account, p.prefix, setup.caNo, &s, &reason))
@@ -198,6 +205,14 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     } else {
         p.account = Field(line, seq, 6);
     }
+    // The record must hold every field its layout reads; the number's digits are all there.
+    const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
+    if (line.size() < (p.transfer ? 116 : 81))
+        p.fault = NotBookedReason::BadLength;
+    else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))
+        p.fault = NotBookedReason::BadNumber;
+    else if ((p.fault = AmountFault(p.transfer ? Field(line, 25, 12) : Field(line, 50, 9))).isEmpty())
+        p.fault = AmountFault(p.transfer ? Field(line, 37, 2) : Field(line, 59, 3), false, true);
     return p;
 }
 
@@ -216,12 +231,8 @@ std::vector<ClassOwing> OrderBySlip(std::vector<SlipClass> classes)
 
 ImportSummary ImportOvraPayments(const ImportSetup& setup)
 {
-    ImportSummary summary;
-    for (const QString& name : WaitingFiles(setup.payDir))
-        ImportPaymentFile(setup, name, [](const bankrec::Line& l) { return IsOvraPaymentLine(l.bytes); },
-                          [&setup](const QString& file, const QList<bankrec::Line>& lines, FilePlan* plan) {
-                              return PlanOvraFile(setup, file, lines, plan);
-                          },
-                          &summary);
-    return summary;
+    return ImportPaymentFolder(setup, [](const bankrec::Line& l) { return IsOvraPaymentLine(l.bytes); },
+                               [&setup](const QString& file, const QList<bankrec::Line>& lines, FilePlan* plan) {
+                                   return PlanOvraFile(setup, file, lines, plan);
+                               });
 }

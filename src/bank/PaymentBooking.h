@@ -45,15 +45,26 @@ inline const QString AlreadyBooked = QStringLiteral("此筆繳款已入帳過");
 inline const QString BadDate = QStringLiteral("日期錯誤");
 inline const QString BadAccount = QStringLiteral("虛擬帳號不是數字");
 inline const QString NoClasses = QStringLiteral("繳費單班級無學費資料");
+// Faults of the record itself, found by its reader.
+inline const QString BadLength = QStringLiteral("資料長度不足");
+inline const QString BadNumber = QStringLiteral("虛擬帳號不完整");
+inline const QString BadAmount = QStringLiteral("金額不是數字");
+inline const QString TooLarge = QStringLiteral("金額超過上限");
 }
 
-// The rows of one payment file and what it leaves unbooked. stopped: a read failed (its box
-// was shown) and nothing of the file may be written.
+// The most one payment may be; a larger amount is taken for a damaged record.
+inline constexpr qint64 kMaxPaymentUnits = 1000000;
+// The reason an amount field breaks its layout ("" when it is whole digits within the limit).
+// tenths: the field counts tenths of a unit. mayBeBlank: a blank field reads as 0.
+QString AmountFault(const QString& field, bool tenths = false, bool mayBeBlank = false);
+
+// The rows of one payment file and what it leaves unbooked. records: the lines of the bank's
+// collection codes whose fields keep their layout; a file without one is not imported.
 struct FilePlan {
     QList<ReceiptRow> receipts;
     QList<HistoryRow> history;
     QList<NotBooked> notBooked;
-    bool stopped = false;
+    int records = 0;
 };
 
 // What a file's earlier payments gave each class, so later payments of the same file fill the
@@ -85,20 +96,21 @@ bool FindStudentsByAccount(const QString& digits, QList<StudentHit>* hits);
 // True when a FeeReceive row carries the file's name (the file was imported). ok false on failure.
 bool FileImported(const QString& fileName, bool* ok);
 
-// Inserts every row of the plan in one transaction; the audit columns take gUserID, date, time.
-// false (nothing written) on any failure.
-bool BookFilePlan(const FilePlan& plan, const QString& fileName, const QString& date, const QString& time);
-
-// The receipt and history statements of the plan (what BookFilePlan runs).
+// The receipt and history statements of the plan.
 QStringList BookingStatements(const FilePlan& plan, const QString& fileName, const QString& date,
                               const QString& time);
 
-// Writes the not-booked list of a file into the folder "未入帳清單" of the done folder (a folder
-// that readers of payment files do not take as a file); returns its path, "" when it failed.
-QString WriteNotBookedList(const QString& doneDir, const QString& fileName, const QList<NotBooked>& list);
-// The list's file name for a payment file.
-QString NotBookedListName(const QString& fileName);
+// The not-booked list of a payment file: a workbook in the folder "未入帳清單" of the done folder
+// (a folder that readers of payment files do not take as a file).
 inline const QString kNotBookedFolder = QStringLiteral("未入帳清單");
+QString NotBookedListName(const QString& fileName);
+QString NotBookedListPath(const QString& doneDir, const QString& fileName);
+// Writes the list as a workbook; false when it could not be written.
+bool WriteNotBookedList(const QString& path, const QString& fileName, const QList<NotBooked>& list);
+
+// A new file whose name a kept file already has but whose bytes differ is kept, unread, in this
+// folder of the done folder, under a name of its own.
+inline const QString kSameNameFolder = QStringLiteral("同名未轉入");
 
 // Moves a payment file into the done folder: deleted when a file of the name is already there,
 // else copied and then deleted. false when it could not be moved.
@@ -107,12 +119,30 @@ bool MoveToDoneFolder(const QString& payDir, const QString& doneDir, const QStri
 // The files waiting directly in a payment folder, by name.
 QStringList WaitingFiles(const QString& payDir);
 
+// What became of one payment file.
+struct FileOutcome {
+    enum class Kind { Imported, AlreadyImported, Empty, SameNameKept, Failed, Busy };
+    QString name;
+    Kind kind = Kind::Failed;
+    int booked = 0;     // payments booked
+    int notBooked = 0;  // payments listed as not booked
+    QString list;       // the not-booked list ("" none)
+    QString why;        // Failed: the reason
+    QString keptAs;     // SameNameKept: where the new file is kept
+    bool unmoved = false;  // could not be moved into the done folder
+};
+
 // What one import run did, for the closing box.
 struct ImportSummary {
+    QList<FileOutcome> files;
+    bool busy = false;            // another seat held the database: the run stopped there
     int notBookedCount = 0;
-    QStringList notBookedLists;  // paths of the lists written
-    QStringList failedFiles;     // names of files that were not imported (left waiting)
-    QStringList unmovedFiles;    // imported but could not be moved into the done folder
+    QStringList notBookedLists;   // paths of the lists written
+    QStringList failedFiles;      // names of files that were not imported (left waiting)
+    QStringList unmovedFiles;     // imported but could not be moved into the done folder
+    void add(const FileOutcome& f);
+    void add(const ImportSummary& other);
+    bool anyImported() const;
 };
 
 // Where an import reads and what it reports through.
@@ -122,10 +152,13 @@ struct ImportSetup {
     QString caNo;     // the institution's account prefix, "" none
     QString bankNo;   // the bank's interbank code (setting)
     std::function<void(const QString&)> status;  // the window's status line
+    // Tests: called once the plan is made and once the booking is committed; false ends the file
+    // there, as the end of the program would.
+    std::function<bool(const char* step)> step;
     void report(const QString& text) const { if (status) status(text); }
 };
 
-// The text the closing box adds after "檔案轉入完畢！"; "" when there is nothing to say.
+// The closing box of a run: "檔案轉入完畢！" (or that nothing was imported), then each file.
 QString ImportSummaryText(const ImportSummary& summary);
 
 // The day the bank deposits a payment of that day (YYYYMMDD): the Wednesday after the Friday
@@ -141,8 +174,12 @@ using FilePlanner = std::function<bool(const QString& fileName, const QList<bank
 // Which non-empty lines count as the file's records.
 using LineFilter = std::function<bool(const bankrec::Line& line)>;
 
-// One payment file: refused when its name is on a receipt row or it has no record (status only,
-// then moved); otherwise planned, booked in one transaction, its not-booked list written and the
-// file moved. A failed read or write leaves the file waiting and names it in the summary.
-void ImportPaymentFile(const ImportSetup& setup, const QString& fileName, const LineFilter& keep,
-                       const FilePlanner& planner, ImportSummary* summary);
+// One payment file: refused when it is too large or unreadable (left waiting); a new file whose
+// name a kept file has is kept apart when its bytes differ; refused when its name is on a receipt
+// row or it has no record (status only, then moved). Otherwise, under the database's write lock,
+// planned and booked in one transaction with its not-booked list (renamed into place after the
+// commit) and moved. A failed read or write, or another seat's lock, leaves the file waiting.
+FileOutcome ImportPaymentFile(const ImportSetup& setup, const QString& fileName, const LineFilter& keep,
+                              const FilePlanner& planner);
+// Every file of the folder in turn; stops when another seat holds the database.
+ImportSummary ImportPaymentFolder(const ImportSetup& setup, const LineFilter& keep, const FilePlanner& planner);

@@ -1,5 +1,7 @@
 #include "PdfDownload.h"
 
+#include "BankRecord.h"
+#include "Folders.h"
 #include "MessagePort.h"
 #include "RemoteChannel.h"
 #include "RunState.h"
@@ -109,6 +111,7 @@ void frmFeePdfDownload::ReportStatus(const QString& text)
 void frmFeePdfDownload::cmdOK_Click()
 {
     SetHourglass();
+    Remote::RunBudget budget;
     ReportStatus(QStringLiteral("檢查是否有新的 PDF 檔案資料......"));
     QStringList names;
     QString status;
@@ -117,6 +120,8 @@ void frmFeePdfDownload::cmdOK_Click()
         return;
     }
     ReportStatus(QStringLiteral("PDF檔案下載中......"));
+    // The bills name the school's parents: owner-only, as the database is.
+    EnsurePrivateFolder(gPdfDir);
     QString newest;
     for (const QString& name : names) {
         if (!IsInstitutionBill(name, gLoginUnifNo))
@@ -132,6 +137,7 @@ void frmFeePdfDownload::cmdOK_Click()
         }
         if (got != ServerDownload::Done)
             continue;
+        bankrec::OwnerOnly(local);
         if (newest.isEmpty() || QString::compare(name, newest, Qt::CaseSensitive) > 0)
             newest = name;
     }

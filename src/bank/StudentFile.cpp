@@ -1,6 +1,7 @@
 #include "StudentFile.h"
 
 #include "BankRecord.h"
+#include "Folders.h"
 #include "RunState.h"
 #include "Settings.h"
 #include "WindowConventions.h"
@@ -68,6 +69,21 @@ QByteArray StudentFileRecord(const StudentFileEntry& e, const QString& mail)
     return r + bankrec::kLineEnd;
 }
 
+QStringList UnwritableStudentLines(const QList<StudentFileEntry>& list, const QString& mail)
+{
+    QStringList lines;
+    for (const StudentFileEntry& e : list) {
+        const QString fields = bankrec::UnwritableFields({{QStringLiteral("學號"), e.studNo},
+                                                          {QStringLiteral("姓名"), e.name},
+                                                          {QStringLiteral("電話"), e.telephone},
+                                                          {QStringLiteral("班級名稱"), e.className},
+                                                          {QStringLiteral("電子郵件"), mail}});
+        if (!fields.isEmpty())
+            lines << QStringLiteral("學號：") + e.studNo + QStringLiteral("　姓名：") + e.name + QStringLiteral("　") + fields;
+    }
+    return lines;
+}
+
 QString StudentFileName(const QString& mrchNo, const QString& date)
 {
     return QStringLiteral("01_") + mrchNo + u'_' + date + QStringLiteral(".txt");
@@ -117,15 +133,25 @@ void frmStudentUpload::run()
         }
     }
     const QString mail = ReadSetting(QStringLiteral("VelmontMailAddress"));
+    const QStringList unwritable = UnwritableStudentLines(list, mail);
+    if (!unwritable.isEmpty() && !Ask(UnwritableQuestion(unwritable)))
+        return;
+    if (!EnsurePrivateFolder(gStudUploadDir)) {
+        Say(QStringLiteral("檔案無法寫入：\r") + QDir::toNativeSeparators(path));
+        return;
+    }
     QSaveFile out(path);
     bool written = out.open(QIODevice::WriteOnly);
     for (const StudentFileEntry& e : list)
         if (written)
             written = out.write(StudentFileRecord(e, mail)) >= 0;
+    if (written)
+        written = out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!written || !out.commit()) {
         Say(QStringLiteral("檔案無法寫入：\r") + QDir::toNativeSeparators(path));
         return;
     }
+    bankrec::OwnerOnly(path);
     if (Ask(QStringLiteral("檔案產生完畢！\r") + QDir::toNativeSeparators(path) + QStringLiteral("\r\r是否要連結Velmont銀行網站？")))
         OpenVelmontBusinessSite();
     mnuEnd_Click();

@@ -15,6 +15,8 @@ struct StudentFileEntry {
 bool ReadStudentFileList(QList<StudentFileEntry>* list);
 // One record, CR LF included.
 QByteArray StudentFileRecord(const StudentFileEntry& entry, const QString& mailAddress);
+// The lines of the question about texts Big5 cannot hold: one per student affected.
+QStringList UnwritableStudentLines(const QList<StudentFileEntry>& list, const QString& mailAddress);
 // "01_" + merchant number + "_" + date + ".txt"
 QString StudentFileName(const QString& mrchNo, const QString& date);
 

@@ -64,6 +64,13 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     } else {
         p.account = Field(line, seq, 8);
     }
+    // The record must hold every field its layout reads.
+    if (line.size() < (p.transfer ? 86 : 53))
+        p.fault = NotBookedReason::BadLength;
+    else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
+        p.fault = NotBookedReason::BadNumber;
+    else
+        p.fault = AmountFault(p.transfer ? Field(line, 44, 12) : Field(line, 33, 9), p.transfer);
     return p;
 }
 
@@ -83,8 +90,11 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         bool kept = false;
         if (!codes.admit(&p, &kept))
             return false;
-        if (kept)
-            payments << p;
+        if (!kept)
+            continue;
+        if (p.fault.isEmpty())
+            ++plan.records;
+        payments << p;
     }
 
     setup.report(QStringLiteral("檢查檔案內容正確性 ..."));
@@ -94,6 +104,10 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         auto refuse = [&](const QString& reason) {
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason};
         };
+        if (!p.fault.isEmpty()) {
+            refuse(p.fault);
+            continue;
+        }
         StudentHit s;
         QString reason;
         if (!CheckPayer(p.receDate, p.tranDate, p.account, p.prefix, setup.caNo, &s, &reason))
@@ -169,19 +183,18 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
 
 }  // namespace
 
+namespace {
+FilePlanner VelmontPlanner(const ImportSetup& setup)
+{
+    return [&setup](const QString& name, const QList<bankrec::Line>& lines, FilePlan* plan) {
+        return PlanVelmontFile(setup, name, lines, plan);
+    };
+}
+}  // namespace
+
 void ImportVelmontFile(const ImportSetup& setup, const QString& fileName, ImportSummary* summary)
 {
-    ImportPaymentFile(setup, fileName, {},
-                      [&setup](const QString& name, const QList<bankrec::Line>& lines, FilePlan* plan) {
-                          return PlanVelmontFile(setup, name, lines, plan);
-                      },
-                      summary);
+    summary->add(ImportPaymentFile(setup, fileName, {}, VelmontPlanner(setup)));
 }
 
-ImportSummary ImportVelmontPayments(const ImportSetup& setup)
-{
-    ImportSummary summary;
-    for (const QString& name : WaitingFiles(setup.payDir))
-        ImportVelmontFile(setup, name, &summary);
-    return summary;
-}
+ImportSummary ImportVelmontPayments(const ImportSetup& setup) { return ImportPaymentFolder(setup, {}, VelmontPlanner(setup)); }

@@ -3,6 +3,7 @@
 #include "MenuStartChecks.h"
 #include "MessagePort.h"
 #include "OvraImport.h"
+#include "RemoteChannel.h"
 #include "RunState.h"
 #include "Settings.h"
 #include "VelmontImport.h"
@@ -153,11 +154,7 @@ bool frmFeeReceiveVirtualAcct::RunVelmontTransfer(ImportSummary* summary)
         return false;
     if (WaitingFiles(s.payDir).isEmpty())
         return false;
-    const ImportSummary one = ImportVelmontPayments(s);
-    summary->notBookedCount += one.notBookedCount;
-    summary->notBookedLists += one.notBookedLists;
-    summary->failedFiles += one.failedFiles;
-    summary->unmovedFiles += one.unmovedFiles;
+    summary->add(ImportVelmontPayments(s));
     return true;
 }
 
@@ -172,11 +169,7 @@ bool frmFeeReceiveVirtualAcct::RunOvraTransfer(ImportSummary* summary)
         return false;
     if (WaitingFiles(s.payDir).isEmpty())
         return false;
-    const ImportSummary one = ImportOvraPayments(s);
-    summary->notBookedCount += one.notBookedCount;
-    summary->notBookedLists += one.notBookedLists;
-    summary->failedFiles += one.failedFiles;
-    summary->unmovedFiles += one.unmovedFiles;
+    summary->add(ImportOvraPayments(s));
     return true;
 }
 
@@ -198,11 +191,14 @@ void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
     bool anyFile = false;
     {
         HourGlass wait;
+        // A slow file server may not hold the window for more than the run's time.
+        Remote::RunBudget budget;
         for (const bool ovra : {false, true}) {
             const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
             const QString code = FetchSingleValue(
                 QStringLiteral("Select Max(CORP_CODE) From CorpBankSetting Where BANK_NO = ") + SqlLiteral(bankNo));
-            if (code.isEmpty())
+            // Another seat holds the database: the rest waits for the next run.
+            if (code.isEmpty() || summary.busy)
                 continue;
             if (ovra ? RunOvraTransfer(&summary) : RunVelmontTransfer(&summary))
                 anyFile = true;
@@ -210,10 +206,7 @@ void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
     }
     if (anyFile) {
         ReportStatus(QString());
-        Say(QStringLiteral("檔案轉入完畢！"));
-        const QString more = ImportSummaryText(summary);
-        if (!more.isEmpty())
-            Say(more);
+        Say(ImportSummaryText(summary));
     } else {
         ReportStatus(QStringLiteral("目前沒有新的銷帳資料！"));
         Say(QStringLiteral("目前沒有新的銷帳資料！"));

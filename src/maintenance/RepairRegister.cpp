@@ -49,6 +49,21 @@ void RegisterRepair(const RepairRow& row)
               QStringLiteral(")"));
 }
 
+bool RepairDue(const QString& verupId, bool* ok)
+{
+    *ok = true;
+    if (CountOf(QStringLiteral("Select Count(*) From VersionUpdate") + VerupWhere(verupId), ok) < 1 || !*ok)
+        return false;
+    // Compared here, not in SQL, where text compares without regard to letter case.
+    const QString flag = FetchSingleValue(QStringLiteral("Select VERUP_YN From VersionUpdate") + VerupWhere(verupId), ok);
+    return *ok && flag != QLatin1String("Y");
+}
+
+QString RepairDoneStatement(const QString& verupId)
+{
+    return QStringLiteral("Update VersionUpdate Set VERUP_YN = 'Y'") + VerupWhere(verupId);
+}
+
 void RegisterDataUpdate()
 {
     RegisterRepair({QStringLiteral("20100511001"), QStringLiteral("Report_19"), QString(),

@@ -12,6 +12,12 @@ struct RepairRow {
 // Inserts the row when VersionUpdate has no row of its VERUP_ID.
 void RegisterRepair(const RepairRow& row);
 
+// True when the repair is registered and not yet marked done (VERUP_YN not exactly "Y").
+// *ok false when a read failed; the repair then counts as not due.
+bool RepairDue(const QString& verupId, bool* ok);
+// The statement that marks the repair done.
+QString RepairDoneStatement(const QString& verupId);
+
 // The three bank-history repairs; their reports apply them later.
 void RegisterDataUpdate();
 void RegisterDataUpdatePart2();

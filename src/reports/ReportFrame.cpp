@@ -84,7 +84,8 @@ QString SaveAndShow(const ReportRun& run, xlsx::Workbook& book)
     }
     Status(run, QString());
     OpenDocument(path);
-    RememberSignerText(run);
+    if (run.rememberSigner)
+        RememberSignerText(run);
     return path;
 }
 
@@ -149,7 +150,8 @@ void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& spec, const ReportRun& 
     }
     if (spec.shape)
         spec.shape(sheet);
-    sheet.autoFitColumns();
+    if (spec.autoFit)
+        sheet.autoFitColumns();
     sheet.setText(1, 1, gCorpNameChi);
     if (spec.classLineRow > 0) {
         sheet.setText(spec.classLineRow, 1, ClassLine(run.classNo, run.className));

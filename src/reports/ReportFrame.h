@@ -42,6 +42,7 @@ struct ReportRun {
     QString startDate;   // CurrentDateText at the writer's start
     QString startTime;   // CurrentTimeText at the writer's start
     std::function<void(const QString&)> status;  // the window's ReportStatus; may be empty
+    bool rememberSigner = true;  // false: UserSign is left as it is
 };
 
 // A run of gRptID and gRptTitle begun now, with the window's class, class name and signers.
@@ -67,6 +68,7 @@ struct SheetSpec {
     std::function<void(CellSink& cells)> fill;
     // Anything else the writer shapes on the sheet, after the data and before auto-fit.
     std::function<void(xlsx::Sheet& sheet)> shape;
+    bool autoFit = true;     // false: the template's column widths stay
 };
 
 // After the writer read its rows: true when there is a report to write. A failed read stops

@@ -257,6 +257,12 @@ const QList<TableIndex>& WorkIndexes()
             {"FeeReceive", "dov_class_ym", {"CLASS_NO", "FEE_YM"}},
             {"FeeReceive", "dov_stud_ym_class", {"STUD_NO", "FEE_YM", "CLASS_NO"}},
             {"FeeReceive", "dov_remk", {"REMK"}},
+            // the reports: receipts by payment date, fee lines by item and month, and both by
+            // class and student
+            {"FeeReceive", "dov_rece_date", {"RECE_DATE"}},
+            {"FeeResult", "dov_code_ym", {"FEE_CODE", "FEE_YM"}},
+            {"FeeResult", "dov_class_stud", {"CLASS_NO", "STUD_NO"}},
+            {"FeeReceive", "dov_class_stud", {"CLASS_NO", "STUD_NO"}},
             {"FeeResultVirtualAcct", "dov_ym_stud", {"FEE_YM", "STUD_NO", "CLASS_NO", "FEE_CODE"}},
             {"StudentClass", "dov_class", {"CLASS_NO", "STUD_NO"}},
             {"StudentClass", "dov_stud", {"STUD_NO"}},

@@ -3,6 +3,7 @@
 #include "DatabaseFile.h"
 
 #include "ConnectFile.h"
+#include "QuietWhenBusy.h"
 #include "MessagePort.h"
 #include "basComFunc.h"
 #include "basProcess.h"
@@ -23,6 +24,10 @@ constexpr int kBusyTryMs = 100;
 constexpr SQLINTEGER kSqliteBusy = 5;
 int gBusyTimeoutMs = kDefaultBusyTimeoutMs;
 constexpr SQLLEN kChunk = 2048;  // column read buffer; longer values are read in several calls
+
+// QuietWhenBusy: how many guards live, and whether a statement was refused under them.
+int gQuietBusyDepth = 0;
+bool gQuietBusyRefused = false;
 
 void connectionFailed() { ShowMessage(QStringLiteral("連線失敗"), QStringLiteral("注意")); }
 
@@ -195,12 +200,29 @@ bool ExecSql(SQLHDBC dbc, SQLHSTMT stmt, const QString& sql)
         stmt, [&] { return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS); });
     if (r == SQL_SUCCESS)
         return true;
+    const bool quiet = gQuietBusyDepth > 0 && r == SQL_ERROR && lockedByOther(stmt);
     gOdbcErrMsg.clear();
     CollectOdbcError(dbc, stmt);
-    showStatementError(sql);
+    if (quiet) {
+        gQuietBusyRefused = true;
+        SetNormalPointer();
+    } else {
+        showStatementError(sql);
+    }
     gExecStatus = kExecDataNotFound;
     return false;
 }
+
+QuietWhenBusy::QuietWhenBusy() : outer_(gQuietBusyDepth == 0)
+{
+    if (outer_)
+        gQuietBusyRefused = false;
+    ++gQuietBusyDepth;
+}
+
+QuietWhenBusy::~QuietWhenBusy() { --gQuietBusyDepth; }
+
+bool QuietWhenBusy::refused() const { return gQuietBusyRefused; }
 
 void CheckOdbcResult(SQLRETURN code, const QString& message)
 {

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 void BankFixture::SetUp()
 {
@@ -107,4 +110,28 @@ RecordBytes& RecordBytes::put(int position, const QString& field) { return put(p
            << " (column " << (i - lineStart + 1) << " of line " << got.left(i).count('\n') + 1 << "): got \""
            << got.mid(lineStart, i - lineStart + 20).toStdString() << "\" expected \""
            << expected.mid(lineStart, i - lineStart + 20).toStdString() << "\"";
+}
+
+QJsonArray ReadSheet(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(DOVURA_SOURCE_DIR "/tests/codetables/read_workbook.py"), path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object()[QStringLiteral("cells")].toArray();
+}
+
+QStringList NotBookedRows(const QString& path)
+{
+    QStringList out;
+    for (const QJsonValue& row : ReadSheet(path)) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray()) {
+            const QJsonValue v = cell.toArray()[0];
+            cells << (v.isDouble() ? QString::number(v.toDouble()) : v.toString());
+        }
+        out << cells.join(u'\t');
+    }
+    return out;
 }

@@ -5,6 +5,7 @@
 #include "InstallFixture.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QStringList>
 
 class BankFixture : public InstallFixture {
@@ -39,3 +40,8 @@ private:
 
 // Byte-for-byte comparison that names the first differing byte and its line.
 ::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected);
+
+// The first sheet of a workbook read with openpyxl: per row the cells as [value, format, type].
+QJsonArray ReadSheet(const QString& path);
+// The rows of a not-booked list, its heading included, the cells joined with tabs.
+QStringList NotBookedRows(const QString& path);

@@ -233,13 +233,12 @@ TEST_F(OvraImportTest, HandMadeFileGivesExactlyTheRowsWorkedOutByHand)
               }));
     EXPECT_EQ(s.notBookedCount, 3);
     const QString list = gOvraDoneDir + kNotBookedFolder + "/" + NotBookedListName(kFile);
-    const QStringList lines = QString::fromUtf8(readFile(list)).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{
-                         "檔案\t行號\t虛擬帳號\t日期\t金額\t未入帳原因",
-                         "OV1151206.txt\t5\t123451205130042\t20261206\t1000\t銷帳字軌不符",
-                         "OV1151206.txt\t8\t123451205120042\t20261341\t1000\t日期錯誤",
-                         "OV1151206.txt\t9\t123451105120007\t20261120\t300\t此筆繳款已入帳過",
-                     }));
+    EXPECT_EQ(NotBookedRows(list), (QStringList{
+                                       "檔案\t行號\t虛擬帳號\t繳款日期\t金額\t未入帳原因",
+                                       "OV1151206.txt\t5\t123451205130042\t115/12/06\t1000\t銷帳字軌不符",
+                                       "OV1151206.txt\t8\t123451205120042\t20261341\t1000\t日期錯誤",
+                                       "OV1151206.txt\t9\t123451105120007\t115/11/20\t300\t此筆繳款已入帳過",
+                                   }));
     EXPECT_TRUE(QFile::exists(gOvraDoneDir + kFile));
     EXPECT_FALSE(QFile::exists(gOvraPayDir + kFile));
 }

@@ -212,19 +212,18 @@ TEST_F(VelmontImportTest, HandMadeFileGivesExactlyTheRowsWorkedOutByHand)
     EXPECT_EQ(s.notBookedCount, 7);
     const QString list = gVelmontDoneDir + kNotBookedFolder + "/" + NotBookedListName(kFile);
     ASSERT_EQ(s.notBookedLists, QStringList{QDir::toNativeSeparators(list)});
-    const QStringList lines = QString::fromUtf8(readFile(list)).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
     const QStringList expected = {
-        "檔案\t行號\t虛擬帳號\t日期\t金額\t未入帳原因",
-        "VA20261208.txt\t6\t9512345050000999\t20261205\t1000\t學生無學費資料",
-        "VA20261208.txt\t7\t9512345060000427\t20261205\t1000\t銷帳字軌不符",
-        "VA20261208.txt\t8\t9512345050000551\t20261205\t1000\t虛擬帳號有兩位以上學生使用",
-        "VA20261208.txt\t9\t95123450500A0427\t20261205\t1000\t虛擬帳號不是數字",
-        "VA20261208.txt\t10\t9512345050000073\t20261205\t0\t金額為零或負數",
-        "VA20261208.txt\t12\t9512345050000073\t20261201\t500\t此筆繳款已入帳過",
+        "檔案\t行號\t虛擬帳號\t繳款日期\t金額\t未入帳原因",
+        "VA20261208.txt\t6\t9512345050000999\t115/12/05\t1000\t學生無學費資料",
+        "VA20261208.txt\t7\t9512345060000427\t115/12/05\t1000\t銷帳字軌不符",
+        "VA20261208.txt\t8\t9512345050000551\t115/12/05\t1000\t虛擬帳號有兩位以上學生使用",
+        "VA20261208.txt\t9\t95123450500A0427\t115/12/05\t1000\t虛擬帳號不是數字",
+        "VA20261208.txt\t10\t9512345050000073\t115/12/05\t0\t金額為零或負數",
+        "VA20261208.txt\t12\t9512345050000073\t115/12/01\t500\t此筆繳款已入帳過",
         "VA20261208.txt\t13\t9512345050000073\t20261341\t500\t日期錯誤",
     };
-    EXPECT_EQ(lines, expected);
-    EXPECT_NE(ImportSummaryText(s).indexOf(QStringLiteral("有 7 筆銀行繳款資料未入帳")), -1);
+    EXPECT_EQ(NotBookedRows(list), expected);
+    EXPECT_NE(ImportSummaryText(s).indexOf(QStringLiteral("已轉入，入帳 5 筆，未入帳 7 筆")), -1);
     // Nothing of the import itself shows a box.
     EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join(u'|').toStdString();
 }

@@ -59,7 +59,7 @@ TEST_F(ImportWindow, FetchesOnlyNewFilesInCodeOrderAndBooksThem)
     open();
     EXPECT_EQ(window->caNo(), "05");
     press();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\na.txt：已轉入，入帳 1 筆\nb.txt：已轉入，入帳 1 筆"});
     EXPECT_EQ(rec.shown.first().title, "檢查");
     EXPECT_EQ(status(), "");
     // both codes' files, the lower code first; the file kept in the done folder not fetched again
@@ -119,10 +119,28 @@ TEST_F(ImportWindow, NotBookedPaymentsAreNamedInTheClosingBox)
     writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000999", "000000010000"));
     open();
     press();
-    ASSERT_EQ(rec.texts().size(), 2);
-    EXPECT_EQ(rec.texts()[0], "檔案轉入完畢！");
-    EXPECT_TRUE(rec.texts()[1].startsWith("有 1 筆銀行繳款資料未入帳"));
-    EXPECT_TRUE(rec.texts()[1].contains(QDir::toNativeSeparators(gVelmontDoneDir + "未入帳清單/b.txt_未入帳.txt")));
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nb.txt：已轉入，入帳 0 筆，未入帳 1 筆，明細請見：\n　" +
+                                       QDir::toNativeSeparators(gVelmontDoneDir + "未入帳清單/b.txt_未入帳.xlsx")});
+}
+
+TEST_F(ImportWindow, TheClosingBoxNamesEachFileAndSaysWhenNothingWasImported)
+{
+    writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000427", "000000010000"));
+    writeFile(gVelmontPayDir + "old.txt", OneTransfer("9512345050000427", "000000020000"));
+    exec("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK) Values "
+         "('S001', '202612', 'A01', '20261201', '1', 10, 'old.txt')");
+    open();
+    press();
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nb.txt：已轉入，入帳 1 筆\nold.txt：此檔案已轉檔過！未再轉入"});
+    EXPECT_EQ(status(), "");
+
+    // Every file refused: the box says so and the file waits.
+    writeFile(gVelmontPayDir + "x.txt", OneTransfer("7777777050000427", "000000010000"));
+    rec.clear();
+    press();
+    EXPECT_EQ(rec.texts(), QStringList{"沒有轉入任何銷帳資料！\n\nx.txt：轉入失敗（檔案中沒有正確的繳款資料），"
+                                       "未轉入任何資料，檔案仍保留待下次轉入"});
+    EXPECT_TRUE(QFile::exists(gVelmontPayDir + "x.txt"));
 }
 
 TEST_F(ImportWindow, AutomaticModeRunsOnceAndCloses)
@@ -131,7 +149,7 @@ TEST_F(ImportWindow, AutomaticModeRunsOnceAndCloses)
     gAutoTransfer = true;
     open();
     QApplication::processEvents();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nb.txt：已轉入，入帳 1 筆"});
     EXPECT_FALSE(gAutoTransfer);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(count("Select Count(*) From FeeReceive"), 1);

@@ -37,7 +37,9 @@ private:
 };
 }
 
-QByteArray Big5::encode(const QString& text)
+namespace {
+// The text's CP950 bytes; a character without a form becomes "?" and is added to missing (once).
+QByteArray encodeEach(const QString& text, QString* missing)
 {
     QByteArray out;
     if (text.isEmpty())
@@ -55,11 +57,25 @@ QByteArray Big5::encode(const QString& text)
         qsizetype units = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             units = 2;
-        if (!cv.convert(data + i * 2, size_t(units) * 2, out))
+        if (!cv.convert(data + i * 2, size_t(units) * 2, out)) {
             out.append('?');
+            const QString ch = text.mid(i, units);
+            if (missing && !missing->contains(ch))
+                *missing += ch;
+        }
         i += units;
     }
     return out;
+}
+}  // namespace
+
+QByteArray Big5::encode(const QString& text) { return encodeEach(text, nullptr); }
+
+QString Big5::unencodable(const QString& text)
+{
+    QString missing;
+    encodeEach(text, &missing);
+    return missing;
 }
 
 QString Big5::decode(const QByteArray& bytes)

@@ -1,6 +1,9 @@
 #include "RemoteChannel.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -15,6 +18,28 @@ namespace {
 Options gOptions;
 FailureStop gStop;
 TryFilter gTryFilter;
+// The end of the running RunBudget (forever when none) and of the call being tried.
+QDeadlineTimer gRunEnd(QDeadlineTimer::Forever);
+QDeadlineTimer gCallEnd(QDeadlineTimer::Forever);
+
+// The time a call has left: its own budget within the run's.
+QDeadlineTimer CallEnd()
+{
+    const QDeadlineTimer own(gOptions.callBudgetMs);
+    return gRunEnd.isForever() || own.deadline() < gRunEnd.deadline() ? own : gRunEnd;
+}
+
+// While a transfer waits for the server the windows repaint (no input is taken) and a transfer
+// past its call's end stops.
+int WhileTransferring(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    static QElapsedTimer painted;
+    if (QCoreApplication::instance() && (!painted.isValid() || painted.elapsed() >= 100)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        painted.start();
+    }
+    return gCallEnd.hasExpired() ? 1 : 0;
+}
 
 void GlobalInit()
 {
@@ -96,7 +121,13 @@ bool FetchInto(const QString& url, Sink* sink, const char* customRequest = nullp
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, gOptions.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, gOptions.transferTimeoutSeconds);
+    // One try may take its own limit, never past what its call has left.
+    qint64 tryMs = qint64(gOptions.transferTimeoutSeconds) * 1000;
+    if (!gCallEnd.isForever())
+        tryMs = qMax<qint64>(1, qMin(tryMs, gCallEnd.remainingTime()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(tryMs));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, WhileTransferring);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink->limit));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -212,6 +243,18 @@ void Stop(const QString& address)
 
 }  // namespace
 
+RunBudget::RunBudget() : outer_(gRunEnd.isForever())
+{
+    if (outer_)
+        gRunEnd = QDeadlineTimer(gOptions.runBudgetMs);
+}
+
+RunBudget::~RunBudget()
+{
+    if (outer_)
+        gRunEnd = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
 void setOptions(const Options& options) { gOptions = options; }
 Options options() { return gOptions; }
 
@@ -241,14 +284,23 @@ QString AddressForDisplay(const QString& address)
     const QString a = address.trimmed();
     const qsizetype schemeEnd = a.indexOf(QStringLiteral("://"));
     const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    QString shown = a;
     const qsizetype at = a.lastIndexOf(QLatin1Char('@'));
-    if (at < start)
-        return a;
-    const QString userInfo = a.mid(start, at - start);
-    const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return a;
-    return a.left(start) + userInfo.left(colon) + a.mid(at);
+    if (at >= start) {
+        const QString userInfo = a.mid(start, at - start);
+        // The colon before the password, also written as "%3A".
+        qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+        const qsizetype encoded = userInfo.indexOf(QStringLiteral("%3A"), 0, Qt::CaseInsensitive);
+        if (encoded >= 0 && (colon < 0 || encoded < colon))
+            colon = encoded;
+        if (colon >= 0)
+            shown = a.left(start) + userInfo.left(colon) + a.mid(at);
+    }
+    // A query or a fragment may carry a password or a token ("?password=", "?token="): not shown.
+    const qsizetype cut = shown.indexOf(QRegularExpression(QStringLiteral("[?#]")), start);
+    if (cut >= 0)
+        shown.truncate(cut);
+    return shown;
 }
 
 QString ServerPathUrl(const QString& address, const QString& serverPath)
@@ -362,7 +414,8 @@ bool ListServerFolder(const QString& address, const QString& folder, const QStri
     if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
         url += QLatin1Char('/');
     const bool usable = !url.isEmpty() && KnownScheme(SchemeOf(url));
-    for (int attempt = 1; usable && attempt <= kTries; ++attempt) {
+    gCallEnd = CallEnd();
+    for (int attempt = 1; usable && attempt <= kTries && !gCallEnd.hasExpired(); ++attempt) {
         if (!TryAllowed(attempt))
             continue;
         QStringList names;
@@ -391,7 +444,8 @@ Download FetchServerFile(const QString& address, const QString& remotePath, cons
     const QString url = ServerPathUrl(address, remotePath);
     const bool usable = !url.isEmpty() && !url.endsWith(QLatin1Char('/')) &&
                         KnownScheme(SchemeOf(url));
-    for (int attempt = 1; usable && attempt <= kTries; ++attempt) {
+    gCallEnd = CallEnd();
+    for (int attempt = 1; usable && attempt <= kTries && !gCallEnd.hasExpired(); ++attempt) {
         if (!TryAllowed(attempt))
             continue;
         QSaveFile out(localPath);

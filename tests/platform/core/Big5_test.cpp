@@ -33,3 +33,13 @@ TEST(Big5, InvalidBytesAndEmpty)
     const QString text = QStringLiteral("學費１２ＡＢ﹐");
     EXPECT_EQ(Big5::decode(Big5::encode(text)), text);
 }
+
+TEST(Big5, TheCharactersWithoutAFormAreNamedOnce)
+{
+    // 堃, 喆 and 媖 are given names' characters CP950 lacks; 王 and 小 it has.
+    EXPECT_EQ(Big5::unencodable(QStringLiteral("王小堃")), QStringLiteral("堃"));
+    EXPECT_EQ(Big5::unencodable(QStringLiteral("喆媖喆a")), QStringLiteral("喆媖"));
+    EXPECT_EQ(Big5::unencodable(QStringLiteral("a\U0001F600b")), QStringLiteral("\U0001F600"));
+    EXPECT_EQ(Big5::unencodable(QStringLiteral("幼甲001")), QString());
+    EXPECT_EQ(Big5::unencodable(QString()), QString());
+}

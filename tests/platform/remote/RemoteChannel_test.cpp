@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,13 @@ TEST(RemotePaths, PasswordIsNotShown)
         {"user:cret@host", "user@host"},
         {"ftp://user:cret@host/a@b/", "ftp://user@b/"},
         {"ftp://host/a@b/", "ftp://host/a@b/"},
+        // in the query, and a colon written percent-encoded
+        {"https://host/x/?password=cret", "https://host/x/"},
+        {"https://host/x/?user=a&token=cret", "https://host/x/"},
+        {"https://host/x?mail=a@b.c&token=cret", "https://host/x"},
+        {"ftp://user%3Acret@host/x/", "ftp://user@host/x/"},
+        {"ftp://user%3acret@host/x/", "ftp://user@host/x/"},
+        {"https://host/x/#token=cret", "https://host/x/"},
     };
     for (const auto& c : cases) {
         const QString shown = Remote::AddressForDisplay(QString::fromUtf8(c.in));
@@ -427,4 +435,58 @@ TEST(RemoteHttps, CertificateIsVerified)
     EXPECT_TRUE(files.isEmpty());
     Remote::setOptions(saved);
     EXPECT_EQ(stop.stops.size(), 1);
+}
+
+namespace {
+struct Budgets {
+    Remote::Options saved = Remote::options();
+    Budgets(qint64 callMs, qint64 runMs)
+    {
+        Remote::Options o = saved;
+        o.callBudgetMs = callMs;
+        o.runBudgetMs = runMs;
+        Remote::setOptions(o);
+    }
+    ~Budgets() { Remote::setOptions(saved); }
+};
+}  // namespace
+
+TEST(RemoteBudget, ASlowServerIsGivenUpWhenTheCallOrTheRunHasNoTimeLeft)
+{
+    ServerTree t;
+    StopRecorder stop;
+    int tries = 0;
+    // Every try takes 100 ms and fails, as a server that stalls would.
+    Remote::setTryFilter([&](int) {
+        ++tries;
+        QThread::msleep(100);
+        return false;
+    });
+    QStringList files;
+    QString status;
+    {
+        Budgets b(250, 600000);
+        EXPECT_FALSE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\", "", files, status));
+        // 0, 100, 200 ms: the fourth would start past 250 ms (fewer on a slow machine)
+        EXPECT_GE(tries, 1);
+        EXPECT_LE(tries, 3);
+        EXPECT_EQ(stop.stops.size(), 1);
+    }
+    {
+        // One run of 250 ms for all its calls: the second call has nothing left.
+        Budgets b(600000, 250);
+        Remote::RunBudget run;
+        tries = 0;
+        EXPECT_FALSE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\", "", files, status));
+        const int first = tries;
+        EXPECT_GE(first, 1);
+        EXPECT_LE(first, 3);
+        EXPECT_EQ(Remote::FetchServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", t.local + "/a.txt"),
+                  Remote::Download::Server);
+        EXPECT_EQ(tries, first);
+        EXPECT_EQ(stop.stops.size(), 3);
+    }
+    // Without the run the calls have their own time again.
+    Remote::setTryFilter({});
+    EXPECT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\系統更新\\", "", files, status));
 }

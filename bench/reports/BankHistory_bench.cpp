@@ -1,0 +1,205 @@
+// The first print of the bank-collected payment list on a school of 2,000 students with five
+// years of processed payment files (2,500 files, 120,000 payment lines, half of each bank) and a
+// history of 120,000 older rows (NULL bank columns): the one-off back-fills and the re-reads of
+// both banks' files, a status text per file, then the list of one month; and a second print of
+// that month. Prints both times beside the data size.
+#include "BankHistory.h"
+#include "BankReports.h"
+#include "Folders.h"
+#include "MessagePort.h"
+#include "RepairRegister.h"
+#include "RunState.h"
+#include "SchemaCatalog.h"
+#include "ReportTemplates.h"
+#include "basOdbc.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kStudents = 2000;
+constexpr int kFiles = 2500;        // 1,250 a bank: five years of working days
+constexpr int kLinesPerFile = 48;   // 120,000 lines in all
+
+QByteArray Field(QByteArray line, int pos, const QByteArray& f)
+{
+    line.replace(pos - 1, f.size(), f);
+    return line;
+}
+
+// A Velmont ATM transfer of the student on the day (Gregorian YYYYMMDD).
+QByteArray VelmontLine(int student, const QByteArray& day, int amount)
+{
+    QByteArray r(90, ' ');
+    r = Field(r, 19, day);
+    r = Field(r, 40, "ATM");
+    r = Field(r, 44, QByteArray::number(qint64(amount) * 10).rightJustified(12, '0'));
+    r = Field(r, 57, "C");
+    r = Field(r, 58, "951234505" + QByteArray::number(student).rightJustified(6, '0') + "7");
+    r = Field(r, 84, "812");
+    return r + "\r\n";
+}
+
+// An Ovra store payment of the student (ROC dates).
+QByteArray OvraLine(int student, const QByteArray& rocDay, int amount)
+{
+    QByteArray r(90, ' ');
+    r = Field(r, 1, "12345" + rocDay.right(4) + "05" + QByteArray::number(student).rightJustified(4, '0') + "1");
+    r = Field(r, 17, rocDay.rightJustified(8, '0'));
+    r = Field(r, 25, "C");
+    r = Field(r, 50, QByteArray::number(amount).rightJustified(9, '0'));
+    r = Field(r, 59, "020");
+    r = Field(r, 74, rocDay.rightJustified(8, '0'));
+    return r + "\r\n";
+}
+
+bool Exec(sqlite3* db, const QByteArray& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", err ? err : "?", sql.left(300).constData());
+    sqlite3_free(err);
+    return false;
+}
+
+// The school, the files and the older history rows of every payment.
+bool MakeData(const QString& dbFile, const QString& velmontDir, const QString& ovraDir, QString* lastDay)
+{
+    QString error;
+    if (!schema::CreateSchoolDatabase(dbFile, true, &error))
+        return false;
+    sqlite3* db = nullptr;
+    sqlite3_open(dbFile.toUtf8().constData(), &db);
+    Exec(db, "BEGIN");
+    Exec(db, "Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI, CA_NO) Values ('00', '快樂幼兒園', '05')");
+    Exec(db, "Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+             "('950', 0, 99999, '9512345', '627', 20, 10), ('951', 0, 99999, '12345', 'C01', 10, 8), "
+             "('700', 0, 99999, 'POST', '700', 15, 5)");
+    for (int i = 1; i <= kStudents; ++i) {
+        const QByteArray s = "S" + QByteArray::number(i).rightJustified(5, '0');
+        QByteArray sql = "Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO, END_YN) Values ('" + s +
+                         "', '學生', " + QByteArray::number(i) + ", 'N');";
+        for (const char* ym : {"202611", "202612"})
+            sql += "Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT) Values ('" + QByteArray(ym) +
+                   "', 'K" + QByteArray::number(i % 70) + "', '" + s + "', '01', 3000);";
+        Exec(db, sql);
+    }
+    QDir().mkpath(velmontDir);
+    QDir().mkpath(ovraDir);
+    QDate day(2022, 1, 3);
+    int student = 0;
+    for (int f = 0; f < kFiles; ++f) {
+        const bool velmont = f % 2 == 0;
+        if (velmont) {
+            do
+                day = day.addDays(1);
+            while (day.dayOfWeek() > 5);
+        }
+        const QByteArray ymd = day.toString("yyyyMMdd").toLatin1();
+        const QByteArray roc = QByteArray::number(day.year() - 1911) + day.toString("MMdd").toLatin1();
+        const QString name = velmont ? "VA" + QString::fromLatin1(ymd) + ".txt" : "OV" + QString::fromLatin1(roc) + ".txt";
+        QByteArray file;
+        QByteArray sql = "Insert Into FeeReceiveHistory (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, "
+                         "ORI_RECE_AMT, REMK, RECE_NO) Values ";
+        for (int k = 0; k < kLinesPerFile; ++k) {
+            student = student % kStudents + 1;
+            const int amount = 1000 + (k % 7) * 100;
+            file += velmont ? VelmontLine(student, ymd, amount) : OvraLine(student, roc, amount);
+            const QByteArray no = velmont ? "951234505" + QByteArray::number(student).rightJustified(6, '0') + "7"
+                                          : "12345" + roc.right(4) + "05" + QByteArray::number(student).rightJustified(4, '0') + "1";
+            sql += (k ? "," : "") + QByteArray("('S") + QByteArray::number(student).rightJustified(5, '0') +
+                   "', '202612', '', '" + ymd + "', '" + (velmont ? "1" : "6") + "', " + QByteArray::number(amount) +
+                   ", " + QByteArray::number(amount) + ", '" + name.toLatin1() + "', '" + no + "')";
+        }
+        Exec(db, sql);
+        QFile out(QDir(velmont ? velmontDir : ovraDir).filePath(name));
+        out.open(QIODevice::WriteOnly);
+        out.write(file);
+        *lastDay = QString::fromLatin1(ymd);
+    }
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgPort::RecordingPort port;
+    MsgPort::setPort(&port);
+    QTemporaryDir root;
+    const QString exe = root.filePath("ExeFile");
+    QDir().mkpath(exe);
+    QDir().mkpath(root.filePath("Database"));
+    SetProgramFolder(exe);
+    QFile ini(exe + "/Dovura.ini");
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\n");
+    ini.close();
+    QFile connect(exe + "/Connect.txt");
+    connect.open(QIODevice::WriteOnly);
+    connect.write("APP.PATH=(LOCAL)\r\n");
+    connect.close();
+    InitServerPaths();
+    InitMenuFolders();
+    EnsureWorkFolders();
+    QString lastDay;
+    QElapsedTimer made;
+    made.start();
+    if (!MakeData(root.filePath("Database/Dovura.mdb"), gVelmontDoneDir, gOvraDoneDir, &lastDay)) {
+        std::fprintf(stderr, "could not make the data\n");
+        return 1;
+    }
+    std::printf("data: %d students, %d files, %d payment lines, %d older history rows (made in %.1f s)\n", kStudents,
+                kFiles, kFiles * kLinesPerFile, kFiles * kLinesPerFile, made.elapsed() / 1000.0);
+    if (!OpenDatabase())
+        return 1;
+    gUserID = "BENCH";
+    gRptID = "Report_19";
+    gRptTitle = "學費代收明細表";
+    templates::MakeShippedTemplate("Report_19", gRptTemplateDir);
+    RegisterDataUpdate();
+    RegisterDataUpdatePart2();
+
+    int statusTexts = 0;
+    bankreports::ReportInputs in;
+    const QDate last = QDate::fromString(lastDay, "yyyyMMdd");
+    in.stYY = QString::number(last.year() - 1911);
+    in.stMM = QString::number(last.month());
+    in.stDD = "1";
+    in.endYY = in.stYY;
+    in.endMM = in.stMM;
+    in.endDD = QString::number(last.day());
+    in.status = [&statusTexts](const QString&) { ++statusTexts; };
+    QElapsedTimer t;
+    t.start();
+    const QString first = bankreports::WriteCollectionDetail(in);
+    const double firstSeconds = t.elapsed() / 1000.0;
+    const int firstStatusTexts = statusTexts;
+    t.restart();
+    const QString second = bankreports::WriteCollectionDetail(in);
+    const double secondSeconds = t.elapsed() / 1000.0;
+    std::printf("first print of Report_19 (back-fills, %d files re-read, %d status texts): %.2f s (goal 60 s)%s\n",
+                kFiles, firstStatusTexts, firstSeconds, first.isEmpty() ? " NO WORKBOOK" : "");
+    std::printf("a one-month print afterwards: %.2f s (goal 2 s)%s\n", secondSeconds,
+                second.isEmpty() ? " NO WORKBOOK" : "");
+    std::printf("history rows completed: %s of %s; boxes shown: %lld\n",
+                qPrintable(FetchSingleValue("Select Count(*) From FeeReceiveHistory Where CORP_CODE Is Not Null")),
+                qPrintable(FetchSingleValue("Select Count(*) From FeeReceiveHistory")), qint64(port.shown.size()));
+    for (const QString& text : port.texts())
+        std::printf("box: %s\n", qPrintable(text.left(200)));
+    CloseDatabase();
+    MsgPort::setPort(nullptr);
+    return 0;
+}

@@ -1,0 +1,374 @@
+// Damaged, renamed, same-named and concurrent payment files through the real imports.
+#include "BankFixture.h"
+#include "OvraImport.h"
+#include "VelmontImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kNo42 = QStringLiteral("9512345050000427");  // code 9512345, prefix 05, account 000042
+
+// Velmont transfer record: date 19-26, channel 40-43, tenths 44-55, kind 57, number 58-73,
+// payer's bank 84-86; 90 bytes.
+QByteArray Velmont(const char* tenths, const QString& number = kNo42, const char* date = "20261205")
+{
+    return RecordBytes(90)
+        .put(19, QByteArray(date))
+        .put(40, QByteArray("ATM"))
+        .put(44, QByteArray(tenths))
+        .put(57, QByteArray("C"))
+        .put(58, number)
+        .put(84, QByteArray("950"))
+        .bytes();
+}
+
+// Ovra transfer record: ROC dates 14-21 and 109-116, kind 22-23, amount 25-36, fee 37-38,
+// channel 52, due day and account 66-75, code 100-104; 120 bytes.
+QByteArray OvraTransfer(const char* amount, const char* fee = "07")
+{
+    return RecordBytes(120)
+        .put(14, QByteArray("01151205"))
+        .put(22, QByteArray("CR"))
+        .put(25, QByteArray(amount))
+        .put(37, QByteArray(fee))
+        .put(52, QByteArray("5"))
+        .put(66, QByteArray("1205120042"))
+        .put(100, QByteArray("12345"))
+        .put(109, QByteArray("01151204"))
+        .bytes();
+}
+
+// Ovra collection record: number 1-16, ROC dates 17-24 and 74-81, channel 25, amount 50-58,
+// fee 59-61; 90 bytes.
+QByteArray OvraCollection(const char* number, const char* amount)
+{
+    return RecordBytes(90)
+        .put(1, QByteArray(number))
+        .put(17, QByteArray("01151206"))
+        .put(25, QByteArray("C"))
+        .put(50, QByteArray(amount))
+        .put(59, QByteArray("020"))
+        .put(74, QByteArray("01151205"))
+        .bytes();
+}
+
+QByteArray Lines(const QList<QByteArray>& records)
+{
+    QByteArray out;
+    for (const QByteArray& r : records)
+        out += r + "\r\n";
+    return out;
+}
+
+// Line number and reason of each listed payment.
+QStringList ListedReasons(const QString& path)
+{
+    QStringList out;
+    const QJsonArray rows = ReadSheet(path);
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QJsonArray row = rows[r].toArray();
+        out << QString::number(row[1].toArray()[0].toInt()) + u'|' + row[5].toArray()[0].toString();
+    }
+    return out;
+}
+
+// Another seat: a second connection to the database.
+struct OtherSeat {
+    sqlite3* db = nullptr;
+    explicit OtherSeat(const QString& file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 0);
+    }
+    ~OtherSeat() { sqlite3_close(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+struct BusyTimeout {
+    explicit BusyTimeout(int ms) { SetDatabaseBusyTimeout(ms); }
+    ~BusyTimeout() { SetDatabaseBusyTimeout(kDefaultBusyTimeoutMs); }
+};
+
+const QString kReceipts = QStringLiteral(
+    "Select STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK From FeeReceive Order By rowid");
+
+class PaymentFaults : public BankFixture {
+protected:
+    void SetUp() override
+    {
+        BankFixture::SetUp();
+        openSchool({
+            "Insert Into CorpMaster (CORP_NO, CA_NO) Values ('00', '05')",
+            "Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+            "('950', 0, 99999, '9512345', '627', 20, 10)",
+            "Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO, END_YN) Values ('S001', '王小明', 42, 'N')",
+            "Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT) Values "
+            "('202612', 'A01', 'S001', '01', 3000), ('202612', 'B02', 'S001', '01', 2000)",
+        });
+        setup.payDir = gVelmontPayDir;
+        setup.doneDir = gVelmontDoneDir;
+        setup.caNo = QStringLiteral("05");
+        setup.bankNo = QStringLiteral("950");
+        setup.status = [this](const QString& s) { statuses << s; };
+    }
+    void place(const QString& name, const QByteArray& bytes) { writeFile(gVelmontPayDir + name, bytes); }
+    QString list(const QString& name) const
+    {
+        return gVelmontDoneDir + QStringLiteral("未入帳清單/") + name + QStringLiteral("_未入帳.xlsx");
+    }
+    QString native(const QString& path) const { return QDir::toNativeSeparators(path); }
+    ImportSetup setup;
+    QStringList statuses;
+};
+
+// 4000 by ATM: A01 takes the 3000 it owes, B02 1000.
+const QStringList kGoodRows = {"S001|202612|A01|20261205|1|3000|%1", "S001|202612|B02|20261205|1|1000|%1"};
+QStringList GoodRows(const QString& file)
+{
+    QStringList out;
+    for (const QString& r : kGoodRows)
+        out << r.arg(file);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PaymentFaults, DamagedFilesAndRecordsOneFileAtATime)
+{
+    QByteArray random(4096, Qt::Uninitialized);
+    QRandomGenerator gen(7);
+    for (char& c : random)
+        c = char(gen.bounded(256));
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QStringList receipts;
+        QStringList listed;  // line|reason of the not-booked list
+        QString box;
+        bool done;           // the file ends in the done folder (else it waits)
+    };
+    const QString header = QStringLiteral("H20261205 BANK REPORT 0000000001");
+    const QList<Case> cases = {
+        {"good.txt", Lines({header.toLatin1(), Velmont("000000040000")}), GoodRows("good.txt"), {},
+         "檔案轉入完畢！\n\ngood.txt：已轉入，入帳 1 筆", true},
+        {"amounts.txt",
+         Lines({Velmont("000000040000"), Velmont("00000004X000"), Velmont("0000004000.0"), Velmont("00000004E003"),
+                Velmont("000,00040000"), Velmont("999999999999"), Velmont("000010000010")}),
+         GoodRows("amounts.txt"),
+         {"2|金額不是數字", "3|金額不是數字", "4|金額不是數字", "5|金額不是數字", "6|金額超過上限", "7|金額超過上限"},
+         "檔案轉入完畢！\n\namounts.txt：已轉入，入帳 1 筆，未入帳 6 筆，明細請見：\n　" + native(list("amounts.txt")), true},
+        {"cut.txt",
+         Lines({Velmont("000000040000"), Velmont("000000040000").left(80),
+                Velmont("000000040000", QStringLiteral("951234505000042"))}),
+         GoodRows("cut.txt"), {"2|資料長度不足", "3|虛擬帳號不完整"},
+         "檔案轉入完畢！\n\ncut.txt：已轉入，入帳 1 筆，未入帳 2 筆，明細請見：\n　" + native(list("cut.txt")), true},
+        {"nocode.txt", Lines({Velmont("000000040000", QStringLiteral("8888888050000427"))}), {}, {},
+         "沒有轉入任何銷帳資料！\n\nnocode.txt：轉入失敗（檔案中沒有正確的繳款資料），未轉入任何資料，檔案仍保留待下次轉入",
+         false},
+        {"onlybad.txt", Lines({Velmont("00000004X000")}), {}, {},
+         "沒有轉入任何銷帳資料！\n\nonlybad.txt：轉入失敗（檔案中沒有正確的繳款資料），未轉入任何資料，檔案仍保留待下次轉入",
+         false},
+        {"random.bin", random, {}, {},
+         "沒有轉入任何銷帳資料！\n\nrandom.bin：轉入失敗（檔案中沒有正確的繳款資料），未轉入任何資料，檔案仍保留待下次轉入",
+         false},
+        {"blank.txt", "\r\n\r\n", {}, {}, "沒有轉入任何銷帳資料！\n\nblank.txt：此檔案無內容！", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        place(c.name, c.bytes);
+        const ImportSummary s = ImportVelmontPayments(setup);
+        EXPECT_EQ(rows(kReceipts), c.receipts);
+        EXPECT_EQ(count("Select Count(*) From FeeReceiveHistory"), c.receipts.isEmpty() ? 0 : 1);
+        EXPECT_EQ(ImportSummaryText(s), c.box);
+        EXPECT_EQ(QFile::exists(gVelmontDoneDir + c.name), c.done);
+        EXPECT_EQ(QFile::exists(gVelmontPayDir + c.name), !c.done);
+        if (c.listed.isEmpty())
+            EXPECT_FALSE(QFile::exists(list(c.name)));
+        else
+            EXPECT_EQ(ListedReasons(list(c.name)), c.listed);
+        QFile::remove(gVelmontPayDir + c.name);
+    }
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join(u'|').toStdString();
+}
+
+TEST_F(PaymentFaults, AFileLargerThanAnyBankSendsIsRefusedUnread)
+{
+    QFile big(gVelmontPayDir + "huge.txt");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(Lines({Velmont("000000040000")}));
+    ASSERT_TRUE(big.resize((50LL << 20) + 1));  // sparse: nothing of it is real data
+    big.close();
+    const ImportSummary s = ImportVelmontPayments(setup);
+    EXPECT_EQ(ImportSummaryText(s), "沒有轉入任何銷帳資料！\n\nhuge.txt：轉入失敗（檔案過大，不是銀行的繳款檔案），"
+                                    "未轉入任何資料，檔案仍保留待下次轉入");
+    EXPECT_TRUE(QFile::exists(gVelmontPayDir + "huge.txt"));
+    EXPECT_EQ(count("Select Count(*) From FeeReceive"), 0);
+}
+
+TEST_F(PaymentFaults, OvraRecordsBreakingTheirLayoutAreListed)
+{
+    exec("Update CorpMaster Set CA_NO = '12'");
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('951', 0, 99999, '12345', '951', 10, 0)");
+    setup.payDir = gOvraPayDir;
+    setup.doneDir = gOvraDoneDir;
+    setup.caNo = "12";
+    setup.bankNo = "951";
+    writeFile(gOvraPayDir + "OV.txt",
+              Lines({OvraTransfer("000000003000"), OvraTransfer("00000000300X"), OvraTransfer("000000003000", "0X"),
+                     OvraTransfer("000000003000").left(110), OvraCollection("123451205120042", "000003000"),
+                     OvraCollection("12345120512A0427", "000003000"), QByteArray("TOTAL 000006")}));
+    const ImportSummary s = ImportOvraPayments(setup);
+    // the counter payment of 1151204 (20261204) to A01
+    EXPECT_EQ(rows(kReceipts), QStringList{"S001|202612|A01|20261204|7|3000|OV.txt"});
+    EXPECT_EQ(ListedReasons(gOvraDoneDir + "未入帳清單/OV.txt_未入帳.xlsx"),
+              (QStringList{"2|金額不是數字", "3|金額不是數字", "4|資料長度不足", "5|虛擬帳號不完整", "6|虛擬帳號不完整"}));
+    EXPECT_EQ(s.notBookedCount, 5);
+}
+
+TEST_F(PaymentFaults, TheSameNameWithOtherBytesIsKeptApartUnreadAndAnIdenticalCopyRemoved)
+{
+    const QByteArray first = Lines({Velmont("000000040000")});
+    place("VA.txt", first);
+    ImportVelmontPayments(setup);
+    ASSERT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+
+    // The bank sends a new file under the same name: its 2000 are not lost, nor booked.
+    const QByteArray second = Lines({Velmont("000000020000")});
+    place("VA.txt", second);
+    ImportSummary s = ImportVelmontPayments(setup);
+    const QString kept = gVelmontDoneDir + "同名未轉入/VA_2.txt";
+    EXPECT_EQ(ImportSummaryText(s), "沒有轉入任何銷帳資料！\n\nVA.txt：與已轉入的同名檔案內容不同，未轉入任何資料，另存為：\n　" +
+                                        native(kept));
+    EXPECT_EQ(readFile(kept), second);
+    EXPECT_EQ(readFile(gVelmontDoneDir + "VA.txt"), first);
+    EXPECT_FALSE(QFile::exists(gVelmontPayDir + "VA.txt"));
+    EXPECT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+
+    // The same bytes again: the file is known, removed from the payment folder.
+    place("VA.txt", first);
+    s = ImportVelmontPayments(setup);
+    EXPECT_EQ(ImportSummaryText(s), "沒有轉入任何銷帳資料！\n\nVA.txt：此檔案已轉檔過！未再轉入");
+    EXPECT_FALSE(QFile::exists(gVelmontPayDir + "VA.txt"));
+    EXPECT_FALSE(QFile::exists(gVelmontDoneDir + "同名未轉入/VA_3.txt"));
+
+    // Under another name the payment is known by its history and listed.
+    place("VA (1).txt", first);
+    s = ImportVelmontPayments(setup);
+    EXPECT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+    EXPECT_EQ(ListedReasons(list("VA (1).txt")), QStringList{"1|此筆繳款已入帳過"});
+}
+
+TEST_F(PaymentFaults, ADeskReceiptWaitsWhileTheImportPlansAndBooks)
+{
+    place("VA.txt", Lines({Velmont("000000040000")}));
+    OtherSeat desk(dbFile());
+    int during = SQLITE_OK;
+    setup.step = [&](const char* step) {
+        if (QByteArray(step) == "planned")
+            during = desk.exec("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, "
+                               "REMK) Values ('S001', '202612', 'A01', '20261205', '00', 3000, '')");
+        return true;
+    };
+    ImportVelmontPayments(setup);
+    // The desk could not book between the plan and the booking; it books once the import is done.
+    EXPECT_EQ(during, SQLITE_BUSY);
+    EXPECT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+    EXPECT_EQ(desk.exec("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK) "
+                        "Values ('S001', '202612', 'B02', '20261206', '00', 1000, '')"),
+              SQLITE_OK);
+}
+
+TEST_F(PaymentFaults, AnEndAfterTheCommitLeavesTheListToTheNextRun)
+{
+    place("VA.txt", Lines({Velmont("000000040000"), Velmont("000000010000", "9512345050000999")}));
+    setup.step = [](const char* step) { return QByteArray(step) != "committed"; };
+    ImportVelmontPayments(setup);
+    EXPECT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+    EXPECT_FALSE(QFile::exists(list("VA.txt")));
+    EXPECT_TRUE(QFile::exists(gVelmontPayDir + "VA.txt"));
+
+    // The program ended there; the next run finds the file booked and puts the list in place.
+    setup.step = {};
+    ImportVelmontPayments(setup);
+    EXPECT_EQ(statuses.last(), "VA.txt此檔案已轉檔過！");
+    EXPECT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+    EXPECT_EQ(ListedReasons(list("VA.txt")), QStringList{"2|查無此虛擬帳號的學生"});
+    EXPECT_FALSE(QFile::exists(list("VA.txt") + ".part"));
+    EXPECT_TRUE(QFile::exists(gVelmontDoneDir + "VA.txt"));
+    EXPECT_FALSE(QFile::exists(gVelmontPayDir + "VA.txt"));
+}
+
+TEST_F(PaymentFaults, AnEndBeforeTheCommitBooksNothingAndTheFileWaits)
+{
+    place("VA.txt", Lines({Velmont("000000040000"), Velmont("000000010000", "9512345050000999")}));
+    setup.step = [](const char* step) { return QByteArray(step) != "planned"; };
+    ImportVelmontPayments(setup);
+    EXPECT_TRUE(rows(kReceipts).isEmpty());
+    EXPECT_TRUE(QFile::exists(gVelmontPayDir + "VA.txt"));
+    setup.step = {};
+    ImportVelmontPayments(setup);
+    EXPECT_EQ(rows(kReceipts), GoodRows("VA.txt"));
+    EXPECT_EQ(ListedReasons(list("VA.txt")), QStringList{"2|查無此虛擬帳號的學生"});
+}
+
+TEST_F(PaymentFaults, AnotherSeatsLockGivesOnePlainMessageAndTheFileWaits)
+{
+    place("VA.txt", Lines({Velmont("000000040000")}));
+    place("VB.txt", Lines({Velmont("000000040000")}));
+    BusyTimeout timeout(300);
+    OtherSeat other(dbFile());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    const ImportSummary s = ImportVelmontPayments(setup);
+    other.exec("ROLLBACK");
+    // The run stops at the first file; no driver text is shown.
+    EXPECT_EQ(ImportSummaryText(s), "資料庫使用中，請稍後再試！\n\nVA.txt：未轉入，檔案仍保留待下次轉入");
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(gVelmontPayDir + "VA.txt"));
+    EXPECT_TRUE(QFile::exists(gVelmontPayDir + "VB.txt"));
+    EXPECT_EQ(count("Select Count(*) From FeeReceive"), 0);
+}
+
+TEST_F(PaymentFaults, TheNotBookedListIsAWorkbookWithTextAccountsAndRocDates)
+{
+    place("VA.txt", Lines({Velmont("000000040000"), Velmont("000000010000", "9512345050000999")}));
+    ImportVelmontPayments(setup);
+    const QJsonArray cells = ReadSheet(list("VA.txt"));
+    ASSERT_EQ(cells.size(), 2);
+    auto cell = [&](int row, int col) { return cells[row].toArray()[col].toArray(); };
+    const QStringList heads = {"檔案", "行號", "虛擬帳號", "繳款日期", "金額", "未入帳原因"};
+    for (int c = 0; c < heads.size(); ++c)
+        EXPECT_EQ(cell(0, c)[0].toString(), heads[c]);
+    EXPECT_EQ(cell(1, 0)[0].toString(), "VA.txt");
+    EXPECT_EQ(cell(1, 1)[0].toInt(), 2);
+    // the account as 16 digits of text, the date as text in ROC form
+    EXPECT_EQ(cell(1, 2)[0].toString(), "9512345050000999");
+    EXPECT_EQ(cell(1, 2)[2].toString(), "str");
+    EXPECT_EQ(cell(1, 2)[1].toString(), "@");
+    EXPECT_EQ(cell(1, 3)[0].toString(), "115/12/05");
+    EXPECT_EQ(cell(1, 3)[1].toString(), "@");
+    EXPECT_EQ(cell(1, 4)[0].toDouble(), 1000);
+    EXPECT_EQ(cell(1, 5)[0].toString(), "查無此虛擬帳號的學生");
+}
+
+TEST_F(PaymentFaults, KeptFilesAndListsAreTheOwnersAlone)
+{
+    place("VA.txt", Lines({Velmont("000000040000"), Velmont("000000010000", "9512345050000999")}));
+    ImportVelmontPayments(setup);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    auto ownersAlone = [&](const QString& p) {
+        const QFileDevice::Permissions m = QFile::permissions(p);
+        return (m & QFileDevice::ReadOwner) && !(m & others);
+    };
+    EXPECT_TRUE(ownersAlone(gVelmontDoneDir + "VA.txt"));
+    EXPECT_TRUE(ownersAlone(list("VA.txt")));
+    EXPECT_TRUE(ownersAlone(gVelmontDoneDir));
+    EXPECT_TRUE(ownersAlone(gVelmontDoneDir + "未入帳清單"));
+}
