@@ -8,6 +8,7 @@
 #include "ProgramDispatch.h"
 #include "ProgramCatalogue.h"
 #include "RepairRegister.h"
+#include "frmSystemUpdate.h"
 #include "MessagePort.h"
 #include "frmCodeMatain.h"
 #include "ReportAutomation.h"
@@ -80,4 +81,5 @@ void WireDovuraServices()
     RegisterBankWindows();
     RegisterReportWindows();
     RegisterMaintenanceWindows(RegisterWindow);
+    RegisterSystemUpdateWindow();
 }

@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "ShippedDatabases.h"
 #include "ReportTemplates.h"
+#include "basDownLoad.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     ok = report(out, "template", t.made + t.replaced, t.failed) && ok;
     for (const QString& k : t.kept)
         out << "template kept (edited): " << k << Qt::endl;
+    // Where the updater DownLoad finds this installation.
+    updater::WriteInstallPath(root);
+    out << "install path recorded: " << updater::RegistryFile() << Qt::endl;
     // Further shipped files are added here, one call each.
     return ok ? 0 : 1;
 }

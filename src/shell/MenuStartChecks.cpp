@@ -6,6 +6,7 @@
 #include "RunState.h"
 #include "ServerFiles.h"
 #include "Settings.h"
+#include "UpdateCheck.h"
 #include "basComFunc.h"
 #include "basOdbc.h"
 #include "basRights.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace {
 
@@ -39,50 +39,12 @@ void ClearUpdateFolders()
     DeleteFilesIn(gUpdServerDir);
 }
 
-QString FirstNonBlankLine(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (!line.isEmpty())
-            return line;
-    }
-    return {};
-}
-
-bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
-{
-    if (!QFileInfo(installedCopy).isFile())
-        return true;
-    return QString::compare(FirstNonBlankLine(serverCopy), FirstNonBlankLine(installedCopy), Qt::CaseSensitive) > 0;
-}
-
 void CheckProgramUpdates()
 {
     ClearUpdateFolders();
-    QStringList files;
-    QString status;
-    if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("txt"), files, status))
+    if (!FetchServerDescriptors(false))
         return;
-    for (const QString& name : files) {
-        // An empty gLoginUnifNo is in every name: nothing is fetched.
-        if (name.contains(gLoginUnifNo))
-            continue;
-        const QString local = Remote::LocalFileIn(gUpdServerDir, name);
-        if (local.isEmpty())
-            continue;
-        if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
-            return;
-    }
-    bool update = false;
-    const QDir serverDir(gUpdServerDir);
-    for (const QString& name : serverDir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
-        if (IsUpdateDescriptor(serverDir.filePath(name), QDir(gUpdLocalDir).filePath(name)))
-            update = true;
-    }
+    const bool update = !NewerDescriptors().isEmpty();
     ClearUpdateFolders();
     if (!update)
         return;

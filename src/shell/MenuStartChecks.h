@@ -6,13 +6,8 @@
 
 // Deletes every file directly inside gUpdNewDir, then inside gUpdServerDir.
 void ClearUpdateFolders();
-// The first non-blank line of a text file, trimmed; "" when it has none or cannot be read.
-QString FirstNonBlankLine(const QString& path);
-// True when the server copy is an update: not installed, or its version line is greater
-// (ordinal, character by character) than the installed copy's.
-bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy);
-
-// Lists the server's update descriptors and offers frmSystemUpdate when one is newer.
+// Lists the server's update descriptors and offers frmSystemUpdate when one is newer
+// (FetchServerDescriptors and NewerDescriptors, as the update window compares them).
 void CheckProgramUpdates();
 
 // The payment files of one bank not yet fetched nor imported, fetched into its payment folder,

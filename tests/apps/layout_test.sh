@@ -5,11 +5,17 @@ set -euo pipefail
 src="$1"; build="$2"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
+# The setup records the installation for the updater in the per-user settings.
+export XDG_CONFIG_HOME="$root/config"
 "$src/scripts/layout" "$build" "$root/inst" >/dev/null
 for f in ExeFile/Connect.txt ExeFile/Dovura.ini Database/Dovura.mdb Database/Add_New_Table.mdb \
          Database/Data.mdb 報表格式/Report_01.xlsx 報表格式/Birthday.xlsx; do
   [ -s "$root/inst/$f" ] || { echo "missing: $f"; exit 1; }
 done
+for p in Dovura Corp DownLoad Update; do
+  [ -x "$root/inst/ExeFile/$p" ] || { echo "missing program: $p"; exit 1; }
+done
+grep -qx "InstallPath=$root/inst" "$root/config/Dravik/Fenwarra.conf" || { echo "install path not recorded"; exit 1; }
 for d in Report 分析報表 說明 上傳 下載 更新/伺服器 更新/本機 更新/本次更新 銷帳資料/已銷帳資料; do
   [ -d "$root/inst/$d" ] || { echo "missing folder: $d"; exit 1; }
 done

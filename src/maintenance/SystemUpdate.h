@@ -1,0 +1,34 @@
+#pragma once
+// The system update run: newer descriptors and their files fetched from the file server into
+// 更新/本次更新, each checked against the maker's signature, the file of "Update.txt" put in
+// place, and the launcher Update started before the program ends.
+#include <QString>
+#include <functional>
+
+// One record of an update descriptor (three lines: version stamp, target folder relative to
+// the program folder as "\..\ExeFile\", file name), each line trimmed.
+struct UpdateDescriptor {
+    QString stamp;
+    QString folder;
+    QString fileName;
+};
+// Reads the file three lines at a time; the last record stands. Blank lines at the end are no
+// record; a record cut short has empty lines.
+UpdateDescriptor ReadUpdateDescriptor(const QString& path);
+// Where the descriptor's file is installed: the program folder + folder + file name, normalised.
+// "" when the name is not a plain file name, the path lies outside the installation root, or it
+// is the maker's key.
+QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& programFolder);
+
+enum class UpdateOutcome {
+    ServerStopped,   // the file channel ended the program
+    NoUpdate,        // "沒有更新的檔案！"
+    DownloadFailed,  // "檔案下載失敗！" (a descriptor naming no file, a file missing or not put in place)
+    NotVerified,     // "更新檔案驗證失敗：<name>"
+    NoLauncher,      // "檔案下載失敗！找不到更新程式：" with the path
+    Started,         // Update started; the program has been ended
+};
+using StatusReport = std::function<void(const QString&)>;
+
+// The whole run of the window's 確定. Every stop is shown in the status and in a box.
+UpdateOutcome RunSystemUpdate(const StatusReport& report);

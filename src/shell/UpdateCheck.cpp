@@ -1,0 +1,80 @@
+#include "UpdateCheck.h"
+
+#include "RemoteChannel.h"
+#include "RunState.h"
+#include "ServerFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+bool SkipsUpdateDescriptor(const QString& name, const QString& unifNo) { return name.contains(unifNo); }
+
+QString FirstNonBlankLine(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty())
+            return line;
+    }
+    return {};
+}
+
+bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
+{
+    if (!QFileInfo(installedCopy).isFile())
+        return true;
+    return QString::compare(FirstNonBlankLine(serverCopy), FirstNonBlankLine(installedCopy), Qt::CaseSensitive) > 0;
+}
+
+bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures)
+{
+    QStringList files;
+    QString status;
+    if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("txt"), files, status))
+        return false;
+    QSet<QString> signatures;
+    if (withSignatures) {
+        QStringList sigs;
+        if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("sig"), sigs, status))
+            return false;
+        signatures = QSet<QString>(sigs.begin(), sigs.end());
+    }
+    for (const QString& name : files) {
+        if (SkipsUpdateDescriptor(name, gLoginUnifNo))
+            continue;
+        const QString local = Remote::LocalFileIn(gUpdServerDir, name);
+        if (local.isEmpty())
+            continue;
+        if (withSignatures)
+            QFile::remove(local + QStringLiteral(".sig"));
+        if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
+            return false;
+        const QString sig = name + QStringLiteral(".sig");
+        if (withSignatures && signatures.contains(sig) &&
+            DownloadServerFile(gSrvUpdateDir + sig, local + QStringLiteral(".sig")) == ServerDownload::Failed)
+            return false;
+    }
+    if (serverSignatures)
+        *serverSignatures = signatures;
+    return true;
+}
+
+QStringList NewerDescriptors()
+{
+    const QDir serverDir(gUpdServerDir);
+    QStringList names = serverDir.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    QStringList newer;
+    for (const QString& name : names)
+        if (IsUpdateDescriptor(serverDir.filePath(name), QDir(gUpdLocalDir).filePath(name)))
+            newer << name;
+    return newer;
+}

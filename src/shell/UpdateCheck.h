@@ -1,0 +1,24 @@
+#pragma once
+// The comparison of the server's update descriptors with the installed ones, shared by the
+// menu's start check and the update window: which server names are fetched, and which fetched
+// copies are newer than what is installed.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// A server descriptor whose name holds the institution's unified business number is the
+// institution's own and is not fetched. An empty number is in every name: nothing is fetched.
+bool SkipsUpdateDescriptor(const QString& name, const QString& unifNo);
+// The first non-blank line of a text file, trimmed; "" when it has none or cannot be read.
+QString FirstNonBlankLine(const QString& path);
+// True when the server copy is an update: not installed, or its version line is greater
+// (ordinal, character by character) than the installed copy's.
+bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy);
+
+// Lists the server's descriptors (gSrvUpdateDir, "txt") and fetches those not skipped into
+// gUpdServerDir. With signatures, the server's "<name>.sig" files are listed too and each
+// fetched descriptor's signature is fetched beside it (an older copy of it removed first).
+// false when the file channel stopped the program.
+bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures = nullptr);
+// The descriptors of gUpdServerDir that are updates against gUpdLocalDir, in name order.
+QStringList NewerDescriptors();

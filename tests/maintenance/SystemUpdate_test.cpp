@@ -1,0 +1,207 @@
+// The update window end to end against a local file server, with a stub launcher.
+#include "Folders.h"
+#include "MessagePort.h"
+#include "RemoteChannel.h"
+#include "RunState.h"
+#include "ServerFiles.h"
+#include "SystemUpdate.h"
+#include "TempDir.h"
+#include "UpdateSigning.h"
+#include "basProcess.h"
+#include "frmSystemUpdate.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheInstallation)
+{
+    const QString exe = "/srv/學校/ExeFile";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString stamp, fileName, target;
+    } cases[] = {
+        {"one record", "20240301\r\n\\\r\nDovura\r\n", "20240301", "Dovura", "/srv/學校/ExeFile/Dovura"},
+        {"blanks around lines, blank lines after", "  5 \r\n \\..\\報表格式\\ \r\n Report_01.xlsx \r\n\r\n  \r\n", "5",
+         "Report_01.xlsx", "/srv/學校/報表格式/Report_01.xlsx"},
+        {"the last of two records", "1\r\n\\\r\nA\r\n2\r\n\\..\\ExeFile\\\r\nB", "2", "B", "/srv/學校/ExeFile/B"},
+        {"a record cut short", "1\r\n\\\r\nA\r\n2\r\n\\\r\n", "2", "", ""},
+        {"line feeds only", "3\n\\\nC\n", "3", "C", "/srv/學校/ExeFile/C"},
+        {"the installation root itself", "1\r\n\\..\\\r\nnote.txt\r\n", "1", "note.txt", "/srv/學校/note.txt"},
+        {"a folder outside", "1\r\n\\..\\..\\etc\\\r\npasswd\r\n", "1", "passwd", ""},
+        {"beside the installation", "1\r\n\\..\\..\\學校2\\\r\nx\r\n", "1", "x", ""},
+        {"a name with a folder part", "1\r\n\\\r\n..\\Dovura\r\n", "1", "..\\Dovura", ""},
+        {"a name with a slash", "1\r\n\\\r\nsub/x\r\n", "1", "sub/x", ""},
+        {"the maker's key", "1\r\n\\..\\ExeFile\\\r\nupdate-key.pub\r\n", "1", "update-key.pub", ""},
+        {"nothing", "", "", "", ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.file("d.txt"), c.text);
+        const UpdateDescriptor d = ReadUpdateDescriptor(dir.file("d.txt"));
+        EXPECT_EQ(d.stamp, c.stamp);
+        EXPECT_EQ(d.fileName, c.fileName);
+        EXPECT_EQ(DescriptorTarget(d, exe), c.target);
+    }
+}
+
+namespace {
+
+const QByteArray kOldLauncher = "#!/bin/sh\nprintf old > \"$(dirname \"$0\")/../started\"\n";
+const QByteArray kNewLauncher = "#!/bin/sh\nprintf new > \"$(dirname \"$0\")/../started\"\n";
+
+class SystemUpdateWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = tmp.path() + "/學校安裝";
+        SetProgramFolder(root + "/ExeFile");
+        SetEndProgramHandler([this] { ++ended; });
+    }
+    void TearDown() override
+    {
+        SetEndProgramHandler({});
+        Remote::setFailureStop({});
+        SetProgramFolder(QString());
+    }
+    // An installation with a launcher and two installed descriptors, and a server that offers
+    // a newer launcher (Update.txt) and a newer Dovura, every file signed.
+    void arrange()
+    {
+        QDir(root).removeRecursively();
+        WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nServerAddress=file:FileServer\n");
+        QFile::copy(Maker().publicKey, at("ExeFile/update-key.pub"));
+        WriteFile(at("ExeFile/Update"), kOldLauncher, true);
+        InitServerPaths();
+        EnsureWorkFolders();
+        InstallServerFailureStop();
+        WriteFile(at("更新/本機/Update.txt"), "20240301\r\n\\\r\nUpdate\r\n");
+        WriteFile(at("更新/本機/Dovura.txt"), "20240301\r\n\\\r\nDovura\r\n");
+        serve("Update.txt", "20240302\r\n\\\r\nUpdate\r\n");
+        serve("Update", kNewLauncher);
+        serve("Dovura.txt", "20240302\r\n\\\r\nDovura\r\n");
+        serve("Dovura", "new Dovura");
+        gLoginUnifNo = "12345678";
+        ended = 0;
+        rec.clear();
+    }
+    QString at(const QString& relative) const { return root + "/" + relative; }
+    QString server(const QString& name) const { return at("FileServer/Fendrel/Data/系統更新/" + name); }
+    void serve(const QString& name, const QByteArray& content)
+    {
+        WriteFile(server(name), content);
+        SignFile(server(name));
+    }
+    QString press()
+    {
+        frmSystemUpdate w;
+        EXPECT_EQ(w.findChild<QLabel*>("lblStatus")->text(), "系統更新");
+        w.findChild<QPushButton*>("cmdOK")->click();
+        return w.findChild<QLabel*>("stbStatusPanel1")->text();
+    }
+    // What the started launcher wrote, once it has run.
+    QByteArray started(bool wait)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (wait && !QFile::exists(at("started")) && t.elapsed() < 10000)
+            QThread::msleep(50);
+        return ReadFile(at("started"));
+    }
+
+    TempDir tmp;
+    QString root;
+    int ended = 0;
+    MsgPort::ScopedRecorder rec;
+};
+
+}  // namespace
+
+TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
+{
+    const QStringList whole = {"Dovura", "Dovura.sig", "Dovura.txt", "Dovura.txt.sig",
+                               "Update", "Update.sig", "Update.txt", "Update.txt.sig"};
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList said;       // the boxes
+        QString status;         // the status text at the end
+        QByteArray launcher;    // what the started launcher wrote; "" when none started
+        QByteArray installed;   // ExeFile/Update afterwards
+        QStringList fetched;    // 更新/本次更新 afterwards (with "" the check is left out)
+    } cases[] = {
+        {"newer", [] {}, {}, "檔案更新中...Update (1/1)", "new", kNewLauncher, whole},
+        {"equal",
+         [&] {
+             serve("Update.txt", "20240301\r\n\\\r\nUpdate\r\n");
+             serve("Dovura.txt", "20240301\r\n\\\r\nDovura\r\n");
+         },
+         {"沒有更新的檔案！"}, "沒有更新的檔案！", "", kOldLauncher, {}},
+        {"9 is newer than 10, and without Update.txt the installed launcher starts",
+         [&] {
+             serve("Update.txt", "20240301\r\n\\\r\nUpdate\r\n");
+             WriteFile(at("更新/本機/Dovura.txt"), "10\r\n\\\r\nDovura\r\n");
+             serve("Dovura.txt", "9\r\n\\\r\nDovura\r\n");
+         },
+         {}, "檔案下載中...Dovura (1/1)", "old", kOldLauncher, {"Dovura", "Dovura.sig", "Dovura.txt", "Dovura.txt.sig"}},
+        {"the institution's own descriptor is skipped",
+         [&] {
+             QFile::rename(server("Dovura.txt"), server("Dovura_12345678.txt"));
+             QFile::rename(server("Dovura.txt.sig"), server("Dovura_12345678.txt.sig"));
+             QFile::rename(server("Update.txt"), server("Update_12345678.txt"));
+             QFile::rename(server("Update.txt.sig"), server("Update_12345678.txt.sig"));
+         },
+         {"沒有更新的檔案！"}, "沒有更新的檔案！", "", kOldLauncher, {}},
+        {"an empty unified number fetches nothing", [] { gLoginUnifNo.clear(); }, {"沒有更新的檔案！"},
+         "沒有更新的檔案！", "", kOldLauncher, {}},
+        {"an empty third line", [&] { serve("Dovura.txt", "20240302\r\n\\\r\n\r\n"); }, {"檔案下載失敗！"},
+         "檔案下載失敗！", "", kOldLauncher, {""}},
+        {"a target outside the installation", [&] { serve("Update.txt", "20240302\r\n\\..\\..\\outside\\\r\nUpdate\r\n"); },
+         {"檔案下載失敗！"}, "檔案下載失敗！", "", kOldLauncher, {""}},
+        {"one tampered byte",
+         [&] {
+             QByteArray b = ReadFile(server("Update"));
+             b[b.size() - 2] = 'x';
+             WriteFile(server("Update"), b);
+         },
+         {"更新檔案驗證失敗：Update"}, "更新檔案驗證失敗：Update", "", kOldLauncher, {""}},
+        {"a missing signature", [&] { QFile::remove(server("Dovura.txt.sig")); }, {"更新檔案驗證失敗：Dovura.txt"},
+         "更新檔案驗證失敗：Dovura.txt", "", kOldLauncher, {"Dovura.txt", "Update.txt", "Update.txt.sig"}},
+        {"a key that is not the maker's", [&] {
+             QFile::remove(at("ExeFile/update-key.pub"));
+             QFile::copy(OtherMaker().publicKey, at("ExeFile/update-key.pub"));
+         },
+         {"更新檔案驗證失敗：Dovura.txt"}, "更新檔案驗證失敗：Dovura.txt", "", kOldLauncher, {""}},
+        {"a missing launcher",
+         [&] {
+             QFile::remove(at("ExeFile/Update"));
+             serve("Update.txt", "20240302\r\n\\\r\nReport.exe\r\n");
+             serve("Report.exe", "new report");
+         },
+         {"檔案下載失敗！找不到更新程式：\n" + QDir::toNativeSeparators(at("ExeFile/Update"))},
+         "檔案下載失敗！找不到更新程式：\n" + QDir::toNativeSeparators(at("ExeFile/Update")), "", "", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrange();
+        c.arrange();
+        const QString status = press();
+        EXPECT_EQ(rec.texts(), c.said);
+        EXPECT_EQ(status, c.status);
+        const bool launched = !c.launcher.isEmpty();
+        EXPECT_EQ(ended, launched ? 1 : 0);
+        EXPECT_EQ(started(launched), c.launcher);
+        EXPECT_EQ(ReadFile(at("ExeFile/Update")), c.installed);
+        if (c.fetched != QStringList{""}) {
+            EXPECT_EQ(QDir(gUpdNewDir).entryList(QDir::Files, QDir::Name), c.fetched);
+        }
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/outside"));
+    }
+}

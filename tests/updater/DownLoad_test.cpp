@@ -1,0 +1,226 @@
+// The built updater DownLoad and launcher Update, run in a temporary installation.
+#include "MessageLog.h"
+#include "SingleInstance.h"
+#include "TempDir.h"
+#include "UpdateSigning.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kHint = QStringLiteral("如果作業系統是Windows 7，請【以系統管理員身分執行】更新程式！");
+const QString kSource = QStringLiteral("更新/本次更新");
+
+QString Check(const QString& text) { return MessageLogLine(QStringLiteral("檢查"), text); }
+QString Done() { return MessageLogLine(QStringLiteral("更新程式"), QStringLiteral("更新完畢！")); }
+
+class UpdaterRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = tmp.path() + "/home";
+        root = home + "/Dovura";
+        runtime = tmp.path() + "/run";
+        config = tmp.path() + "/config";
+        for (const QString& d : {root + "/ExeFile", root + "/更新/本機", root + "/" + kSource, runtime})
+            QDir().mkpath(d);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(Maker().publicKey, root + "/ExeFile/update-key.pub");
+        recordInstallation("InstallPath=" + root.toUtf8());
+    }
+    void recordInstallation(const QByteArray& line) { WriteFile(config + "/Dravik/Fenwarra.conf", "[General]\n" + line + "\n"); }
+    QString at(const QString& relative) const { return root + "/" + relative; }
+    // A file of the update, signed by the maker.
+    void offer(const QString& name, const QByteArray& content, bool runnable = false)
+    {
+        WriteFile(at(kSource + "/" + name), content, runnable);
+        SignFile(at(kSource + "/" + name));
+    }
+    // An installation with two programs and a descriptor, and an update that replaces both
+    // programs and the descriptor and brings a new program and a new descriptor.
+    void arrangeUpdate()
+    {
+        WriteFile(at("ExeFile/Corp"), "old Corp", true);
+        WriteFile(at("ExeFile/Dovura"), "old Dovura", true);
+        WriteFile(at("更新/本機/Dovura.txt"), "1\r\n\\\r\nDovura\r\n");
+        offer("Corp", "new Corp", true);
+        offer("Dovura", "new Dovura", true);
+        offer("Report.exe", "new Report");
+        offer("Dovura.txt", "2\r\n\\\r\nDovura\r\n");
+        offer("Report.txt", "1\r\n\\\r\nReport.exe\r\n");
+        WriteFile(at(kSource + "/notes.md"), "not a program");
+        WriteFile(at(kSource + "/DOWNLOAD.txt"), "the updater's own");
+    }
+    QProcessEnvironment environment(const QString& homeFolder) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", homeFolder);
+        env.insert("XDG_CONFIG_HOME", config);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("DOVURA_MESSAGE_LOG", tmp.path() + "/messages.txt");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+    QStringList messages()
+    {
+        const QString log = tmp.path() + "/messages.txt";
+        QStringList lines = QString::fromUtf8(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
+        QFile::remove(log);
+        return lines;
+    }
+    // Runs a program to its end.
+    void run(const QString& program, const QString& homeFolder)
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment(homeFolder));
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    }
+
+    TempDir tmp;
+    QString home, root, runtime, config;
+};
+
+}  // namespace
+
+TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
+{
+    const QMap<QString, QString> whole = {
+        {"ExeFile/Corp", "x new Corp"},
+        {"ExeFile/Dovura", "x new Dovura"},
+        {"ExeFile/Report.exe", "new Report"},
+        {"更新/本機/Dovura.txt", "2\r\n\\\r\nDovura\r\n"},
+        {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"},
+    };
+    std::unique_ptr<SingleInstance> held;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString from;  // where DownLoad runs
+        QStringList said;
+        QMap<QString, QString> changed;
+        QString homeFolder;
+    } cases[] = {
+        {"new and replaced files", [] {}, kSource, {Done()}, whole, {}},
+        {"a blank recorded folder is the default one", [&] { recordInstallation("InstallPath=\"   \""); }, kSource,
+         {Done()}, whole, {}},
+        {"a copy that fails leaves the old file and its backup",
+         [&] { WriteFile(at("ExeFile/.Dovura.part/blocker"), "x"); },
+         kSource,
+         {Check("無法更新檔案：Dovura\r\n" + kHint)},
+         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/DovuraBk", "x old Dovura"}},
+         {}},
+        {"a missing target folder stops the descriptors",
+         [&] { QDir(at("更新/本機")).removeRecursively(); },
+         kSource,
+         {Check("無法更新檔案：Dovura.txt\r\n" + kHint)},
+         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "new Report"}},
+         {}},
+        {"Dovura running", [&] { held = std::make_unique<SingleInstance>("Dovura", runtime); held->acquire(""); },
+         kSource, {Check("無法移除要更新的檔案：Dovura\r\n" + kHint)}, {}, {}},
+        {"Corp running", [&] { held = std::make_unique<SingleInstance>("Corp", runtime); held->acquire(""); },
+         kSource, {Check("無法移除要更新的檔案：Corp\r\n" + kHint)}, {}, {}},
+        {"started from ExeFile", [] {}, "ExeFile", {Check("更新程式不可在安裝資料夾內執行！")}, {}, {}},
+        {"started from 更新/本機", [] {}, "更新/本機", {Check("更新程式不可在安裝資料夾內執行！")}, {}, {}},
+        {"a tampered program",
+         [&] {
+             QByteArray b = ReadFile(at(kSource + "/Dovura"));
+             b[4] = 'N';
+             WriteFile(at(kSource + "/Dovura"), b, true);
+         },
+         kSource, {Check("更新檔案驗證失敗：Dovura")}, {}, {}},
+        {"a descriptor without its signature", [&] { QFile::remove(at(kSource + "/Report.txt.sig")); }, kSource,
+         {Check("更新檔案驗證失敗：Report.txt")}, {}, {}},
+        {"a program signed by another maker", [&] { SignFile(at(kSource + "/Corp"), OtherMaker()); }, kSource,
+         {Check("更新檔案驗證失敗：Corp")}, {}, {}},
+        {"no recorded installation", [&] { QFile::remove(config + "/Dravik/Fenwarra.conf"); }, kSource,
+         {Check("請先安裝【Fenwarra】")}, {}, {}},
+        {"the default folder missing", [&] { recordInstallation("InstallPath="); }, kSource,
+         {Check("請確定安裝路徑是否為：\r\n" + tmp.path() + "/elsewhere/Dovura")}, {}, tmp.path() + "/elsewhere"},
+        {"only the updater itself",
+         [&] {
+             for (const QString& f : QDir(at(kSource)).entryList(QDir::Files))
+                 if (f != "DOWNLOAD.txt")
+                     QFile::remove(at(kSource + "/" + f));
+         },
+         kSource, {Done()}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root).removeRecursively();
+        SetUp();
+        arrangeUpdate();
+        c.arrange();
+        const QString from = at(c.from);
+        QDir().mkpath(from);
+        ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, from + "/DownLoad"));
+        QMap<QString, QString> expected = FilesUnder(root);
+        run(from + "/DownLoad", c.homeFolder.isEmpty() ? home : c.homeFolder);
+        held.reset();
+        EXPECT_EQ(messages(), c.said);
+        for (auto it = c.changed.begin(); it != c.changed.end(); ++it)
+            expected.insert(it.key(), it.value());
+        EXPECT_EQ(FilesUnder(root), expected);
+    }
+}
+
+TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
+{
+    struct Case {
+        const char* name;
+        bool carriedUpdater;  // the update brings a DownLoad of its own, not the maker's
+        QStringList said;
+        QMap<QString, QString> changed;
+    } cases[] = {
+        {"the installed updater", false, {Done()},
+         {{"ExeFile/Report.exe", "new Report"}, {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}},
+        {"an updater the maker did not sign", true, {Check("更新檔案驗證失敗：DownLoad")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root).removeRecursively();
+        SetUp();
+        ASSERT_TRUE(QFile::copy(UPDATE_EXE, at("ExeFile/Update")));
+        ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, at("ExeFile/DownLoad")));
+        WriteFile(at("ExeFile/Dovura"), "#!/bin/sh\nprintf '%s' \"$*\" > \"$(dirname \"$0\")/../restarted\"\n", true);
+        offer("Report.exe", "new Report");
+        offer("Report.txt", "1\r\n\\\r\nReport.exe\r\n");
+        if (c.carriedUpdater) {
+            offer("DownLoad", "#!/bin/sh\ntouch \"$(dirname \"$0\")/../../ran\"\n", true);
+            SignFile(at(kSource + "/DownLoad"), OtherMaker());
+        }
+        QMap<QString, QString> expected = FilesUnder(root);
+
+        auto dovura = std::make_unique<SingleInstance>("Dovura", runtime);
+        ASSERT_TRUE(dovura->acquire(""));
+        QProcess launcher;
+        launcher.setProcessEnvironment(environment(home));
+        launcher.start(at("ExeFile/Update"), {});
+        ASSERT_TRUE(launcher.waitForStarted(10000));
+        QThread::msleep(800);
+        EXPECT_FALSE(QFile::exists(at("ExeFile/Report.exe"))) << "ran while Dovura still held its lock";
+        dovura.reset();
+        ASSERT_TRUE(launcher.waitForFinished(30000));
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(at("restarted")) && t.elapsed() < 10000)
+            QThread::msleep(50);
+
+        EXPECT_EQ(messages(), c.said);
+        EXPECT_EQ(ReadFile(at("restarted")), QByteArray("RESTART"));
+        QFile::remove(at("restarted"));
+        for (auto it = c.changed.begin(); it != c.changed.end(); ++it)
+            expected.insert(it.key(), it.value());
+        EXPECT_FALSE(QFile::exists(home + "/ran"));
+        if (!c.carriedUpdater)  // the installed updater runs from a copy in the update's folder
+            expected.insert(kSource + "/DownLoad", expected.value("ExeFile/DownLoad"));
+        EXPECT_EQ(FilesUnder(root), expected);
+    }
+}
