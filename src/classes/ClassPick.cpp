@@ -3,6 +3,7 @@
 #include "MessagePort.h"
 #include "RunState.h"
 #include "basComFunc.h"
+#include "basDate.h"
 #include "basOdbc.h"
 #include "frmClassMasterSelect.h"
 
@@ -44,7 +45,7 @@ QString PickClass(const QString& clause, QWidget* parent)
 }
 
 QString SearchClass(const QString& typedText, const QString& condition, QWidget* focusBack,
-                    ClassSearchOutcome* outcome, QWidget* parent)
+                    ClassSearchOutcome* outcome, QWidget* parent, bool oneMatchListsAll)
 {
     auto done = [&](ClassSearchOutcome o, const QString& no) {
         if (outcome)
@@ -63,9 +64,31 @@ QString SearchClass(const QString& typedText, const QString& condition, QWidget*
             focusBack->setFocus();
         return done(ClassSearchOutcome::NoMatch, QString());
     }
-    const QString clause = count == 1 ? ClassPickClause(condition) : whereOf(condition, text) + kOrder;
+    const QString clause = count == 1 ? ClassPickClause(oneMatchListsAll ? QString() : condition) : whereOf(condition, text) + kOrder;
     const QString picked = PickClass(clause, parent);
     return done(picked.isEmpty() ? ClassSearchOutcome::Cancelled : ClassSearchOutcome::Picked, picked);
+}
+
+ClassInfo ReadClassInfo(const QString& classNo)
+{
+    auto roc = [](const QString& d) { return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d)); };
+    ClassInfo info;
+    OdbcReader r("Select A.CLASS_NAME_CHI, (Select Max(T.CLASS_TYPE_DESC) From CodeClassType T Where "
+                 "T.CLASS_TYPE=A.CLASS_TYPE), A.ST_DATE, A.END_DATE, A.END_YN From ClassMaster A Where A.CLASS_NO=" +
+                     SqlLiteral(classNo),
+                 gDbc2, gStmt2);
+    if (r.next()) {
+        info.found = true;
+        info.nameChi = r.text(1);
+        info.typeDesc = r.text(2);
+        info.stDate = roc(r.text(3));
+        info.endDate = roc(r.text(4));
+        if (r.text(5) == QStringLiteral("Y"))
+            info.endYnDesc = QStringLiteral("是");
+        else if (r.text(5) == QStringLiteral("N"))
+            info.endYnDesc = QStringLiteral("否");
+    }
+    return info;
 }
 
 int CountClassesNumbered(const QString& classNo, const QString& condition)

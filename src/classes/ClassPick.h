@@ -25,12 +25,22 @@ enum class ClassSearchOutcome {
 // typed text. None: "無符合條件的班級資料！" (title "檢查"). One: the pick list on every class
 // under the condition. Several: the pick list on the matches. Returns the picked CLASS_NO, or
 // "" for every other outcome. focusBack (may be null) gets the focus after no match.
+// With oneMatchListsAll a single match lists every class, not only those under the condition.
 QString SearchClass(const QString& typedText, const QString& condition = QString(),
                     QWidget* focusBack = nullptr, ClassSearchOutcome* outcome = nullptr,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, bool oneMatchListsAll = false);
 
 // Shows the pick list on gClassPickWhere = clause; the picked CLASS_NO or "".
 QString PickClass(const QString& clause, QWidget* parent = nullptr);
+
+// The class's read-only boxes beside a class-number box (QueryClassInfo): its name, the class
+// type's description, start and end date as ROC dates with slashes, "是"/"否" for the ended flag.
+// Read on pair 2; found is false when no class has that number.
+struct ClassInfo {
+    bool found = false;
+    QString nameChi, typeDesc, stDate, endDate, endYnDesc;
+};
+ClassInfo ReadClassInfo(const QString& classNo);
 
 // Counts the classes with exactly this number under the condition (leaving a class box);
 // -1 when the count cannot be read.

@@ -367,27 +367,6 @@ StatusBox SaveStatusOf(const QVector<FeeLine>& lines, bool staleSavedRow)
     return box;
 }
 
-ClassInfo ReadClassInfo(const QString& classNo)
-{
-    ClassInfo info;
-    OdbcReader r("Select A.CLASS_NAME_CHI, (Select Max(T.CLASS_TYPE_DESC) From CodeClassType T Where "
-                 "T.CLASS_TYPE=A.CLASS_TYPE), A.ST_DATE, A.END_DATE, A.END_YN From ClassMaster A Where A.CLASS_NO=" +
-                     SqlLiteral(classNo),
-                 gDbc2, gStmt2);
-    if (r.next()) {
-        info.found = true;
-        info.nameChi = r.text(1);
-        info.typeDesc = r.text(2);
-        info.stDate = RocDisplayDate(r.text(3));
-        info.endDate = RocDisplayDate(r.text(4));
-        if (r.text(5) == QStringLiteral("Y"))
-            info.endYnDesc = QStringLiteral("是");
-        else if (r.text(5) == QStringLiteral("N"))
-            info.endYnDesc = QStringLiteral("否");
-    }
-    return info;
-}
-
 void FillStudentInfo(int row)
 {
     const QString stud = Cell(row, QStringLiteral("STUD_NO"));

@@ -2,6 +2,7 @@
 // The monthly fee calculation of one class and month, without a window: the fee lines with the
 // previous balance carried forward, their receipt locks and saved marks, and the save status.
 #include "FeeCalcGrid.h"
+#include "ClassPick.h"
 #include "RowsGuard.h"
 
 #include <QString>
@@ -61,11 +62,8 @@ CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged);
 StatusBox SaveStatusOf(const QVector<FeeLine>& lines, bool staleSavedRow);
 
 // The class's boxes (QueryClassInfo).
-struct ClassInfo {
-    bool found = false;
-    QString nameChi, typeDesc, stDate, endDate, endYnDesc;
-};
-ClassInfo ReadClassInfo(const QString& classNo);
+using classes::ClassInfo;
+using classes::ReadClassInfo;
 
 // Completes a grid row's student (QueryStudentInfo): exact number; no student or an empty
 // number empties every data cell of the row.

@@ -131,7 +131,8 @@ bool ReadyToWrite(bool readOk, qint64 rows, const ReportRun& run)
 void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& spec, const ReportRun& run)
 {
     const int n = spec.rows;
-    sheet.fitSampleRows(kFirstDataRow, kSampleRows, n);
+    if (spec.sampleRows > 0)
+        sheet.fitSampleRows(kFirstDataRow, spec.sampleRows, n);
     if (spec.fill) {
         SheetCells cells(sheet);
         spec.fill(cells);

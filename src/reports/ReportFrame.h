@@ -60,6 +60,7 @@ struct HeaderCell {
 // One sheet of a report.
 struct SheetSpec {
     int rows = 0;            // n data rows, at least 1, at most kMaxReportRows
+    int sampleRows = kSampleRows;  // the template's sample rows from row 7; 0: none to fit
     int lastSignerCol = 12;  // the signers' row is merged from A to this column (L)
     int printCol = 12;       // "列印日期：" in row 3, "列印時間：" in row 4 of this column; 0: none
     int classLineRow = 3;    // the class line in column A of this row, left-aligned; 0: none

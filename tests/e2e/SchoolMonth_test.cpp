@@ -25,6 +25,10 @@
 #include "RunState.h"
 #include "ShippedDatabases.h"
 #include "ReceiptCorrection.h"
+#include "ReadBack.h"
+#include "ReportTemplates.h"
+#include "BankReports.h"
+#include "frmReportA.h"
 #include "ReportAutomation.h"
 #include "StudentReceiptWindow.h"
 #include "SlipReports.h"
@@ -456,6 +460,77 @@ protected:
                     SqlLiteral(next) + " And N.FEE_CODE = '00' And N.STUD_NO = C.STUD_NO And N.CLASS_NO = C.CLASS_NO), 0)");
     }
 
+
+    // A saved workbook's first sheet read back: from row 7 down to the first empty A, columns A to
+    // `lastCol`, numbers as integers.
+    static QList<QStringList> sheetRows(const QString& path, int lastCol)
+    {
+        QList<QStringList> out;
+        if (path.isEmpty()) {
+            ADD_FAILURE() << "no workbook";
+            return out;
+        }
+        ReadBack book(path);
+        const QJsonObject s = book.first();
+        for (int r = 7;; ++r) {
+            if (ReadBack::cell(s, QStringLiteral("A%1").arg(r))["v"].isNull())
+                break;
+            QStringList cols;
+            for (int c = 0; c < lastCol; ++c) {
+                const QJsonValue v = ReadBack::cell(s, QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(r))["v"];
+                cols << (v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString());
+            }
+            out << cols;
+        }
+        return out;
+    }
+    // Grants Admin the print right of a report that the catalogue may not list yet.
+    void grantPrint(const QString& report)
+    {
+        exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Select 'Admin', " + SqlLiteral(report) +
+             ", 'P' Where Not Exists (Select 1 From UserProgFunc Where USER_ID = 'Admin' And PROG_ID = " +
+             SqlLiteral(report) + " And FUNC_ID = 'P')");
+    }
+    // The monthly posting table of every class from 113/09 to 113/10, printed through its window.
+    QString printMonthlyPostingTable()
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(QStringLiteral("Report_02"), gRptTemplateDir));
+        grantPrint(QStringLiteral("Report_02"));
+        gRptID = QStringLiteral("Report_02");
+        gRptTitle = QStringLiteral("每月入帳表");
+        frmReportA w;
+        showWindow(&w);
+        const QList<QPair<const char*, const char*>> typed = {{"txtCLASS_NO", ""},
+                                                              {"txtST_DATE_YY_1", "113"}, {"txtST_DATE_MM_1", "09"},
+                                                              {"txtEND_DATE_YY_1", "113"}, {"txtEND_DATE_MM_1", "10"}};
+        for (const auto& [name, text] : typed) {
+            QLineEdit* box = w.findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box) << name;
+            if (!box)
+                return {};
+            box->setText(QString::fromLatin1(text));
+            leave(box);
+        }
+        rec.clear();
+        w.findChild<QAction*>("mnuPrint")->trigger();
+        EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});  // no message; the saved workbook opened
+        return w.lastWorkbook();
+    }
+    // The bank-collected payment list of 113/09/01 to 113/10/31, every class.
+    QString printCollectionList()
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(QStringLiteral("Report_19"), gRptTemplateDir));
+        gRptID = QStringLiteral("Report_19");
+        gRptTitle = QStringLiteral("學費代收明細表");
+        bankreports::ReportInputs in;
+        in.stYY = "113", in.stMM = "09", in.stDD = "01";
+        in.endYY = "113", in.endMM = "10", in.endDD = "31";
+        rec.clear();
+        const QString path = bankreports::WriteCollectionDetail(in);
+        EXPECT_EQ(rec.texts(), QStringList{path});
+        return path;
+    }
+
     QString pdfDir;
     std::unique_ptr<frmLogin> login;
     int ended = 0;  // EndProgram calls
@@ -674,7 +749,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     place(gVelmontPayDir + "VA20240920.txt", velmont);
     place(gOvraPayDir + "OV1130920.txt", ovra);
     transfer();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nVA20240920.txt：已轉入，入帳 3 筆\nOV1130920.txt：已轉入，入帳 2 筆"});
     const QStringList afterImport{"S01|A1|1000", "S01|K1|6000", "S02|K1|6000", "S03|K1|6000",
                                   "S05|K2|4000", "S06|K2|4000", "S09|A1|500"};
     EXPECT_EQ(received("202409"), afterImport);
@@ -781,7 +856,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     place(gVelmontPayDir + "VA20241020.txt", VelmontTransfer("20241020", slipNo("S04", "202410"), 12000));
     place(gOvraPayDir + "OV1131020.txt", OvraCollection(slipNo("S07", "202410"), "01131020", 8000));
     transfer();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！"});
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nVA20241020.txt：已轉入，入帳 1 筆\nOV1131020.txt：已轉入，入帳 1 筆"});
     EXPECT_EQ(received("202410"), (QStringList{"S04|K1|12000", "S07|K2|8000"}));
     EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});  // 113/09 as it was
 
@@ -793,6 +868,67 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     EXPECT_EQ(notCarried("202410", "202411"), QStringList{});
     EXPECT_EQ(charged("202411"), (QStringList{"S01|14000", "S02|12500", "S03|12000", "S04|6000", "S05|8000",
                                               "S06|8000", "S07|4000", "S08|12000", "S09|2500", "S10|3000"}));
+
+    // ---- The reports of the two months, read back from their saved workbooks.
+    // The monthly posting table: one row a receipt, "STUD|class|due|received|left|excess|date".
+    {
+        QStringList table;
+        qint64 total = 0;
+        for (const QStringList& r : sheetRows(printMonthlyPostingTable(), 12)) {
+            table << QStringList{r[3], r[2], r[6], r[7], r[8], r[9], r[10]}.join(u'|');
+            total += r[7].toLongLong();
+        }
+        table.sort();
+        EXPECT_EQ(table, (QStringList{"S01|大班|6000|6000|0|0|113/09/20", "S01|才藝班|1000|1000|0|0|113/09/20",
+                                      "S02|大班|6000|5500|500|0|113/09/10", "S03|大班|6000|6000|0|0|113/09/20",
+                                      "S04|大班|12000|12000|0|0|113/10/20", "S05|中班|4000|4000|0|0|113/09/20",
+                                      "S06|中班|4000|4000|0|0|113/09/20", "S07|中班|8000|8000|0|0|113/10/20",
+                                      "S09|才藝班|1000|500|500|0|113/09/21"}));
+        // What it says was received is what the receipts hold, receipt by receipt.
+        EXPECT_EQ(total, 47000);
+        EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive Where RECE_DATE Between '20240901' "
+                        "And '20241031'"),
+                  "47000");
+        QStringList fromTable, fromReceipts;
+        for (const QString& line : table) {
+            const QStringList f = line.split(u'|');
+            fromTable << f[0] + u'|' + f[1] + u'|' + f[3];
+        }
+        fromReceipts = rows("Select R.STUD_NO || '|' || C.CLASS_NAME_CHI || '|' || CAST(R.RECE_AMT AS INTEGER) From "
+                            "FeeReceive R Join ClassMaster C On C.CLASS_NO = R.CLASS_NO Where R.RECE_DATE Between "
+                            "'20240901' And '20241031' Order By 1");
+        fromTable.sort();
+        EXPECT_EQ(fromTable, fromReceipts);
+        // What 113/09's rows leave owed is what 113/10 carried forward, student by student.
+        const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+        QStringList left;
+        for (const QString& line : table) {
+            const QStringList f = line.split(u'|');
+            if (f[6].startsWith("113/09") && f[4] != "0")
+                left << classOf.value(f[1]) + u'|' + f[0] + u'|' + f[4];
+        }
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"A1|S09|500", "K1|S02|500"}));
+        for (const QString& l : left)
+            EXPECT_TRUE(previousBalances("202410").contains(l)) << l;
+    }
+    // The bank-collected list: every imported payment once, "name|amount|slip number".
+    {
+        QStringList listed;
+        for (const QStringList& r : sheetRows(printCollectionList(), 9))
+            listed << QStringList{r[6], r[5], r[8]}.join(u'|');
+        listed.sort();
+        QStringList paid{"王小明|7000|" + slipNo("S01"), "陳大同|6000|" + slipNo("S03"), "吳甲|500|" + slipNo("S09"),
+                         "張一|4000|" + slipNo("S05"), "張二|4000|" + slipNo("S06"),
+                         "林美美|12000|" + slipNo("S04", "202410"), "張三|8000|" + slipNo("S07", "202410")};
+        paid.sort();
+        EXPECT_EQ(listed, paid);
+        QStringList history = rows("Select M.NAME_CHI || '|' || CAST(H.RECE_AMT AS INTEGER) || '|' || H.RECE_NO From "
+                                   "FeeReceiveHistory H Join StudentMaster M On M.STUD_NO = H.STUD_NO Where "
+                                   "H.RECE_DATE Between '20240901' And '20241031'");
+        history.sort();
+        EXPECT_EQ(listed, history);
+    }
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,

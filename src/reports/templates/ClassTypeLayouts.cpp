@@ -3,8 +3,20 @@
 
 namespace templates {
 
-QList<SheetLayout> LayoutReport06() { return TitleOnly("未銷帳（依班別）分析"); }
-QList<SheetLayout> LayoutReport09() { return TitleOnly("已銷帳（依班別）分析"); }
+namespace {
+
+// One row per receipt source and remark of a class's month; print date and time in G.
+QList<SheetLayout> ByClassType(const QString& title, const QString& balance)
+{
+    SheetLayout l = Table(title, {"序號", "繳費來源", "班級", "應繳金額", "實繳金額", balance, "備註"}, {4, 5, 6});
+    l.rightCols = {1};
+    return {l};
+}
+
+}  // namespace
+
+QList<SheetLayout> LayoutReport06() { return ByClassType("未銷帳（依班別）分析", "未繳金額"); }
+QList<SheetLayout> LayoutReport09() { return ByClassType("已銷帳（依班別）分析", "差額"); }
 
 QList<SheetLayout> LayoutReport18()
 {

@@ -16,6 +16,9 @@ protected:
         gCurrentProgId.clear();
         gRptTitle.clear();
         gRptID.clear();
+        // the table is tested here, not which report writers exist: no report id has a window
+        for (int i = 1; i <= 21; ++i)
+            RegisterWindow(QStringLiteral("Report_%1").arg(i, 2, 10, QLatin1Char('0')), {});
     }
     QWidget menu;
 };
