@@ -20,6 +20,7 @@
 
 #include "BankWindows.h"
 #include "BillWindows.h"
+#include "ChannelReportWindows.h"
 #include "ClassesWindows.h"
 #include "FeeCalcWindows.h"
 #include "ReceiptWindows.h"
@@ -82,4 +83,5 @@ void WireDovuraServices()
     RegisterReportWindows();
     RegisterMaintenanceWindows(RegisterWindow);
     RegisterSystemUpdateWindow();
+    RegisterChannelReportWindows();
 }

@@ -194,11 +194,12 @@ int main(int argc, char** argv)
                 kFiles, firstStatusTexts, firstSeconds, first.isEmpty() ? " NO WORKBOOK" : "");
     std::printf("a one-month print afterwards: %.2f s (goal 2 s)%s\n", secondSeconds,
                 second.isEmpty() ? " NO WORKBOOK" : "");
-    std::printf("history rows completed: %s of %s; boxes shown: %lld\n",
+    std::printf("history rows completed: %s of %s\n",
                 qPrintable(FetchSingleValue("Select Count(*) From FeeReceiveHistory Where CORP_CODE Is Not Null")),
-                qPrintable(FetchSingleValue("Select Count(*) From FeeReceiveHistory")), qint64(port.shown.size()));
-    for (const QString& text : port.texts())
-        std::printf("box: %s\n", qPrintable(text.left(200)));
+                qPrintable(FetchSingleValue("Select Count(*) From FeeReceiveHistory")));
+    for (const MsgPort::Shown& s : port.shown)
+        if (s.kind == QLatin1String("message"))
+            std::printf("box: %s\n", qPrintable(s.text.left(200)));
     CloseDatabase();
     MsgPort::setPort(nullptr);
     return 0;

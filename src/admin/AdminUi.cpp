@@ -33,27 +33,7 @@ ProgramStarter& starter()
 
 void ArrangeMenus(MaintenanceActions& actions, const QList<QPair<QString, QStringList>>& groups)
 {
-    QMenuBar* bar = actions.menuBar();
-    bar->clear();
-    for (const auto& [menu, keys] : groups) {
-        QMenu* drop = nullptr;
-        if (!menu.isEmpty()) {
-            const QStringList nameAndCaption = menu.split(u'|');
-            drop = bar->addMenu(nameAndCaption.value(1));
-            drop->setObjectName(nameAndCaption.value(0));
-        }
-        for (const QString& key : keys) {
-            if (key == QLatin1String("-")) {
-                if (drop)
-                    drop->addSeparator();
-            } else if (QAction* a = actions.action(key)) {
-                if (drop)
-                    drop->addAction(a);
-                else
-                    bar->addAction(a);
-            }
-        }
-    }
+    actions.arrangeMenus(groups);
 }
 
 void MaskAsPassword(QLineEdit* box)

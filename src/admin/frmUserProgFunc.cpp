@@ -25,45 +25,10 @@ namespace {
 const QString kCheck = QStringLiteral("檢查");
 constexpr int kFirstRightCol = 4;
 constexpr int kLastRightCol = 8;
-constexpr int kStateRole = Qt::UserRole + 1;  // the picture's key: "Sel_Yes" or "Sel_No"
-
-// The two pictures of the right cells: a ticked and an empty box.
-QIcon markPicture(bool marked)
-{
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(80, 80, 80), 1.5));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(1.5, 1.5, 15, 15));
-    if (marked) {
-        p.setPen(QPen(QColor(0, 128, 0), 2.5));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 9), QPointF(8, 13), QPointF(14, 4.5)}));
-    }
-    return QIcon(pm);
-}
-
-// Draws the pictures centred in their cells.
-class CentredPictureDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!option->icon.isNull()) {
-            option->decorationAlignment = Qt::AlignCenter;
-            option->decorationPosition = QStyleOptionViewItem::Top;
-            option->displayAlignment = Qt::AlignCenter;
-        }
-    }
-};
 }  // namespace
 
 frmUserProgFunc::frmUserProgFunc(QWidget* parent)
-    : QDialog(parent), selYes_(markPicture(true)), selNo_(markPicture(false))
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUserProgFunc"));
     setWindowTitle(QStringLiteral("權限資料"));
@@ -241,7 +206,7 @@ void frmUserProgFunc::mergeCategories()
 bool frmUserProgFunc::isMarked(int row, int column) const
 {
     const QTableWidgetItem* item = grdPROG_->item(row - 1, column);
-    return item && item->data(kStateRole).toString() == QLatin1String("Sel_Yes");
+    return IsChosenMark(item);
 }
 
 void frmUserProgFunc::setMarked(int row, int column, bool marked)
@@ -249,8 +214,7 @@ void frmUserProgFunc::setMarked(int row, int column, bool marked)
     QTableWidgetItem* item = grdPROG_->item(row - 1, column);
     if (!item)
         return;
-    item->setData(kStateRole, marked ? QStringLiteral("Sel_Yes") : QStringLiteral("Sel_No"));
-    item->setIcon(marked ? selYes_ : selNo_);
+    SetChosenMark(item, marked);
 }
 
 void frmUserProgFunc::cboUSER_Click()

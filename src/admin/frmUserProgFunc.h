@@ -47,5 +47,4 @@ private:
     QComboBox* cboUSER_;
     QList<QCheckBox*> columnBoxes_;
     QLabel* status_;
-    QIcon selYes_, selNo_;
 };

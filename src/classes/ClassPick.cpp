@@ -7,6 +7,7 @@
 #include "basOdbc.h"
 #include "frmClassMasterSelect.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace classes {
@@ -98,6 +99,49 @@ int CountClassesNumbered(const QString& classNo, const QString& condition)
                                            whereOf(condition, QStringLiteral("CLASS_NO = ") + SqlLiteral(classNo)),
                                        &ok);
     return ok ? int(n.toLongLong()) : -1;
+}
+
+ClassDisplay ReadClassDisplay(const QString& classNo)
+{
+    ClassDisplay d;
+    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
+                                "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
+                                "From ClassMaster Where CLASS_NO = ") + SqlLiteral(classNo),
+                 gDbc2, gStmt2);
+    if (r.next()) {
+        auto roc = [](const QString& v) { return v.isEmpty() ? QString() : FormatRocDate(AdToRocDate(v)); };
+        const QString yn = r.text(5);
+        d = {r.text(1), r.text(2), roc(r.text(3)), roc(r.text(4)),
+             yn == QLatin1String("Y") ? QStringLiteral("是") : yn == QLatin1String("N") ? QStringLiteral("否") : QString()};
+    }
+    return d;
+}
+
+namespace {
+QLineEdit* DisplayBox(QWidget* window, const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+void SetBox(QWidget* window, const char* name, const QString& text)
+{
+    if (QLineEdit* e = DisplayBox(window, name))
+        e->setText(text);
+}
+}  // namespace
+
+void ClearClassDisplay(QWidget* window)
+{
+    for (const char* b : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"})
+        SetBox(window, b, QString());
+}
+
+void ShowClassDisplay(QWidget* window, const QString& classNo)
+{
+    ClearClassDisplay(window);
+    SetBox(window, "txtCLASS_NO", classNo);
+    const ClassDisplay c = ReadClassDisplay(classNo);
+    SetBox(window, "txtCLASS_NAME_CHI", c.name);
+    SetBox(window, "txtCLASS_TYPE_DESC", c.typeDesc);
+    SetBox(window, "txtST_DATE", c.stDate);
+    SetBox(window, "txtEND_DATE", c.endDate);
+    SetBox(window, "txtEND_YN_DESC", c.endYnDesc);
 }
 
 }  // namespace classes

@@ -46,4 +46,17 @@ ClassInfo ReadClassInfo(const QString& classNo);
 // -1 when the count cannot be read.
 int CountClassesNumbered(const QString& classNo, const QString& condition = QString());
 
+// What the locked boxes beside a class box show of a class: its name, class-type description,
+// start and end date in ROC form ("100/09/01") and "是" / "否" for the ended flag (another flag
+// shows nothing). All empty when no such class or the statement failed. Read on pair 2.
+struct ClassDisplay {
+    QString name, typeDesc, stDate, endDate, endYnDesc;
+};
+ClassDisplay ReadClassDisplay(const QString& classNo);
+// Puts the class number into the window's txtCLASS_NO and the class into its five locked boxes
+// (txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC).
+void ShowClassDisplay(QWidget* window, const QString& classNo);
+// Empties the five locked boxes.
+void ClearClassDisplay(QWidget* window);
+
 }  // namespace classes

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
 
 ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -160,4 +162,48 @@ void ToggleGridCheck(ListGrid* grid, int markColumn)
     // The selection runs across the whole width.
     grid->selectRows(top, bottom);
     grid->viewport()->update();
+}
+
+namespace {
+constexpr int kMarkRole = Qt::UserRole + 1;  // the picture's key: "Sel_Yes" or "Sel_No"
+
+QIcon MarkPicture(bool marked)
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(80, 80, 80), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 15, 15));
+    if (marked) {
+        p.setPen(QPen(QColor(0, 128, 0), 2.5));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 9), QPointF(8, 13), QPointF(14, 4.5)}));
+    }
+    return QIcon(pm);
+}
+}  // namespace
+
+void SetChosenMark(QTableWidgetItem* item, bool chosen)
+{
+    if (!item)
+        return;
+    static const QIcon yes = MarkPicture(true), no = MarkPicture(false);
+    item->setData(kMarkRole, chosen ? QStringLiteral("Sel_Yes") : QStringLiteral("Sel_No"));
+    item->setIcon(chosen ? yes : no);
+}
+
+bool IsChosenMark(const QTableWidgetItem* item)
+{
+    return item && item->data(kMarkRole).toString() == QLatin1String("Sel_Yes");
+}
+
+void CentredPictureDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!option->icon.isNull()) {
+        option->decorationAlignment = Qt::AlignCenter;
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->displayAlignment = Qt::AlignCenter;
+    }
 }

@@ -2,6 +2,7 @@
 // The list grids of the windows (lists and pick lists): a table widget addressed as the
 // original's flex grid, row 0 being the heading row and rows 1.. the data rows.
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 class ListGrid : public QTableWidget {
@@ -55,3 +56,17 @@ private:
 // are all marked; the heading row as current row changes nothing. The selection then runs
 // across the whole width.
 void ToggleGridCheck(ListGrid* grid, int markColumn);
+
+// The chosen mark of a list cell: the picture "Sel_Yes" (a ticked box) or "Sel_No" (an empty
+// box), drawn centred by CentredPictureDelegate. The picture's key is kept with the cell.
+void SetChosenMark(QTableWidgetItem* item, bool chosen);
+bool IsChosenMark(const QTableWidgetItem* item);
+
+// Draws a cell's picture centred in the cell.
+class CentredPictureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};

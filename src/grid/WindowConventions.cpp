@@ -57,6 +57,31 @@ MaintenanceActions::MaintenanceActions(QWidget* window, QBoxLayout* layout, cons
     }
 }
 
+void MaintenanceActions::arrangeMenus(const QList<QPair<QString, QStringList>>& groups)
+{
+    QMenuBar* bar = menuBar_;
+    bar->clear();
+    for (const auto& [menu, keys] : groups) {
+        QMenu* drop = nullptr;
+        if (!menu.isEmpty()) {
+            const QStringList nameAndCaption = menu.split(u'|');
+            drop = bar->addMenu(nameAndCaption.value(1));
+            drop->setObjectName(nameAndCaption.value(0));
+        }
+        for (const QString& key : keys) {
+            if (key == QLatin1String("-")) {
+                if (drop)
+                    drop->addSeparator();
+            } else if (QAction* a = action(key)) {
+                if (drop)
+                    drop->addAction(a);
+                else
+                    bar->addAction(a);
+            }
+        }
+    }
+}
+
 namespace {
 
 const char* kSavedBase = "dovuraBase";

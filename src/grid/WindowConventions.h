@@ -4,6 +4,8 @@
 // window's ReportStatus; plus the twips and colour conversions of window layouts.
 #include <QColor>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,10 @@ public:
     // Builds the menu bar and the toolbar at the top of the layout, with the keys in order.
     MaintenanceActions(QWidget* window, QBoxLayout* layout, const QStringList& keys);
     QAction* action(const QString& key) const { return actions_.value(key); }
+    // Puts the actions of the menu bar under drop-down menus: each group is a menu caption and
+    // its keys in order ("-" a separator); a group without caption leaves its keys on the bar
+    // itself. Each menu's object name is given with its caption ("mnuFile|檔案").
+    void arrangeMenus(const QList<QPair<QString, QStringList>>& groups);
     QToolBar* toolbar() const { return toolbar_; }
     QMenuBar* menuBar() const { return menuBar_; }
 signals:

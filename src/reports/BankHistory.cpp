@@ -158,7 +158,7 @@ bool FileRereader::entries(const QList<bankrec::Line>& lines, QList<Entry>* out)
             bool kept = false;
             if (!codes.admit(&p, &kept))
                 return false;
-            if (!kept)
+            if (!kept || !p.fault.isEmpty())  // a record that breaks its layout is refused
                 continue;
             Entry e;
             e.corpCode = p.corpCode;
@@ -182,7 +182,7 @@ bool FileRereader::entries(const QList<bankrec::Line>& lines, QList<Entry>* out)
         bool kept = false;
         if (!codes.admit(p.corpCode, &kept))
             return false;
-        if (!kept)
+        if (!kept || !p.fault.isEmpty())
             continue;
         Entry e;
         e.corpCode = p.corpCode;

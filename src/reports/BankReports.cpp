@@ -1,6 +1,8 @@
 #include "BankReports.h"
 
 #include "BankHistory.h"
+#include "BankReportWriters.h"
+#include "ReportBInput.h"
 #include "ReportFrame.h"
 #include "RunState.h"
 #include "Settings.h"
@@ -449,3 +451,30 @@ QString WriteUploadLog(const ReportInputs& in)
 }
 
 }  // namespace bankreports
+
+namespace {
+
+bankreports::ReportInputs BankInputs(const ReportBInput& b)
+{
+    bankreports::ReportInputs in;
+    in.classNo = b.classNo;
+    in.className = b.className;
+    in.stYY = b.start.yy;
+    in.stMM = b.start.mm;
+    in.stDD = b.start.dd;
+    in.endYY = b.end.yy;
+    in.endMM = b.end.mm;
+    in.endDD = b.end.dd;
+    in.feeYm = b.feeMonthShown ? b.feeYm : QString();
+    in.feeYmText = b.feeYmText;
+    in.signText = b.signer;
+    in.status = b.status;
+    return in;
+}
+
+}  // namespace
+
+void WriteUploadLog(const ReportBInput& in) { bankreports::WriteUploadLog(BankInputs(in)); }
+void WriteReceiptCorrections(const ReportBInput& in) { bankreports::WriteReceiptCorrections(BankInputs(in)); }
+void WriteCollectionDetail(const ReportBInput& in) { bankreports::WriteCollectionDetail(BankInputs(in)); }
+void WritePassbookReport(const ReportBInput& in) { bankreports::WritePassbookReport(BankInputs(in)); }

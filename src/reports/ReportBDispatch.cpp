@@ -1,6 +1,7 @@
 #include "ReportBDispatch.h"
 
 #include "AnalysisReports.h"
+#include "BankReportWriters.h"
 
 namespace {
 
@@ -13,7 +14,11 @@ const ReportBWriterEntry kWriters[] = {
     {"Report_08", 0, WritePaidByClass},
     {"Report_09", 2, WritePaidByClassType},
     {"Report_10", 0, WriteWholeSchool},
+    {"Report_11", 0, WriteUploadLog},
+    {"Report_17", 0, WriteReceiptCorrections},
     {"Report_18", 0, WriteClassStatusBook},
+    {"Report_19", 0, WriteCollectionDetail},
+    {"Report_20", 0, WritePassbookReport},
 };
 
 }  // namespace

@@ -26,7 +26,6 @@
 namespace {
 const QString kCheck = QStringLiteral("檢查");
 void inform(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
-const char* const kClassBoxes[] = {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"};
 }  // namespace
 
 frmBirthPrint::frmBirthPrint(QWidget* parent) : QDialog(parent)
@@ -152,8 +151,7 @@ void frmBirthPrint::leaveBox(QLineEdit* e)
             if (n > 1)
                 return;
         }
-        for (const char* b : kClassBoxes)
-            box(b)->clear();
+        classes::ClearClassDisplay(this);
     }
 }
 
@@ -183,25 +181,7 @@ void frmBirthPrint::QueryClassInfo(const QString& classNo)
 {
     SetHourglass();
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (const char* b : kClassBoxes)
-        box(b)->clear();
-    box("txtCLASS_NO")->setText(classNo);
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                    "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN, "
-                                    "CLASS_GRD From ClassMaster Where CLASS_NO = ") + SqlLiteral(classNo),
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            auto roc = [](const QString& d) { return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d)); };
-            box("txtCLASS_NAME_CHI")->setText(r.text(1));
-            box("txtCLASS_TYPE_DESC")->setText(r.text(2));
-            box("txtST_DATE")->setText(roc(r.text(3)));
-            box("txtEND_DATE")->setText(roc(r.text(4)));
-            const QString yn = r.text(5);
-            box("txtEND_YN_DESC")->setText(yn == QLatin1String("Y") ? QStringLiteral("是")
-                                           : yn == QLatin1String("N") ? QStringLiteral("否") : QString());
-        }
-    }
+    classes::ShowClassDisplay(this, classNo);
     SetNormalPointer();
     ReportStatus(QString());
 }

@@ -2,6 +2,7 @@
 #include "PdfDownload.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -78,6 +79,11 @@ TEST_F(PdfWindow, FetchesOnlyTheInstitutionsNewBillsAndOpensTheNewest)
     EXPECT_EQ(readFile(local("12345678_202612.pdf")), QByteArray("%PDF-1.4 december"));
     EXPECT_EQ(QDir(gPdfDir).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(opened(), QStringList{QDir::toNativeSeparators(local("12345678_202612.pdf"))});
+    // the bills and their folder are the owner's alone
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(local("12345678_202612.pdf")) & others);
+    EXPECT_FALSE(QFile::permissions(gPdfDir) & others);
 
     // nothing new: the local newest is opened, no box
     writeFile(server + "12345678_202612.pdf", "%PDF-1.4 changed");

@@ -29,6 +29,10 @@
 #include "ReportTemplates.h"
 #include "BankReports.h"
 #include "frmReportA.h"
+#include "frmReportB.h"
+#include "frmSystemUpdate.h"
+#include "MessageLog.h"
+#include "UpdateSigning.h"
 #include "ReportAutomation.h"
 #include "StudentReceiptWindow.h"
 #include "SlipReports.h"
@@ -53,7 +57,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,6 +171,30 @@ protected:
         rec.clear();
     }
 
+    // Dovura started and Admin logged in with the password the setup was given: the menu opens
+    // with no message.
+    void logIn()
+    {
+        if (login && login->menu())
+            login->menu()->close();
+        login.reset();
+        CloseDatabase();
+        Services() = LoginServices();
+        WireDovuraServices();
+        SetEndProgramHandler([this] { ++ended; });
+        ended = 0;
+        rec.clear();
+        login = std::make_unique<frmLogin>(QStringLiteral("AUTO"));
+        ASSERT_TRUE(login->loaded()) << rec.texts().join('|');
+        login->findChild<QLineEdit*>("txtPSWD")->setText(QStringLiteral("0000"));
+        login->lblLOGIN_Click();
+        ASSERT_NE(login->menu(), nullptr) << rec.texts().join('|');
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+        EXPECT_EQ(ended, 0);
+        useOwnWorkDatabases();  // the login wired the per-user ones
+        rec.clear();
+    }
+
     // The institution with both banks' first tiers, typed into Corp's window and saved; then the
     // program list and Admin's rights as the first login of Dovura writes them.
     void saveInstitution()
@@ -188,20 +220,7 @@ protected:
             expectSaved([&w] { w.mnuSave_Click(); }, QStringLiteral("存檔完畢"), QStringLiteral("Corp"));
         }
         // Corp starts Dovura: the first login of Admin, with the password the setup was given.
-        CloseDatabase();
-        Services() = LoginServices();
-        WireDovuraServices();
-        SetEndProgramHandler([this] { ++ended; });
-        rec.clear();
-        login = std::make_unique<frmLogin>(QStringLiteral("AUTO"));
-        ASSERT_TRUE(login->loaded()) << rec.texts().join('|');
-        login->findChild<QLineEdit*>("txtPSWD")->setText(QStringLiteral("0000"));
-        login->lblLOGIN_Click();
-        ASSERT_NE(login->menu(), nullptr) << rec.texts().join('|');
-        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
-        EXPECT_EQ(ended, 0);
-        useOwnWorkDatabases();  // the login wired the per-user ones
-        rec.clear();
+        logIn();
     }
     // The report work databases of this test's own folder, not the user's.
     void useOwnWorkDatabases()
@@ -484,6 +503,19 @@ protected:
         }
         return out;
     }
+    // Types each text into its box and leaves the box; false when a box is missing.
+    static bool typeBoxes(QWidget* w, const QList<QPair<const char*, const char*>>& typed)
+    {
+        for (const auto& [name, text] : typed) {
+            QLineEdit* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box) << name;
+            if (!box)
+                return false;
+            box->setText(QString::fromLatin1(text));
+            leave(box);
+        }
+        return true;
+    }
     // Grants Admin the print right of a report that the catalogue may not list yet.
     void grantPrint(const QString& report)
     {
@@ -503,14 +535,8 @@ protected:
         const QList<QPair<const char*, const char*>> typed = {{"txtCLASS_NO", ""},
                                                               {"txtST_DATE_YY_1", "113"}, {"txtST_DATE_MM_1", "09"},
                                                               {"txtEND_DATE_YY_1", "113"}, {"txtEND_DATE_MM_1", "10"}};
-        for (const auto& [name, text] : typed) {
-            QLineEdit* box = w.findChild<QLineEdit*>(QString::fromLatin1(name));
-            EXPECT_TRUE(box) << name;
-            if (!box)
-                return {};
-            box->setText(QString::fromLatin1(text));
-            leave(box);
-        }
+        if (!typeBoxes(&w, typed))
+            return {};
         rec.clear();
         w.findChild<QAction*>("mnuPrint")->trigger();
         EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});  // no message; the saved workbook opened
@@ -529,6 +555,30 @@ protected:
         const QString path = bankreports::WriteCollectionDetail(in);
         EXPECT_EQ(rec.texts(), QStringList{path});
         return path;
+    }
+
+    // An analysis of the analysis window for the fee month 113/09, payments of 113/09/01 to
+    // 113/11/30, every class: the path of the workbook it opened.
+    QString printAnalysis(const QString& id, const QString& title)
+    {
+        EXPECT_TRUE(templates::MakeShippedTemplate(id, gRptTemplateDir));
+        grantPrint(id);
+        gRptID = id;
+        gRptTitle = title;
+        frmReportB w;
+        showWindow(&w);
+        pick(w.findChild<QComboBox*>("cboFEE_YM"), QStringLiteral("113/09"));
+        const QList<QPair<const char*, const char*>> typed = {
+            {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+            {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
+        if (!typeBoxes(&w, typed))
+            return {};
+        rec.clear();
+        w.mnuPrint_Click();
+        const QString opened = rec.openedPaths().value(rec.openedPaths().size() - 1);
+        EXPECT_EQ(rec.texts(), QStringList{opened}) << id;  // no message, only the workbook opened
+        EXPECT_TRUE(QFileInfo(opened).fileName().startsWith(title)) << opened;
+        return opened;
     }
 
     QString pdfDir;
@@ -929,6 +979,23 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
         history.sort();
         EXPECT_EQ(listed, history);
     }
+    // The unpaid analysis of 113/09 by student: what each student-class still owes is what 113/10
+    // carried forward.
+    {
+        const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+        QStringList unpaid;
+        for (const QStringList& r : sheetRows(printAnalysis("Report_04", "未銷帳（依學生）分析"), 9))
+            unpaid << QStringList{classOf.value(r[2], r[2]), r[3], r[6], r[7], r[8]}.join(u'|');
+        unpaid.sort();
+        EXPECT_EQ(unpaid, (QStringList{"A1|S09|1000|500|500", "A1|S10|1000|0|1000", "K1|S02|6000|5500|500",
+                                       "K1|S04|6000|0|6000", "K2|S07|4000|0|4000", "K2|S08|4000|0|4000"}));
+        QStringList balances;
+        for (const QString& line : unpaid) {
+            const QStringList f = line.split(u'|');
+            balances << f[0] + u'|' + f[1] + u'|' + f[4];
+        }
+        EXPECT_EQ(balances, previousBalances("202410"));
+    }
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
@@ -1004,4 +1071,74 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
     }
     rec.onModal = {};
     EXPECT_EQ(opened, expected);
+}
+
+// The maker's update on the installation's own file server: a new Dovura and a new program. The
+// update window fetches and checks them and starts the launcher, which runs DownLoad and starts
+// the new Dovura; the office then logs in as before.
+TEST_F(SchoolMonth, AnUpdateFromTheFileServerThroughTheWindowTheLauncherAndDownLoad)
+{
+    install();
+    ASSERT_FALSE(HasFatalFailure());
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString exe = root + QStringLiteral("/ExeFile/");
+    ASSERT_TRUE(QFile::copy(UPDATE_EXE, exe + "Update"));
+    ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, exe + "DownLoad"));
+    ASSERT_TRUE(QFile::copy(Maker().publicKey, exe + "update-key.pub"));
+    // Each Dovura writes who it is and its arguments beside the installation.
+    WriteFile(exe + "Dovura", "#!/bin/sh\nprintf 'old %s' \"$*\" > \"$(dirname \"$0\")/../started\"\n", true);
+    const QByteArray newDovura = "#!/bin/sh\nprintf 'new %s' \"$*\" > \"$(dirname \"$0\")/../started\"\n";
+    WriteFile(root + QStringLiteral("/更新/本機/Dovura.txt"), "20240301\r\n\\\r\nDovura\r\n");
+    const QString server = root + QStringLiteral("/FileServer/Fendrel/Data/系統更新/");
+    const QList<QPair<QString, QByteArray>> offered = {{"Dovura.txt", "20240901\r\n\\\r\nDovura\r\n"},
+                                                       {"Dovura", newDovura},
+                                                       {"Report.txt", "20240901\r\n\\\r\nReport.exe\r\n"},
+                                                       {"Report.exe", "the new report program"}};
+    for (const auto& [name, content] : offered) {
+        WriteFile(server + name, content);
+        SignFile(server + name);
+    }
+    // The updater's programs find the installation through the per-user record and keep their
+    // locks and messages in this test's folders.
+    const QString config = tmp.path() + QStringLiteral("/config"), runtime = tmp.path() + QStringLiteral("/run");
+    WriteFile(config + "/Dravik/Fenwarra.conf", "[General]\nInstallPath=" + root.toUtf8() + "\n");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString log = tmp.path() + QStringLiteral("/messages.txt");
+    const QList<QPair<const char*, QString>> env = {
+        {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", runtime}, {"DOVURA_MESSAGE_LOG", log}};
+    QList<QPair<const char*, QByteArray>> saved;
+    for (const auto& [name, value] : env) {
+        saved.append({name, qgetenv(name)});
+        qputenv(name, value.toUtf8());
+    }
+    {
+        frmSystemUpdate w;
+        showWindow(&w);
+        rec.clear();
+        w.findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|');
+        EXPECT_EQ(ended, 1);  // Dovura ends so that its files can be replaced
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(root + "/started") && t.elapsed() < 30000)
+        QThread::msleep(50);
+    for (const auto& [name, value] : saved)
+        qputenv(name, value);
+
+    EXPECT_EQ(ReadFile(root + "/started"), QByteArray("new RESTART"));
+    EXPECT_EQ(ReadFile(exe + "Dovura"), newDovura);
+    EXPECT_TRUE(QFileInfo(exe + "Dovura").isExecutable());
+    EXPECT_EQ(ReadFile(exe + "Report.exe"), QByteArray("the new report program"));
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/更新/本機/Dovura.txt")), QByteArray("20240901\r\n\\\r\nDovura\r\n"));
+    EXPECT_EQ(ReadFile(root + QStringLiteral("/更新/本機/Report.txt")), QByteArray("20240901\r\n\\\r\nReport.exe\r\n"));
+    EXPECT_EQ(QString::fromUtf8(ReadFile(log)).split(u'\n', Qt::SkipEmptyParts),
+              QStringList{MessageLogLine(QStringLiteral("更新程式"), QStringLiteral("更新完畢！"))});
+
+    // The installation still starts: the login opens the menu over the school's data.
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(fetch("Select CORP_NAME_CHI From CorpMaster"), QStringLiteral("快樂幼兒園"));
 }

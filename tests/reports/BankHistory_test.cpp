@@ -458,6 +458,8 @@ TEST_F(RereadTest, PaymentsTheImportRefusesAreNotAdded)
                     VTransfer("20261205", "ATM", "000000010000", "9512345060000427", "950"),  // prefix 06
                     VTransfer("20261205", "ATM", "000000010000", "9512345050000099", "950"),  // S003: no fee month
                     VTransfer("20261205", "ATM", "000000010000", "8888888050000427", "950"),  // not our code
+                    VTransfer("20261205", "ATM", "00000004X000", kVelmont42, "950"),          // a letter in the amount
+                    VTransfer("20261205", "ATM", "000000010000", "951234505000042", "950"),   // check digit cut off
                 }));
     ovraFile("OV1151206.txt",
              Lines({
@@ -489,6 +491,22 @@ TEST_F(RereadTest, AnInsertedRowsFeeMonthFollowsTheImport)
                                   }));
     ASSERT_TRUE(RereadEditionBankFees(setup));
     EXPECT_EQ(history("RECE_AMT, FEE_YM"), (QStringList{"100|202610", "200|202611", "300|202612", "400|202612"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Neither a printed slip nor a tier holds the amount: no bank code, no payer's fee, and for a
+// store payment no institution fee.
+TEST_F(RereadTest, AnAmountOutsideEveryTierIsInsertedWithoutBankFees)
+{
+    velmontFile("VA20261206.txt",
+                Lines({VCollection("20261207", "20261206", kVelmont42, "000150020", QStringLiteral("全家"))}));
+    ovraFile("OV1151207.txt", Lines({OTransfer("01151205", "000000150000", "05", "1", kOvraDue42, "01151205")}));
+    ASSERT_TRUE(RereadProcessedFiles(setup));
+    EXPECT_EQ(history("RECE_CODE, RECE_AMT, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT, ATM_AMT"),
+              (QStringList{"6|150000|9512345||0|0|0", "1|150000|12345||0|15|5"}));
 }
 
 }  // namespace

@@ -326,3 +326,78 @@ TEST_F(BankReportsTest, TemplatesOfTheBankReports)
 }
 
 }  // namespace
+
+namespace {
+
+// The selections' conditions from the window's boxes, as the Parts' worked examples give them.
+TEST(BankReportStatements, ConditionsFromTheBoxes)
+{
+    ReportInputs in;
+    in.stYY = "99";
+    in.stMM = "8";
+    in.stDD = "1";
+    // the deposit window from 99/8/1 with no last date
+    const QString summary = PassbookSummarySql(in, "951");
+    EXPECT_TRUE(summary.contains("M.SAVE_DATE >= '20100801'"));
+    EXPECT_FALSE(summary.contains("M.SAVE_DATE <="));
+    EXPECT_TRUE(summary.contains("S.BANK_NO = '951' And S.CORP_CODE = M.CORP_CODE"));
+    EXPECT_FALSE(summary.contains("FeeResultVirtualAcct"));
+    // a class and a last date; a quote in the class box stays inside its literal
+    in.classNo = "A'1";
+    in.endYY = "100";
+    in.endMM = "1";
+    in.endDD = "5";
+    const QString list = CollectionListSql(in);
+    EXPECT_TRUE(list.contains("M.RECE_DATE >= '20100801' And M.RECE_DATE <= '20110105'"));
+    EXPECT_TRUE(list.contains("V.CLASS_NO = 'A''1'"));
+    EXPECT_TRUE(list.contains("Order By M.CORP_CODE, M.RECE_DATE, M.STUD_NO, M.RECE_CODE"));
+    in.feeYm = "201012";
+    const QString corrections = CorrectionsSql(in);
+    EXPECT_TRUE(corrections.contains("M.FEE_YM = '201012' And M.CLASS_NO = 'A''1'"));
+    EXPECT_TRUE(corrections.contains("Order By M.CLASS_NO, M.FEE_YM, M.STUD_NO, M.RECE_DATE, M.ENTRY_DATE, M.ENTRY_TIME"));
+    const QString uploads = UploadLogSql(in);
+    EXPECT_TRUE(uploads.contains("M.UPLOAD_DATE <> ''"));
+    EXPECT_TRUE(uploads.contains("M.UPLOAD_DATE >= '20100801' And M.UPLOAD_DATE <= '20110105'"));
+}
+
+}  // namespace
+
+#include "frmReportB.h"
+
+namespace {
+
+// Print in the analysis report window runs each bank report with the window's inputs (its
+// preset dates: the first of the month to today).
+TEST_F(BankReportsTest, TheReportWindowPrintsEachBankReport)
+{
+    exec("Insert Into FeeReceiveUpdate (STUD_NO, CLASS_NO, FEE_YM, RECE_DATE, RECE_CODE, RECE_AMT_ORI, RECE_AMT, "
+         "ENTRY_ID, ENTRY_DATE, ENTRY_TIME) Values ('S001', 'A01', '202612', '20261205', '1', 3000, 2500, 'CLERK', "
+         "'20261206', '093000')");
+    exec("Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT, UPLOAD_DATE, UPLOAD_FILE, MODIFY_ID) "
+         "Values ('202612', 'A01', 'S001', '01', 1, '20261203', '/srv/31_1.txt,/srv/32_1.txt', 'CLERK')");
+    const struct {
+        const char* id;
+        const char* title;
+        const char* cell;
+        const char* value;
+    } cases[] = {
+        {"Report_11", "每月學費計算資料分析", "E8", "32_1.txt"},
+        {"Report_17", "學校自收學費資料修改分析", "H7", "<2500>"},
+        {"Report_19", "學費代收明細表", "F7", "<2500>"},
+        {"Report_20", "Ovra銀行存摺對帳表", "E7", "<2500>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        exec(QString("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('CLERK', '%1', 'P')").arg(c.id));
+        report(c.id, c.title);
+        const QStringList before = rec.openedPaths();
+        frmReportB window;
+        window.mnuPrint_Click();
+        const QStringList opened = rec.openedPaths().mid(before.size());
+        ASSERT_EQ(opened.size(), 1) << rec.texts().join(u'|').toStdString();
+        EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QString(c.title) + "_1151217_"));
+        EXPECT_EQ(Str(ReadBack(opened[0]).first(), c.cell), QString::fromUtf8(c.value));
+    }
+}
+
+}  // namespace

@@ -273,7 +273,6 @@ TEST_F(ReportBWindow, OpensOnlyForAnIdWithAWriter)
     DispatchProgram("Report_05", nullptr);
     EXPECT_EQ(opened, QStringList({"未銷帳（依班級）分析列印"}));
     DispatchProgram("Report_17", nullptr);
-    EXPECT_EQ(opened.size(), 1);
-    EXPECT_EQ(messages(), QStringList({"【學校自收學費資料修改分析】此功能尚未完成，無法開啟！"}));
+    EXPECT_EQ(opened, QStringList({"未銷帳（依班級）分析列印", "學校自收學費資料修改分析列印"}));
     RegisterWindow("frmReportB", {});
 }

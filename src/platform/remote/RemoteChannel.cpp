@@ -22,11 +22,14 @@ TryFilter gTryFilter;
 QDeadlineTimer gRunEnd(QDeadlineTimer::Forever);
 QDeadlineTimer gCallEnd(QDeadlineTimer::Forever);
 
-// The time a call has left: its own budget within the run's.
+// The time a call has left under a RunBudget: its own budget within the run's. Outside one (the
+// updater's large files) a call has only its tries' own limits.
 QDeadlineTimer CallEnd()
 {
+    if (gRunEnd.isForever())
+        return QDeadlineTimer(QDeadlineTimer::Forever);
     const QDeadlineTimer own(gOptions.callBudgetMs);
-    return gRunEnd.isForever() || own.deadline() < gRunEnd.deadline() ? own : gRunEnd;
+    return own.deadline() < gRunEnd.deadline() ? own : gRunEnd;
 }
 
 // While a transfer waits for the server the windows repaint (no input is taken) and a transfer

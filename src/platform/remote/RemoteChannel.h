@@ -21,14 +21,15 @@ struct Options {
     long connectTimeoutSeconds = 20;
     long transferTimeoutSeconds = 900;           // one try of one listing or file, start to end
     qint64 maxDownloadBytes = qint64(1) << 30;   // a larger file (or endless answer) is refused
-    qint64 callBudgetMs = 180000;                // all tries of one listing or file together
+    qint64 callBudgetMs = 180000;                // under a RunBudget: all tries of one call together
     qint64 runBudgetMs = 600000;                 // all calls under one RunBudget together
 };
 void setOptions(const Options& options);
 Options options();
 
-// While a budget lives, the calls made meanwhile share one total time (runBudgetMs); once it is
-// spent a call ends as when every try failed. Budgets do not nest: an inner one changes nothing.
+// While a budget lives, each call made meanwhile has callBudgetMs for all its tries and all share
+// one total time (runBudgetMs); once either is spent a call ends as when every try failed.
+// Budgets do not nest: an inner one changes nothing.
 class RunBudget {
 public:
     RunBudget();

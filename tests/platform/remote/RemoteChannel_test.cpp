@@ -466,6 +466,7 @@ TEST(RemoteBudget, ASlowServerIsGivenUpWhenTheCallOrTheRunHasNoTimeLeft)
     QString status;
     {
         Budgets b(250, 600000);
+        Remote::RunBudget run;
         EXPECT_FALSE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\", "", files, status));
         // 0, 100, 200 ms: the fourth would start past 250 ms (fewer on a slow machine)
         EXPECT_GE(tries, 1);
@@ -486,7 +487,13 @@ TEST(RemoteBudget, ASlowServerIsGivenUpWhenTheCallOrTheRunHasNoTimeLeft)
         EXPECT_EQ(tries, first);
         EXPECT_EQ(stop.stops.size(), 3);
     }
-    // Without the run the calls have their own time again.
+    // Without a run a call has all its tries again (the updater's large files).
+    {
+        Budgets b(250, 250);
+        tries = 0;
+        EXPECT_FALSE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\", "", files, status));
+        EXPECT_EQ(tries, 10);
+    }
     Remote::setTryFilter({});
     EXPECT_TRUE(Remote::ListServerFolder(t.address, "D:\\Fendrel\\Data\\系統更新\\", "", files, status));
 }

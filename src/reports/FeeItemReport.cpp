@@ -1,0 +1,128 @@
+#include "FeeItemReport.h"
+
+#include "Workbook.h"
+#include "basComFunc.h"
+#include "basDate.h"
+
+namespace reports {
+
+FeeItemCheck CheckFeeItemInputs(const QString& startText, const QString& endText, int chosenCount)
+{
+    if (TrimText(startText).isEmpty())
+        return {false, QStringLiteral("【學費年月】不可空白！"), QStringLiteral("cboFEE_YM_St")};
+    if (TrimText(endText).isEmpty())
+        return {false, QStringLiteral("【學費年月】不可空白！"), QStringLiteral("cboFEE_YM_End")};
+    if (chosenCount < 1)
+        return {false, QStringLiteral("請至少選擇一個要列印的【收費項目】！"), QString()};
+    if (chosenCount > kMaxFeeItems)
+        return {false,
+                QStringLiteral("要列印的【收費項目】不可超過 %1 個！\r\n目前已選了 %2 個！").arg(kMaxFeeItems).arg(chosenCount),
+                QString()};
+    return {};
+}
+
+QString FeeMonthCondition(const QString& startYm, const QString& endYm)
+{
+    if (startYm == endYm)
+        return QStringLiteral(" Where FEE_YM = ") + SqlLiteral(startYm);
+    if (startYm < endYm)
+        return QStringLiteral(" Where FEE_YM >= ") + SqlLiteral(startYm) + QStringLiteral(" And FEE_YM <= ") +
+               SqlLiteral(endYm);
+    return QStringLiteral(" Where FEE_YM <= ") + SqlLiteral(startYm) + QStringLiteral(" And FEE_YM >= ") +
+           SqlLiteral(endYm);
+}
+
+QString FeeMonthRangeText(const QString& startYm, const QString& endYm)
+{
+    auto shown = [](const QString& ym) { return FormatRocYearMonth(AdToRocYearMonth(ym)); };
+    if (startYm == endYm)
+        return shown(startYm);
+    const bool inOrder = startYm < endYm;
+    return shown(inOrder ? startYm : endYm) + QStringLiteral("～") + shown(inOrder ? endYm : startYm);
+}
+
+QString FeeCodeList(const QStringList& codes)
+{
+    QStringList literals;
+    literals.reserve(codes.size());
+    for (const QString& c : codes)
+        literals << SqlLiteral(c);
+    return QStringLiteral("(") + literals.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString FeeItemListSql(const QStringList& codes, const QString& startYm, const QString& endYm)
+{
+    const QString count = QStringLiteral(" (Select Count(*) From FeeResult ") + FeeMonthCondition(startYm, endYm) +
+                          QStringLiteral(" And FEE_CODE = CodeFee.FEE_CODE ) ");
+    const QString part = QStringLiteral(" As TYPE_CODE, FEE_CODE, FEE_DESC, REMK,") + count +
+                         QStringLiteral(" From CodeFee Where FEE_CODE In ") + FeeCodeList(codes) +
+                         QStringLiteral(" And") + count;
+    return QStringLiteral("Select '01'") + part + QStringLiteral("> 0 Union Select '02'") + part +
+           QStringLiteral("<= 0 Order By TYPE_CODE, FEE_CODE");
+}
+
+QString FeeLinesSql(const QString& feeCode, const QString& startYm, const QString& endYm)
+{
+    return QStringLiteral("Select STUD_NO, "
+                          " (Select Max(NAME_CHI) From StudentMaster Where STUD_NO = M.STUD_NO), "
+                          " (Select Max(CLASS_NAME_CHI) From ClassMaster Where CLASS_NO = M.CLASS_NO), "
+                          " ORI_FEE_AMT, ADJ_AMT, FEE_AMT, "
+                          " (Select Max(ADJ_DESC) From CodeAdjust Where ADJ_CODE = M.ADJ_CODE), "
+                          " REMK, FEE_YM From FeeResult M ") +
+           FeeMonthCondition(startYm, endYm) + QStringLiteral(" And FEE_CODE = ") + SqlLiteral(feeCode) +
+           QStringLiteral(" Order By FEE_YM, STUD_NO, CLASS_NO");
+}
+
+namespace {
+QString at(const QStringList& v, int i) { return i < v.size() ? v[i] : QString(); }
+}  // namespace
+
+FeeItem FeeItemOf(const QStringList& v)
+{
+    return {at(v, 1), at(v, 2), at(v, 3), Currency::fromText(at(v, 4)).wholeUnits()};
+}
+
+FeeLine FeeLineOf(const QStringList& v)
+{
+    return {at(v, 0), at(v, 1), at(v, 2),
+            Currency::fromText(at(v, 3)), Currency::fromText(at(v, 4)), Currency::fromText(at(v, 5)),
+            at(v, 6), at(v, 7), at(v, 8)};
+}
+
+QVariantList FeeLineCells(const FeeItem& item, const FeeLine& line, int runningNo)
+{
+    return {double(runningNo),
+            FormatRocYearMonth(AdToRocYearMonth(line.feeYm)),
+            item.code,
+            item.desc,
+            line.studNo,
+            line.nameChi,
+            line.className,
+            line.oriFeeAmt.toDouble(),
+            line.adjAmt.toDouble(),
+            line.feeAmt.toDouble(),
+            line.adjDesc,
+            line.remk};
+}
+
+QVariantList NoDataItemCells(const FeeItem& item, int runningNo)
+{
+    return {double(runningNo), item.code, item.desc, item.remk};
+}
+
+QString FeeItemStatusText(const QString& feeDesc, int i, int n)
+{
+    return QStringLiteral("收費項目：") + feeDesc + QStringLiteral("，報表產生中......( %1 / %2 )").arg(i).arg(n);
+}
+
+QString FeeItemHeading(const FeeItem& item)
+{
+    return QStringLiteral("收費項目：") + item.code + QStringLiteral("-") + item.desc;
+}
+
+QString FeeItemSheetName(const QString& code, const QString& desc)
+{
+    return xlsx::Workbook::CleanSheetName(code + QStringLiteral("-") + desc);
+}
+
+}  // namespace reports
