@@ -2,6 +2,7 @@
 
 #include "AdminWindows.h"
 #include "CustomerPatches.h"
+#include "MaintenanceWindows.h"
 #include "Folders.h"
 #include "LoginServices.h"
 #include "ProgramDispatch.h"
@@ -81,6 +82,7 @@ void WireDovuraServices()
     RegisterReceiptWindows();
     RegisterBankWindows();
     RegisterReportWindows();
+    RegisterMaintenanceWindows(RegisterWindow);
     RegisterSystemUpdateWindow();
     RegisterChannelReportWindows();
 }

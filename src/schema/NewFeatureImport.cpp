@@ -8,10 +8,8 @@
 #include "basOdbc.h"
 #include "basProcess.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace schema {
 
@@ -76,7 +74,7 @@ ImportOutcome ImportNewFeatures(const QString& folder, const QString& path,
     if (restartProgram)
         restartProgram();
     else
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("RESTART")});
+        RestartProgram();
     EndProgram();
     return ImportOutcome::Restart;
 }

@@ -1,8 +1,10 @@
 #include "basProcess.h"
 
+#include "LoginServices.h"
 #include "basOdbc.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QProcess>
@@ -114,6 +116,15 @@ void SetNormalPointer()
         return;
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
+}
+
+bool RestartProgram()
+{
+    if (const auto& seam = Services().restartProgram) {
+        seam();
+        return true;
+    }
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("RESTART")});
 }
 
 void EndProgram()

@@ -29,6 +29,10 @@ QStringList FixedPitchFaces();
 void SetHourglass();
 void SetNormalPointer();
 
+// Starts this program again with "RESTART" (through Services().restartProgram when one is set);
+// false when it could not be started. The new copy waits for this one's single-instance lock.
+bool RestartProgram();
+
 // Ends the program at once (the default closes the database pairs and exits).
 // Tests install a handler that only records the call.
 void EndProgram();

@@ -178,6 +178,12 @@ QString FormatNumber(double v, const QString& fmt)
     return (v < 0 ? "-" : "") + digits;
 }
 
+// Every operation on a sheet first makes it the sheet in use: written-out rows come back.
+void Use(Book* book, SheetData* data)
+{
+    if (book && data) book->use(data);
+}
+
 pugi::xml_node SheetView(SheetData& s)
 {
     pugi::xml_node root = s.dom.child("worksheet");
@@ -209,6 +215,7 @@ int Sheet::position() const
 
 void Sheet::setText(int row, int col, const QString& text)
 {
+    Use(book_, data_);
     if (!data_ || row < 1 || col < 1 || col > kMaxCol) return;
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Text;
@@ -220,6 +227,7 @@ void Sheet::setText(int row, int col, const QString& text)
 
 void Sheet::setNumber(int row, int col, double value)
 {
+    Use(book_, data_);
     if (!data_ || row < 1 || col < 1 || col > kMaxCol) return;
     if (!std::isfinite(value)) {
         clearValue(row, col);
@@ -235,6 +243,7 @@ void Sheet::setNumber(int row, int col, double value)
 
 void Sheet::setFormula(int row, int col, const QString& formula)
 {
+    Use(book_, data_);
     if (!data_ || row < 1 || col < 1 || col > kMaxCol) return;
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Formula;
@@ -247,6 +256,7 @@ void Sheet::setFormula(int row, int col, const QString& formula)
 
 void Sheet::clearValue(int row, int col)
 {
+    Use(book_, data_);
     if (!data_) return;
     Row* r = FindRow(*data_, row);
     if (!r) return;
@@ -263,6 +273,7 @@ void Sheet::clearValue(int row, int col)
 
 CellValue Sheet::value(int row, int col) const
 {
+    Use(book_, data_);
     CellValue v;
     const Cell* c = data_ ? FindCell(*data_, row, col) : nullptr;
     if (!c) return v;
@@ -283,6 +294,7 @@ CellValue Sheet::value(int row, int col) const
 
 QString Sheet::text(int row, int col) const
 {
+    Use(book_, data_);
     CellValue v = value(row, col);
     switch (v.type) {
     case CellType::Text:
@@ -300,6 +312,7 @@ QString Sheet::text(int row, int col) const
 
 double Sheet::number(int row, int col) const
 {
+    Use(book_, data_);
     CellValue v = value(row, col);
     if (v.type == CellType::Text) return v.text.trimmed().toDouble();
     return v.number;
@@ -307,6 +320,7 @@ double Sheet::number(int row, int col) const
 
 void Sheet::format(const CellRange& range, const CellFormat& f)
 {
+    Use(book_, data_);
     if (!data_) return;
     for (int r = range.firstRow; r <= range.lastRow; ++r)
         for (int c = range.firstCol; c <= range.lastCol; ++c) {
@@ -317,6 +331,7 @@ void Sheet::format(const CellRange& range, const CellFormat& f)
 
 void Sheet::setColumnNumberFormat(int col, const QString& numberFormat)
 {
+    Use(book_, data_);
     if (!data_ || col < 1 || col > kMaxCol) return;
     CellFormat f;
     f.numberFormat = numberFormat;
@@ -331,6 +346,7 @@ void Sheet::setColumnNumberFormat(int col, const QString& numberFormat)
 
 void Sheet::setSheetFont(const QString& name, double size)
 {
+    Use(book_, data_);
     if (!data_) return;
     CellFormat f;
     f.fontName = name;
@@ -346,6 +362,7 @@ void Sheet::setSheetFont(const QString& name, double size)
 
 void Sheet::setFontColor(const CellRange& range, const QColor& color)
 {
+    Use(book_, data_);
     CellFormat f;
     f.fontColor = color;
     format(range, f);
@@ -353,6 +370,7 @@ void Sheet::setFontColor(const CellRange& range, const QColor& color)
 
 void Sheet::setHorizontalAlignment(const CellRange& range, HAlign a)
 {
+    Use(book_, data_);
     CellFormat f;
     f.hAlign = a;
     format(range, f);
@@ -360,6 +378,7 @@ void Sheet::setHorizontalAlignment(const CellRange& range, HAlign a)
 
 void Sheet::setVerticalAlignment(const CellRange& range, VAlign a)
 {
+    Use(book_, data_);
     CellFormat f;
     f.vAlign = a;
     format(range, f);
@@ -367,6 +386,7 @@ void Sheet::setVerticalAlignment(const CellRange& range, VAlign a)
 
 void Sheet::setWrapText(const CellRange& range, bool wrap)
 {
+    Use(book_, data_);
     CellFormat f;
     f.wrapText = wrap;
     format(range, f);
@@ -374,6 +394,7 @@ void Sheet::setWrapText(const CellRange& range, bool wrap)
 
 QString Sheet::numberFormat(int row, int col) const
 {
+    Use(book_, data_);
     if (!data_) return {};
     if (const Cell* c = FindCell(*data_, row, col)) return book_->styles.numberFormatOf(c->style);
     const Row* r = FindRow(*data_, row);
@@ -382,6 +403,7 @@ QString Sheet::numberFormat(int row, int col) const
 
 void Sheet::merge(const CellRange& range)
 {
+    Use(book_, data_);
     if (!data_ || (range.firstRow == range.lastRow && range.firstCol == range.lastCol)) return;
     auto& m = data_->merges;
     m.erase(std::remove_if(m.begin(), m.end(), [&](const CellRange& x) { return Intersects(x, range); }), m.end());
@@ -393,6 +415,7 @@ void Sheet::merge(const CellRange& range)
 
 QList<CellRange> Sheet::mergedRanges() const
 {
+    Use(book_, data_);
     QList<CellRange> out;
     if (data_)
         for (const CellRange& r : data_->merges) out.append(r);
@@ -401,6 +424,7 @@ QList<CellRange> Sheet::mergedRanges() const
 
 void Sheet::deleteRows(int row, int count)
 {
+    Use(book_, data_);
     if (!data_ || row < 1 || count < 1) return;
     int last = row + count - 1;
     auto b = RowPos(*data_, row);
@@ -431,6 +455,7 @@ void Sheet::deleteRows(int row, int count)
 
 void Sheet::insertRowCopies(int sourceRow, int atRow, int count)
 {
+    Use(book_, data_);
     if (!data_ || sourceRow < 1 || atRow < 1 || count < 1) return;
     const Row* src = FindRow(*data_, sourceRow);
     Row proto;
@@ -488,6 +513,7 @@ void Sheet::insertRowCopies(int sourceRow, int atRow, int count)
 
 void Sheet::fitSampleRows(int firstRow, int samples, int n)
 {
+    Use(book_, data_);
     if (samples < 1) return;
     if (n < samples) {
         deleteRows(firstRow, samples - std::max(n, 0));
@@ -499,6 +525,7 @@ void Sheet::fitSampleRows(int firstRow, int samples, int n)
 
 void Sheet::copyColumn(int sourceCol, int firstDest, int lastDest)
 {
+    Use(book_, data_);
     if (!data_ || sourceCol < 1 || firstDest < 1 || lastDest < firstDest || lastDest > kMaxCol) return;
     std::string sheetName = ToUtf8(data_->name);
     for (Row& r : data_->rows) {
@@ -551,6 +578,7 @@ void Sheet::copyColumn(int sourceCol, int firstDest, int lastDest)
 
 void Sheet::setColumnWidth(int col, double width)
 {
+    Use(book_, data_);
     if (!data_ || col < 1 || col > kMaxCol) return;
     ForColumns(*data_, col, col, [&](ColRange& cr) {
         cr.width = std::clamp(width, 0.0, 255.0);
@@ -560,6 +588,7 @@ void Sheet::setColumnWidth(int col, double width)
 
 double Sheet::columnWidth(int col) const
 {
+    Use(book_, data_);
     if (!data_) return 0;
     for (const ColRange& cr : data_->cols)
         if (col >= cr.min && col <= cr.max) return cr.width;
@@ -568,6 +597,7 @@ double Sheet::columnWidth(int col) const
 
 void Sheet::setRowHeight(int row, double points)
 {
+    Use(book_, data_);
     if (!data_ || row < 1) return;
     Row& r = RowAt(*data_, row);
     r.ht = std::clamp(points, 0.0, 409.0);
@@ -576,12 +606,14 @@ void Sheet::setRowHeight(int row, double points)
 
 double Sheet::rowHeight(int row) const
 {
+    Use(book_, data_);
     const Row* r = data_ ? FindRow(*data_, row) : nullptr;
     return r ? r->ht : 0;
 }
 
 void Sheet::autoFitColumns()
 {
+    Use(book_, data_);
     if (!data_) return;
     std::unordered_set<long long> merged;
     for (const CellRange& m : data_->merges)
@@ -628,6 +660,7 @@ void Sheet::autoFitColumns()
 
 int Sheet::lastRow() const
 {
+    Use(book_, data_);
     if (!data_) return 0;
     for (auto it = data_->rows.rbegin(); it != data_->rows.rend(); ++it)
         if (!it->cells.empty()) return it->r;
@@ -636,6 +669,7 @@ int Sheet::lastRow() const
 
 int Sheet::lastColumn() const
 {
+    Use(book_, data_);
     int c = 0;
     if (data_)
         for (const Row& r : data_->rows)
@@ -645,6 +679,7 @@ int Sheet::lastColumn() const
 
 void Sheet::freezePanes(int firstScrollRow, int firstScrollCol)
 {
+    Use(book_, data_);
     if (!data_) return;
     pugi::xml_node v = SheetView(*data_);
     while (pugi::xml_node p = v.child("pane")) v.remove_child(p);
@@ -666,6 +701,7 @@ void Sheet::freezePanes(int firstScrollRow, int firstScrollCol)
 
 void Sheet::setPageSetup(const PageSetup& p)
 {
+    Use(book_, data_);
     if (!data_) return;
     pugi::xml_node root = data_->dom.child("worksheet");
     pugi::xml_node pr = WorksheetChild(root, "sheetPr");
@@ -715,6 +751,7 @@ void Sheet::setPageSetup(const PageSetup& p)
 
 void Sheet::selectCell(int row, int col)
 {
+    Use(book_, data_);
     if (!data_ || row < 1 || col < 1) return;
     pugi::xml_node v = SheetView(*data_);
     while (pugi::xml_node p = v.child("selection")) v.remove_child(p);

@@ -84,10 +84,6 @@ pugi::xml_node ChildInOrder(pugi::xml_node root, const char* name, const std::ve
     return root.append_child(name);
 }
 
-bool ParseXml(pugi::xml_document& doc, const std::string& xml)
-{
-    return bool(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single));
-}
 
 std::string SaveXml(const pugi::xml_document& doc)
 {
@@ -182,6 +178,22 @@ void AppendNumber(std::string& out, double v)
 }
 
 } // namespace
+
+bool AddZipPart(zip_t* za, const std::string& name, zip_source_t* src)
+{
+    zip_int64_t idx = src ? zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (idx < 0) {
+        if (src) zip_source_free(src);
+        return false;
+    }
+    zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
+    return true;
+}
+
+bool ParseXml(pugi::xml_document& doc, const std::string& xml)
+{
+    return bool(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+}
 
 pugi::xml_node WorksheetChild(pugi::xml_node worksheet, const char* name)
 {
@@ -327,6 +339,11 @@ Book::Book() { reset(); }
 void Book::reset()
 {
     sheets.clear();
+    inMemory_.clear();
+    memoryRows_ = 0;
+    current_ = nullptr;
+    closeStore();
+    storeFailed_ = false;
     names.clear();
     active = nullptr;
     sst_.clear();
@@ -367,6 +384,7 @@ SheetData* Book::newSheet(const QString& name, int position)
     if (position < 1 || position > int(sheets.size())) sheets.push_back(std::move(s));
     else sheets.insert(sheets.begin() + (position - 1), std::move(s));
     if (!active) active = raw;
+    adopt(raw);
     return raw;
 }
 
@@ -391,8 +409,17 @@ QString Book::uniqueName(const QString& wanted, const SheetData* self) const
 void Book::changeReferences(const RefChange& change, const SheetData* skipSheet, int skipFirst,
                             int skipLast)
 {
+    // A sheet written out is read back only when it may name another sheet: its own
+    // references move only with its own rows, and those are changed while it is in use.
+    std::vector<SheetData*> readBack;
+    for (auto& s : sheets)
+        if (s->stored && s->storedForeignRefs) {
+            resident(s.get());
+            readBack.push_back(s.get());
+        }
     if (formulaCells > 0) {
         for (auto& s : sheets) {
+            if (s->stored) continue;
             std::string sheetName = ToUtf8(s->name);
             for (Row& row : s->rows) {
                 if (s.get() == skipSheet && row.r >= skipFirst && row.r <= skipLast) continue;
@@ -412,6 +439,7 @@ void Book::changeReferences(const RefChange& change, const SheetData* skipSheet,
         n.text = ChangeFormula(n.text, n.local ? ToUtf8(n.local->name) : std::string(), change);
     // ranges and formulas the sheet part holds: conditional formats, validations, links, filter
     for (auto& s : sheets) {
+        if (s->stored) continue;
         std::string own = ToUtf8(s->name);
         pugi::xml_node root = s->dom.child("worksheet");
         auto ranges = [&](pugi::xml_node n, const char* attr) {
@@ -450,6 +478,7 @@ void Book::changeReferences(const RefChange& change, const SheetData* skipSheet,
         each(root.child("hyperlinks"), "hyperlink", "ref", false);
         if (pugi::xml_node f = root.child("autoFilter"); f && !ranges(f, "ref")) root.remove_child(f);
     }
+    for (SheetData* s : readBack) store(s);
 }
 
 bool Book::load(const QString& path)
@@ -589,6 +618,7 @@ bool Book::loadParts(const std::map<std::string, std::string>& parts)
             return false;
         }
         sheets.push_back(std::move(sd));
+        adopt(sheets.back().get());
     }
     if (sheets.empty()) {
         error = "活頁簿沒有工作表";
@@ -865,10 +895,32 @@ std::string Book::saveSheet(SheetData& s)
     return out;
 }
 
+std::string Book::sheetPart(SheetData& s)
+{
+    const bool wasStored = s.stored;
+    resident(&s);
+    // only the active sheet is selected
+    pugi::xml_node view = ChildInOrder(s.dom.child("worksheet"), "sheetViews", SheetOrder()).child("sheetView");
+    if (!view) {
+        view = s.dom.child("worksheet").child("sheetViews").append_child("sheetView");
+        view.append_attribute("workbookViewId") = 0;
+    }
+    view.remove_attribute("tabSelected");
+    if (&s == active) view.prepend_attribute("tabSelected") = 1;
+    std::string xml = saveSheet(s);
+    if (wasStored) unloadUnchanged(&s);
+    return xml;
+}
+
 bool Book::save(const QString& path)
 {
+    if (storeFailed_) {
+        error = QString("活頁簿「%1」無法存檔：暫存的工作表無法讀回").arg(path);
+        return false;
+    }
     std::string wbDir = DirOf(workbookPart_);
     std::vector<std::pair<std::string, std::string>> out;   // part name, content
+    std::vector<std::pair<size_t, SheetData*>> sheetEntries;  // made last, or while zipping
 
     // workbook relationships: sheets and strings are written anew, the rest kept
     pugi::xml_node rels = workbookRels_.child("Relationships");
@@ -939,15 +991,8 @@ bool Book::save(const QString& path)
         n.append_attribute("sheetId") = s.sheetId;
         if (!s.state.empty() && &s != active) n.append_attribute("state") = s.state.c_str();
         n.append_attribute((relPrefix + ":id").c_str()) = id.c_str();
-        // only the active sheet is selected
-        pugi::xml_node view = ChildInOrder(s.dom.child("worksheet"), "sheetViews", SheetOrder()).child("sheetView");
-        if (!view) {
-            view = s.dom.child("worksheet").child("sheetViews").append_child("sheetView");
-            view.append_attribute("workbookViewId") = 0;
-        }
-        view.remove_attribute("tabSelected");
-        if (&s == active) view.prepend_attribute("tabSelected") = 1;
-        out.emplace_back(part, saveSheet(s));
+        sheetEntries.emplace_back(out.size() + 1, &s);   // + 1: the content types go first
+        out.emplace_back(part, std::string());
         if (!s.rels.empty()) out.emplace_back(RelsOf(part), s.rels);
     }
     if (pugi::xml_node old = wroot.child("definedNames")) wroot.remove_child(old);
@@ -981,9 +1026,7 @@ bool Book::save(const QString& path)
     sst += "<sst xmlns=\"";
     sst += kMainNs;
     size_t uses = 0;   // cells that show a shared string
-    for (auto& sh : sheets)
-        for (const Row& r : sh->rows)
-            for (const Cell& c : r.cells) uses += c.kind == Kind::Text;
+    for (auto& sh : sheets) uses += textCells(*sh);
     sst += "\" count=\"" + std::to_string(uses) + "\" uniqueCount=\"" + std::to_string(sst_.size()) + "\">";
     for (size_t i = 0; i < sst_.size(); ++i) {
         sst += "<si>";
@@ -1012,6 +1055,12 @@ bool Book::save(const QString& path)
     }
     out.insert(out.begin(), {"[Content_Types].xml", SaveXml(contentTypes_)});
 
+    // A big workbook goes straight into the file, each sheet made as it is written.
+    size_t rows = 0;
+    for (auto& sh : sheets) rows += sh->rows.size();
+    if (anyStored() || rows > StoreThreshold()) return saveStreaming(path, out, sheetEntries);
+    for (auto& [index, sh] : sheetEntries) out[index].second = sheetPart(*sh);
+
     // zip in memory, then one atomic write
     zip_error_t ze;
     zip_error_init(&ze);
@@ -1023,16 +1072,8 @@ bool Book::save(const QString& path)
         za = zip_open_from_source(mem, ZIP_TRUNCATE, &ze);
         ok = za != nullptr;
     }
-    for (size_t i = 0; ok && i < out.size(); ++i) {
-        zip_source_t* src = zip_source_buffer(za, out[i].second.data(), out[i].second.size(), 0);
-        zip_int64_t idx = src ? zip_file_add(za, out[i].first.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
-        if (idx < 0) {
-            if (src) zip_source_free(src);
-            ok = false;
-            break;
-        }
-        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
-    }
+    for (size_t i = 0; ok && i < out.size(); ++i)
+        ok = AddZipPart(za, out[i].first, zip_source_buffer(za, out[i].second.data(), out[i].second.size(), 0));
     QByteArray bytes;
     if (za) {
         if (!ok) zip_discard(za);
@@ -1114,12 +1155,16 @@ Sheet Workbook::cloneSheet(int sourcePosition, const QString& name, int position
     Sheet src = sheet(sourcePosition);
     if (!src.isValid()) return {};
     SheetData* from = src.data_;
+    const bool wasStored = from->stored;
+    book_->resident(from);
     SheetData* to = book_->newSheet(name, position);
     to->dom.reset(from->dom);
     to->rows = from->rows;
     to->cols = from->cols;
     to->merges = from->merges;
     to->state.clear();
+    book_->recount(to);
+    if (wasStored) book_->unloadUnchanged(from);
     // parts the source refers to (drawings, printer settings) stay with the source
     pugi::xml_node root = to->dom.child("worksheet");
     for (const char* n : {"drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture",

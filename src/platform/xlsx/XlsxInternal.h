@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+struct zip;
+struct zip_source;
+
 namespace xlsx {
 
 enum class Kind : uint8_t { Blank, Number, Text, Boolean, Error, Formula };
@@ -53,6 +56,15 @@ struct SheetData {
     std::vector<CellRange> merges;
     std::string rels;                      // the part's relationships, as read
     std::string sourcePart;                // where it came from in the opened file
+
+    // Written out to the book's sheet store: rows, cols, merges and dom are empty then and
+    // come back on the next use.
+    bool stored = false;
+    int64_t storeOffset = 0, storeLength = 0;
+    size_t storedTextCells = 0;            // text cells of the stored sheet
+    bool storedForeignRefs = false;        // a formula of the stored sheet may name another sheet
+    size_t rowsNoted = 0;                  // rows when it was last counted among those in memory
+    uint64_t lastUse = 0;
 };
 
 struct DefinedName {
@@ -62,6 +74,10 @@ struct DefinedName {
     std::vector<std::pair<std::string, std::string>> attrs;   // others than name, localSheetId
 };
 
+// Adds a part to the zip being written, deflated; false (the source freed) when refused.
+bool AddZipPart(::zip* za, const std::string& name, ::zip_source* src);
+// Parses a part as the layer reads every part.
+bool ParseXml(pugi::xml_document& doc, const std::string& xml);
 // The worksheet part's child of that name, made where the schema's order puts it when missing.
 pugi::xml_node WorksheetChild(pugi::xml_node worksheet, const char* name);
 // A sheet name as a formula writes it ('It''s' quoted when needed).
@@ -105,9 +121,17 @@ private:
     bool sigsBuilt_ = false;
 };
 
+// Rows of the sheets in memory besides the one in use above which the least recently used
+// are written out to the sheet store. Tests lower it to make every sheet go out.
+size_t StoreThreshold();
+void SetStoreThreshold(size_t rows);   // 0: the default
+
 class Book {
 public:
     Book();
+    ~Book();
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
     bool load(const QString& path);
     bool save(const QString& path);
     void reset();
@@ -121,6 +145,23 @@ public:
     QString uniqueName(const QString& wanted, const SheetData* self) const;
     SheetData* newSheet(const QString& name, int position);
 
+    // The sheet's data in memory (read back when it was written out); it becomes the sheet in
+    // use, and the other sheets over the threshold are written out.
+    void use(SheetData* s);
+    // The sheet's data in memory without making it the sheet in use.
+    void resident(SheetData* s);
+    // Writes a sheet out and frees its rows (not the sheet in use); false when the store failed,
+    // the sheet then stays in memory.
+    bool store(SheetData* s);
+    // Frees a sheet read back from the store and not changed since: its stored copy holds.
+    void unloadUnchanged(SheetData* s);
+    // A new sheet's data counts among those in memory.
+    void adopt(SheetData* s);
+    // Counts the rows of a sheet in memory again after they changed while it was not in use.
+    void recount(SheetData* s);
+    size_t textCells(const SheetData& s) const;
+    bool anyStored() const;
+
     std::vector<std::unique_ptr<SheetData>> sheets;
     SheetData* active = nullptr;
     std::vector<DefinedName> names;
@@ -132,6 +173,22 @@ private:
     bool loadParts(const std::map<std::string, std::string>& parts);
     bool loadSheet(SheetData& s, const std::string& xml);
     std::string saveSheet(SheetData& s);
+    // The worksheet part of a sheet as saved, its view selected when it is the active one.
+    std::string sheetPart(SheetData& s);
+    // Writes the package straight into the file, each sheet part made while it is compressed.
+    // parts[i].second is empty for the sheet parts listed in sheetParts (index, sheet).
+    bool saveStreaming(const QString& path, const std::vector<std::pair<std::string, std::string>>& parts,
+                       const std::vector<std::pair<size_t, SheetData*>>& sheetParts);
+    void trimMemory();
+    void closeStore();
+
+    SheetData* current_ = nullptr;
+    std::vector<SheetData*> inMemory_;    // sheets whose rows are in memory
+    size_t memoryRows_ = 0;               // their rows, the sheet in use left out
+    uint64_t useClock_ = 0;
+    int storeFd_ = -1;                    // unlinked owner-only file of the written-out sheets
+    int64_t storeEnd_ = 0;
+    bool storeFailed_ = false;            // a stored sheet could not be read back
 
     std::vector<std::string> sst_;
     std::vector<std::string> sstRaw_;     // rich text items kept as read

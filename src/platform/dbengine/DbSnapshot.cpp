@@ -1,0 +1,208 @@
+#include "DbSnapshot.h"
+
+#include "DbEngine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace dbe {
+
+namespace {
+
+QString messageOf(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"); }
+
+// The first value of a statement as text; "" on failure (error set).
+QString firstText(sqlite3* db, const char* sql, QString* error)
+{
+    sqlite3_stmt* st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (error) *error = messageOf(db);
+        return out;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    else if (rc != SQLITE_DONE && error)
+        *error = messageOf(db);
+    sqlite3_finalize(st);
+    return out;
+}
+
+bool run(sqlite3* db, const char* sql, QString* error)
+{
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error)
+        *error = msg ? QString::fromUtf8(msg) : messageOf(db);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+bool isBusy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+bool isSourceFault(int rc) { return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT; }
+
+CopyResult failed(CopyStatus status, const QString& error)
+{
+    CopyResult r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+// A new empty owner-only file in the folder of target; "" when the folder takes none.
+QString newPrivateFile(const QString& target, QString* error)
+{
+    const QFileInfo info(target);
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        if (error) *error = QStringLiteral("cannot create a file in ") + info.absolutePath();
+        return QString();
+    }
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+// The copy in rollback-journal mode, checked; status Done or the reason it is unusable.
+CopyResult settle(const QString& copy)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString e = messageOf(db);
+        sqlite3_close(db);
+        return failed(CopyStatus::WriteFailed, e);
+    }
+    QString e;
+    CopyResult r;
+    if (firstText(db, "PRAGMA journal_mode = DELETE", &e).compare("delete", Qt::CaseInsensitive) != 0)
+        r = failed(CopyStatus::WriteFailed, e.isEmpty() ? QStringLiteral("journal mode unchanged") : e);
+    else if (const QString check = firstText(db, "PRAGMA quick_check", &e); check != QLatin1String("ok"))
+        r = failed(CopyStatus::CheckFailed, e.isEmpty() ? check : e);
+    else
+        r.status = CopyStatus::Done;
+    sqlite3_close(db);
+    return r;
+}
+
+}  // namespace
+
+void removeDatabaseFile(const QString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+CopyResult snapshotBeside(sqlite3* source, const QString& target)
+{
+    QString e;
+    const QString copy = newPrivateFile(target, &e);
+    if (copy.isEmpty())
+        return failed(CopyStatus::WriteFailed, e);
+    CopyResult r;
+    sqlite3* dst = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        r = failed(CopyStatus::WriteFailed, messageOf(dst));
+    } else {
+        // The copy is flushed once at the end: no journal and no syncs while it is written.
+        run(dst, "PRAGMA journal_mode = OFF", nullptr);
+        run(dst, "PRAGMA synchronous = OFF", nullptr);
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", source, "main");
+        if (!b) {
+            r = failed(CopyStatus::WriteFailed, messageOf(dst));
+        } else {
+            // One step: the whole database from one read transaction, so one consistent state.
+            rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE)
+                r.status = CopyStatus::Done;
+            else if (isBusy(rc))
+                r = failed(CopyStatus::SourceBusy, QString::fromUtf8(sqlite3_errstr(rc)));
+            else if (isSourceFault(sqlite3_errcode(source)) || isSourceFault(rc))
+                r = failed(CopyStatus::SourceFailed, messageOf(source));
+            else
+                r = failed(CopyStatus::WriteFailed, QString::fromUtf8(sqlite3_errstr(rc)));
+        }
+    }
+    sqlite3_close(dst);
+    if (r.ok())
+        r = settle(copy);
+    if (!r.ok()) {
+        removeDatabaseFile(copy);
+        return r;
+    }
+    // Companions the mode change may have left.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(suffix));
+    r.path = copy;
+    return r;
+}
+
+CopyResult snapshotBeside(const QString& source, const QString& target, int busyMs)
+{
+    if (!QFileInfo(source).isFile())
+        return failed(CopyStatus::SourceFailed, QStringLiteral("file not found: ") + source);
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString e = messageOf(src);
+        sqlite3_close(src);
+        return failed(CopyStatus::SourceFailed, e);
+    }
+    sqlite3_busy_timeout(src, busyMs);
+    // A file that is no database fails here rather than inside the copy.
+    QString e;
+    CopyResult r;
+    if (firstText(src, "SELECT count(*) FROM sqlite_master", &e).isEmpty())
+        r = failed(isBusy(sqlite3_errcode(src)) ? CopyStatus::SourceBusy : CopyStatus::SourceFailed, e);
+    else
+        r = snapshotBeside(src, target);
+    sqlite3_close(src);
+    return r;
+}
+
+CopyResult copyDatabase(const QString& source, const QString& target, int busyMs)
+{
+    CopyResult r = snapshotBeside(source, target, busyMs);
+    if (!r.ok())
+        return r;
+    QString e;
+    if (!replaceFile(r.path, target, &e)) {
+        removeDatabaseFile(r.path);
+        return failed(CopyStatus::WriteFailed, e);
+    }
+    r.path = target;
+    return r;
+}
+
+std::unique_ptr<DatabaseHold> DatabaseHold::take(const QString& path, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (error) *error = messageOf(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 0);
+    // Leaving WAL mode needs the only connection to the file; an exclusive transaction in
+    // exclusive locking mode then keeps the lock until the connection closes.
+    QString e;
+    const bool alone = firstText(db, "PRAGMA journal_mode = DELETE", &e).compare("delete", Qt::CaseInsensitive) == 0 &&
+                       run(db, "PRAGMA locking_mode = EXCLUSIVE", &e) && run(db, "BEGIN EXCLUSIVE", &e) &&
+                       run(db, "COMMIT", &e);
+    if (!alone) {
+        if (error) *error = QStringLiteral("database in use: ") + path + (e.isEmpty() ? QString() : " (" + e + ")");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::unique_ptr<DatabaseHold>(new DatabaseHold(db));
+}
+
+DatabaseHold::~DatabaseHold() { sqlite3_close_v2(db_); }
+
+}  // namespace dbe
