@@ -41,7 +41,7 @@ struct CustomerPatch {
     QString verupId;                                            // "20100519001"
     QString remarkSuffix = QStringLiteral("FeeReceive資料修改");  // REMK = customer name + suffix
     PatchMarking marking = PatchMarking::Always;
-    QList<PatchOp> ops;
+    QList<PatchOp> ops = {};
 };
 
 struct Customer {

@@ -101,6 +101,13 @@ frmReportE::frmReportE(QWidget* parent) : QDialog(parent)
     statusBar->addPermanentWidget(new QLabel(QStringLiteral("CAPS"), statusBar));
     statusBar->addPermanentWidget(new QLabel(QStringLiteral("NUM"), statusBar));
     layout->addWidget(statusBar);
+    // The form's height holds its controls under the menu and tool bars here too: the body as
+    // high as its last line needs, the bars on top of it.
+    int bars = layout->menuBar() ? layout->menuBar()->sizeHint().height() : 0;
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i)->widget() != body)
+            bars += layout->itemAt(i)->sizeHint().height();
+    setFixedSize(Twips(11880), std::max(Twips(8190), bars + Twips(7410 - 300 + 330 + 120)));
     InstallFieldConventions(this);
 
     // Opening: centred, the rights and the remembered signers of the report, the lists.

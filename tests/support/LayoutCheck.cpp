@@ -123,6 +123,13 @@ QStringList LayoutProblems(QWidget* window)
         for (int j = i + 1; j < leaves.size(); ++j) {
             if (leaves[i]->isAncestorOf(leaves[j]) || leaves[j]->isAncestorOf(leaves[i]))
                 continue;
+            // A tick-all box without text stands over its column's heading on purpose.
+            auto overHeading = [](const QWidget* a, const QWidget* b) {
+                const auto* box = qobject_cast<const QCheckBox*>(a);
+                return box && box->text().isEmpty() && qobject_cast<const QAbstractItemView*>(b);
+            };
+            if (overHeading(leaves[i], leaves[j]) || overHeading(leaves[j], leaves[i]))
+                continue;
             const QRect overlap = a.intersected(rectOf(leaves[j]));
             if (overlap.width() > 1 && overlap.height() > 1)
                 out << QStringLiteral("%1: %2 and %3 overlap").arg(win, nameOf(leaves[i]), nameOf(leaves[j]));
