@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "DetailData.h"
+#include "FeeLineParts.h"
 #include "MessagePort.h"
 #include "RunState.h"
 #include "basComFunc.h"
@@ -18,36 +19,7 @@ namespace {
 
 const QString kCheck = QStringLiteral("檢查");
 
-QString Key(const QString& text) { return text.trimmed().toUpper(); }
-
-QString RocDisplayDate(const QString& adDate)
-{
-    const QString d = adDate.trimmed();
-    return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d));
-}
-
-// A saved or carried fee line of the month's lists.
-struct ListRow {
-    QString stud, code, adjAmt, adjCode, adjDesc, remk, uploadDate, feeDesc, uploadFile;
-};
-
-struct Student {
-    QString stud, name, id;
-};
-
-// Reads the saved-list columns; false when the statement or a fetch failed.
-bool ReadListRows(const QString& sql, QHash<QString, QVector<ListRow>>& byStudent, QSet<QString>* students)
-{
-    OdbcReader r(sql);
-    while (r.next()) {
-        ListRow row{r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6),
-                    RocDisplayDate(r.text(7)), r.text(8), r.text(9)};
-        if (students)
-            students->insert(Key(row.stud));
-        byStudent[Key(row.stud)] << row;
-    }
-    return r.ok();
-}
+QString Key(const QString& text) { return LineKey(text); }
 
 }  // namespace
 
@@ -134,26 +106,12 @@ CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged)
     const QString prevLit = SqlLiteral(gPrevBalFeeCode);
 
     // 1. Balances of R.
-    QVector<Student> balanceStudents;
+    QVector<StudentRow> balanceStudents;
     QHash<QString, Currency> balance;
-    {
-        OdbcReader r("Select A.STUD_NO, Sum(A.FEE_AMT), (Select Sum(B.RECE_AMT) From FeeReceive B Where B.FEE_YM=" + rLit +
-                     " And B.CLASS_NO=" + cls +
-                     " And B.STUD_NO=A.STUD_NO), (Select Max(S.NAME_CHI) From StudentMaster S Where S.STUD_NO=A.STUD_NO), "
-                     "(Select Max(S.ID_NO) From StudentMaster S Where S.STUD_NO=A.STUD_NO) From FeeResult A Where A.FEE_YM=" +
-                     rLit + " And A.CLASS_NO=" + cls + " Group By A.STUD_NO Order By A.STUD_NO");
-        while (r.next()) {
-            const Currency b = AmountOf(r.text(2)) - AmountOf(r.text(3));
-            if (b.isZero())
-                continue;
-            balanceStudents << Student{r.text(1), r.text(4), r.text(5)};
-            balance.insert(Key(r.text(1)), b);
-        }
-        if (!r.ok())
-            return failed();
-    }
+    if (!ReadBalances(cls, rLit, balanceStudents, balance))
+        return failed();
     // 2. Students of the class and month.
-    QVector<Student> students;
+    QVector<StudentRow> students;
     {
         QString enrolled = "Select STUD_NO From StudentClass Where CLASS_NO=" + cls +
                            " And (END_DATE Is Null Or END_DATE='' Or END_DATE>" + mLit + ")";
@@ -164,57 +122,29 @@ CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged)
                      enrolled + " Union Select STUD_NO From FeeResult Where FEE_YM=" + mLit + " And CLASS_NO=" + cls +
                      ") X Order By X.STUD_NO");
         while (r.next())
-            students << Student{r.text(1), r.text(2), r.text(3)};
+            students << StudentRow{r.text(1), r.text(2), r.text(3)};
         if (!r.ok())
             return failed();
     }
-    // Merge the owing students into the list by number.
-    {
-        QSet<QString> listed;
-        for (const Student& s : students)
-            listed.insert(Key(s.stud));
-        for (const Student& b : balanceStudents) {
-            const QString k = Key(b.stud);
-            if (listed.contains(k))
-                continue;
-            int at = 0;
-            while (at < students.size() && !(Key(students[at].stud) > k))
-                ++at;
-            students.insert(at, b);
-            listed.insert(k);
-        }
-    }
+    MergeOwingStudents(students, balanceStudents);
     // 3. The month's schedule (by fee code).
-    struct ScheduleRow {
-        QString code, desc;
-        Currency amount;
-    };
-    QVector<ScheduleRow> schedule;
-    {
-        OdbcReader r("Select D.FEE_CODE, (Select Max(C.FEE_DESC) From CodeFee C Where C.FEE_CODE=D.FEE_CODE), D.FEE_AMT "
-                     "From ClassFeeDetail D Where D.CLASS_NO=" + cls + " And D.FEE_YM=" + mLit + " Order By D.FEE_CODE");
-        while (r.next())
-            schedule << ScheduleRow{r.text(1), r.text(2), AmountOf(r.text(3))};
-        if (!r.ok())
-            return failed();
-    }
-    const QString listColumns =
-        "Select A.STUD_NO, A.FEE_CODE, A.ADJ_AMT, A.ADJ_CODE, (Select Max(J.ADJ_DESC) From CodeAdjust J Where "
-        "J.ADJ_CODE=A.ADJ_CODE), A.REMK, A.UPLOAD_DATE, (Select Max(C.FEE_DESC) From CodeFee C Where "
-        "C.FEE_CODE=A.FEE_CODE), A.UPLOAD_FILE From FeeResult A Where A.CLASS_NO=" + cls;
+    QVector<ScheduleEntry> schedule;
+    if (!ReadSchedule(cls, mLit, " Order By D.FEE_CODE", schedule))
+        return failed();
+    const QString listColumns = SavedLinesSelect(cls);
     // 4. Saved lines of M.
-    QHash<QString, QVector<ListRow>> saved;
-    if (!ReadListRows(listColumns + " And A.FEE_YM=" + mLit + " And A.FEE_CODE<>" + prevLit +
-                          " Order By A.STUD_NO, A.FEE_CODE",
-                      saved, nullptr))
+    SavedLines saved;
+    if (!ReadSavedLines(listColumns + " And A.FEE_YM=" + mLit + " And A.FEE_CODE<>" + prevLit +
+                            " Order By A.STUD_NO, A.FEE_CODE",
+                        saved))
         return failed();
     // 5. Lines carried from R.
-    QHash<QString, QVector<ListRow>> carried;
+    SavedLines carried;
     if (in.carryOver &&
-        !ReadListRows(listColumns + " And A.FEE_YM=" + rLit + " And A.FEE_CODE<>" + prevLit +
-                          " And Not Exists (Select 1 From CodeFee T Where T.FEE_CODE=A.FEE_CODE And T.PERD_TYPE='1')"
-                          " Order By A.STUD_NO, A.FEE_CODE",
-                      carried, nullptr))
+        !ReadSavedLines(listColumns + " And A.FEE_YM=" + rLit + " And A.FEE_CODE<>" + prevLit +
+                            " And Not Exists (Select 1 From CodeFee T Where T.FEE_CODE=A.FEE_CODE And T.PERD_TYPE='1')"
+                            " Order By A.STUD_NO, A.FEE_CODE",
+                        carried))
         return failed();
     // Receipts of M, and every saved row of M (the previous-balance marks and rows left without a line).
     QSet<QString> paid;
@@ -243,92 +173,43 @@ CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged)
 
     // The lines, student by student.
     QSet<QString> lineKeys;
-    for (const Student& s : students) {
+    for (const StudentRow& s : students) {
         const QString k = Key(s.stud);
         const QString updateYn = paid.contains(k) ? QStringLiteral("N") : QStringLiteral("Y");
         QVector<FeeLine> mine;
-        auto base = [&] {
-            FeeLine l;
+        auto add = [&](FeeLine l, bool isSaved) {
             l.updateYn = updateYn;
-            l.studNo = s.stud;
-            l.nameChi = s.name;
-            l.idNo = s.id;
             l.feeYm = res.m;
-            return l;
+            if (isSaved)
+                l.saveYn = QStringLiteral("Y");
+            mine << l;
         };
         if (balance.contains(k)) {
             const Currency b = balance.value(k);
-            FeeLine l = base();
-            l.feeCode = gPrevBalFeeCode;
-            l.feeDesc = gPrevBalFeeDesc;
-            l.oriFeeAmt = AmountCell(b);
-            l.feeAmt = AmountCell(b);
+            FeeLine l = BalanceLine(s, b);
             l.saveYn = savedBalance.value(k).contains(b) ? QStringLiteral("Y") : QString();
-            mine << l;
+            add(l, false);
         }
-        const QVector<ListRow> mySaved = saved.value(k);
-        QSet<QString> scheduleCodes;
-        for (const ScheduleRow& sr : schedule) {
-            scheduleCodes.insert(Key(sr.code));
-            FeeLine l = base();
-            l.feeCode = sr.code;
-            l.feeDesc = sr.desc;
-            l.oriFeeAmt = AmountCell(sr.amount);
-            const ListRow* match = nullptr;
-            for (const ListRow& row : mySaved)
-                if (Key(row.code) == Key(sr.code)) {
-                    match = &row;
-                    break;
-                }
-            if (match) {
-                const Currency adj = AmountOf(match->adjAmt);
-                l.adjAmt = AmountCell(adj);
-                l.feeAmt = AmountCell(sr.amount + adj);
-                l.adjCode = match->adjCode;
-                l.adjDesc = match->adjDesc;
-                l.remk = match->remk;
-                l.uploadDate = match->uploadDate;
-                l.uploadFile = match->uploadFile;
-                l.saveYn = QStringLiteral("Y");
-            } else {
-                l.feeAmt = AmountCell(sr.amount);
-            }
-            mine << l;
+        const QVector<SavedLine> mySaved = saved.value(k);
+        for (const ScheduleEntry& e : schedule) {
+            bool matched = false;
+            const FeeLine l = ScheduleLine(s, e, mySaved, &matched);
+            add(l, matched);
         }
-        for (const ListRow& row : mySaved) {
-            if (scheduleCodes.contains(Key(row.code)))
-                continue;
-            FeeLine l = base();
-            l.feeCode = row.code;
-            l.feeDesc = row.feeDesc;
-            const Currency adj = AmountOf(row.adjAmt);
-            l.adjAmt = AmountCell(adj);
-            l.feeAmt = AmountCell(adj);
-            l.adjCode = row.adjCode;
-            l.adjDesc = row.adjDesc;
-            l.remk = row.remk;
-            l.uploadDate = row.uploadDate;
-            l.uploadFile = row.uploadFile;
-            l.saveYn = QStringLiteral("Y");
-            mine << l;
-        }
+        for (const SavedLine& row : mySaved)
+            if (!InSchedule(schedule, row.code))
+                add(ExtraLine(s, row), true);
         if (in.carryOver && mySaved.isEmpty()) {
-            for (const ListRow& row : carried.value(k)) {
+            for (const SavedLine& row : carried.value(k)) {
                 bool present = false;
                 for (const FeeLine& l : mine)
                     present = present || Key(l.feeCode) == Key(row.code);
                 if (present)
                     continue;
-                FeeLine l = base();
-                l.feeCode = row.code;
-                l.feeDesc = row.feeDesc;
-                const Currency adj = AmountOf(row.adjAmt);
-                l.adjAmt = AmountCell(adj);
-                l.feeAmt = AmountCell(adj);
-                l.adjCode = row.adjCode;
-                l.adjDesc = row.adjDesc;
-                l.remk = row.remk;
-                mine << l;
+                FeeLine l = ExtraLine(s, row);
+                l.uploadDate.clear();
+                l.uploadFile.clear();
+                add(l, false);
             }
         }
         for (const FeeLine& l : mine)

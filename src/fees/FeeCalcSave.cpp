@@ -34,20 +34,10 @@ bool BlankRow(int r)
     return true;
 }
 
-// Rows from 1 up to the first without a student number.
-int WalkEnd()
-{
-    int r = 1;
-    while (r <= gDetailData.rows() && !Cell(r, QStringLiteral("STUD_NO")).trimmed().isEmpty())
-        ++r;
-    return r;  // one past the last row of the walk
-}
-
 }  // namespace
 
-CheckOutcome CheckFeeGrid(SaveContext& ctx)
+int FilledRowCount()
 {
-    CheckOutcome out;
     const int rows = gDetailData.rows();
     int n = rows;
     for (int r = 1; r <= rows; ++r)
@@ -58,33 +48,79 @@ CheckOutcome CheckFeeGrid(SaveContext& ctx)
     for (int r = n + 2; r <= rows; ++r)
         if (!BlankRow(r)) {
             Refuse(QStringLiteral("資料間有空行"));
-            return out;
+            return -1;
         }
-    out.rowCount = n;
+    return n;
+}
+
+bool CheckRequiredFields(int rows)
+{
     for (int k = 1; k <= ColumnTable.count(); ++k)
-        if (ColumnTable[k].required && CheckRequiredField(n, ColumnTable[k].name) == QStringLiteral("Error"))
-            return out;
+        if (ColumnTable[k].required && CheckRequiredField(rows, ColumnTable[k].name) == QStringLiteral("Error"))
+            return false;
+    return true;
+}
+
+int StudentWalkEnd()
+{
+    int r = 1;
+    while (r <= gDetailData.rows() && !Cell(r, QStringLiteral("STUD_NO")).trimmed().isEmpty())
+        ++r;
+    return r;
+}
+
+bool CheckAdjustReasons(int walkEnd)
+{
+    for (int r = 1; r < walkEnd; ++r) {
+        const Currency a = AmountOf(Cell(r, QStringLiteral("ADJ_AMT")));
+        const bool reason = !Cell(r, QStringLiteral("ADJ_CODE")).trimmed().isEmpty();
+        if (!a.isZero() && !reason) {
+            Refuse(QStringLiteral("第 ") + QString::number(r) + QStringLiteral(" 筆資料有輸入【調整金額】時，必須輸入【調整原因】！"));
+            return false;
+        }
+        if (a.isZero() && reason) {
+            Refuse(QStringLiteral("第 ") + QString::number(r) + QStringLiteral(" 筆資料未輸入【調整金額】時，不可輸入【調整原因】！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CheckRowsClassAndMonth(const QString& classNo, const QString& year, const QString& month, int& rowCount,
+                               Focus& focus)
+{
+    const int n = FilledRowCount();
+    if (n < 0)
+        return QString();
+    rowCount = n;
+    if (!CheckRequiredFields(n))
+        return QString();
     if (n == 0 && !Ask(QStringLiteral("畫面上沒有任何【學生資料】，是否確定要存檔？")))
-        return out;
-    if (ctx.in.classNo.isEmpty()) {
+        return QString();
+    if (classNo.trimmed().isEmpty()) {
         Refuse(QStringLiteral("請先輸入【班級編號】！"));
-        out.focus = Focus::ClassNo;
-        return out;
+        focus = Focus::ClassNo;
+        return QString();
     }
-    const QString year = ctx.in.year.trimmed();
-    const QString month = ctx.in.month.trimmed();
-    if (year.isEmpty() || month.isEmpty()) {
+    if (year.trimmed().isEmpty() || month.trimmed().isEmpty()) {
         Refuse(QStringLiteral("請先輸入【年月】！"));
-        out.focus = month.isEmpty() ? Focus::Month : Focus::Year;
-        return out;
+        focus = month.trimmed().isEmpty() ? Focus::Month : Focus::Year;
+        return QString();
     }
-    const QString m = RocYearMonthOf(year, month);
-    if (m.isEmpty()) {
+    const QString roc = RocYearMonthOf(year, month);
+    if (roc.isEmpty())
         Refuse(QStringLiteral("【年月】錯誤，請更正！"));
+    return roc;
+}
+
+CheckOutcome CheckFeeGrid(SaveContext& ctx)
+{
+    CheckOutcome out;
+    const QString m = CheckRowsClassAndMonth(ctx.in.classNo, ctx.in.year, ctx.in.month, out.rowCount, out.focus);
+    if (m.isEmpty())
         return out;
-    }
     const QString c = RocToAdYearMonth(m);
-    for (int r = 1; r <= rows; ++r) {
+    for (int r = 1; r <= gDetailData.rows(); ++r) {
         const QString f = Cell(r, QStringLiteral("FEE_YM")).trimmed();
         if (f.isEmpty())
             continue;
@@ -109,7 +145,7 @@ CheckOutcome CheckFeeGrid(SaveContext& ctx)
     const QString p = RocToAdYearMonth(RocMonthBefore(m));
     const QString cls = SqlLiteral(ctx.in.classNo);
     const QString cLit = SqlLiteral(c);
-    const int walkEnd = WalkEnd();
+    const int walkEnd = StudentWalkEnd();
 
     ctx.newStudNo.clear();
     ctx.newNameChi.clear();
@@ -170,18 +206,8 @@ CheckOutcome CheckFeeGrid(SaveContext& ctx)
             }
         }
     }
-    for (int r = 1; r < walkEnd; ++r) {
-        const Currency a = AmountOf(Cell(r, QStringLiteral("ADJ_AMT")));
-        const bool reason = !Cell(r, QStringLiteral("ADJ_CODE")).trimmed().isEmpty();
-        if (!a.isZero() && !reason) {
-            Refuse(QStringLiteral("第 ") + QString::number(r) + QStringLiteral(" 筆資料有輸入【調整金額】時，必須輸入【調整原因】！"));
-            return out;
-        }
-        if (a.isZero() && reason) {
-            Refuse(QStringLiteral("第 ") + QString::number(r) + QStringLiteral(" 筆資料未輸入【調整金額】時，不可輸入【調整原因】！"));
-            return out;
-        }
-    }
+    if (!CheckAdjustReasons(walkEnd))
+        return out;
     for (int i = 1; i < walkEnd; ++i) {
         const QString stud = Cell(i, QStringLiteral("STUD_NO"));
         if (i > 1 && Key(stud) == Key(Cell(i - 1, QStringLiteral("STUD_NO"))))

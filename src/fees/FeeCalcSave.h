@@ -20,6 +20,23 @@ struct SaveContext {
     QStringList newStudNo, newNameChi;  // fNew_Stud_No, fNew_Name_Chi
 };
 
+// The rule checks that both fee grids' saves make on gDetailData (each shows its refusal).
+// The filled rows: those before the first blank row (every row when none is blank); -1 after
+// "資料間有空行" when a row after the first blank one is filled.
+int FilledRowCount();
+// Every required field of the column table is filled in rows 1..rows.
+bool CheckRequiredFields(int rows);
+// One past the last row of the walk from row 1 to the first row without a student number.
+int StudentWalkEnd();
+// On every row of the walk an adjustment has a reason and a reason an adjustment.
+bool CheckAdjustReasons(int walkEnd);
+
+// The first checks of both saves: blank rows between, the required fields, the question on an
+// empty store, the class, the month given and valid. The ROC month (normalised), or "" after a
+// refusal; rowCount gets the filled rows once they are counted, focus where the focus goes.
+QString CheckRowsClassAndMonth(const QString& classNo, const QString& year, const QString& month, int& rowCount,
+                               Focus& focus);
+
 struct CheckOutcome {
     bool ok = false;   // "Currect"
     int rowCount = 0;  // the data rows

@@ -1,3 +1,4 @@
 #pragma once
-// Registers the monthly fee calculation window and its dialogs with the program dispatch.
+// Registers the monthly fee calculation window, its dialogs and the monthly fee-calculation
+// analysis window with the program dispatch.
 void RegisterFeeCalcWindows();

@@ -6,6 +6,7 @@
 #include "DetailGrid.h"
 #include "FeeCalcCell.h"
 #include "FeeCalcPreview.h"
+#include "FeeWindowParts.h"
 #include "LookupGrid.h"
 #include "MessagePort.h"
 #include "RunState.h"
@@ -220,32 +221,12 @@ frmFeeResult::~frmFeeResult() = default;
 
 void frmFeeResult::FormatFeeGrid()
 {
-    gCurrentProgTitle = kTitle;
-    setWindowTitle(kTitle);
-    SetDefaultFont(stbStatus);
-    SetTabDefaultFont(tabList);
-    const QString spaces = QStringLiteral("　　　");
-    tabList->setTabText(0, spaces + kTitle + spaces);
-    tabList->setCurrentIndex(0);
-    SetDefaultFont(cmdDEL_LINE);
-    SetDefaultFont(cmdADD_LINE);
-    cmdDEL_LINE->setText(QStringLiteral("刪行"));
-    cmdADD_LINE->setText(QStringLiteral("增加空行"));
-    for (QWidget* grid : {static_cast<QWidget*>(trg_Detl_grid), static_cast<QWidget*>(trg_Brng_grid)}) {
-        SetDefaultFont(grid);
-        QFont f = grid->font();
-        f.setPointSize(10);
-        grid->setFont(f);
-    }
+    FormatFeeWindow(kTitle, {this, stbStatus, tabList, cmdDEL_LINE, cmdADD_LINE, trg_Detl_grid, trg_Brng_grid});
     for (const char* hidden : {"ID_NO", "FEE_YM", "UPLOAD_DATE", "UPLOAD_FILE"})
         trg_Detl_grid->setColumnHidden(FieldIndex(QString::fromLatin1(hidden)) - 1, true);
-    const struct {
-        const char* field;
-        int twips;
-    } widths[] = {{"STUD_NO", 1215}, {"NAME_CHI", 1035}, {"FEE_CODE", 870}, {"FEE_DESC", 1275}, {"ORI_FEE_AMT", 1125},
-                  {"ADJ_AMT", 900},  {"FEE_AMT", 915},   {"ADJ_CODE", 870}, {"ADJ_DESC", 1290}, {"REMK", 3015}};
-    for (const auto& w : widths)
-        trg_Detl_grid->setFieldWidth(FieldIndex(QString::fromLatin1(w.field)), Twips(w.twips));
+    SetFieldWidths(trg_Detl_grid, {{"STUD_NO", 1215}, {"NAME_CHI", 1035}, {"FEE_CODE", 870}, {"FEE_DESC", 1275},
+                                   {"ORI_FEE_AMT", 1125}, {"ADJ_AMT", 900}, {"FEE_AMT", 915}, {"ADJ_CODE", 870},
+                                   {"ADJ_DESC", 1290}, {"REMK", 3015}});
 }
 
 void frmFeeResult::RestoreCarryOverSetting()
@@ -345,10 +326,7 @@ void frmFeeResult::QueryClassInfo()
 
 bool frmFeeResult::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving a box within the window; a message box or another window taking the activation
-    // is no leaving (the box keeps its focus there).
-    const auto reason = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
-    if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    if (IsBoxLeft(event)) {
         if (watched == txtCLASS_NO)
             txtCLASS_NO_LostFocus();
         else if (watched == txtFEE_YM_YY)

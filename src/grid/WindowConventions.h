@@ -58,6 +58,11 @@ void InstallFieldConventions(QWidget* window);
 // Enter, a drop-down list moves on with Enter and keeps its colour.
 void SetFieldConventions(QWidget* control, bool on);
 
+class QEvent;
+// True for a focus-out by which a box is left within its window: a message box or another
+// window taking the activation, or a pop-up, is no leaving (the box keeps its focus there).
+bool IsBoxLeft(const QEvent* event);
+
 // The folder of the help documents: "說明" under the installation root (beside the program folder).
 QString HelpFolder();
 // Opens the document of that name in the help folder with the desktop's application; when

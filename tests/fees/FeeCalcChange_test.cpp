@@ -4,17 +4,15 @@
 #include "FeeCalcSchool.h"
 
 #include "DetailData.h"
-#include "ReportTemplates.h"
+#include "WorkbookReadBack.h"
 #include "frmFeeResult.h"
 #include "frmFeeResultChn.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -60,30 +58,11 @@ public:
     }
 };
 
-QJsonObject ReadWorkbook(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(DOVURA_SOURCE_DIR "/tests/fees/read_preview.py"), path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-QString Value(const QJsonObject& wb, int row, int col)
-{
-    const QJsonValue v = wb["cells"].toArray()[row - 1].toArray()[col - 1];
-    return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
-}
 }  // namespace
 
 TEST_F(FeeChanges, PreviewWorkbook)
 {
-    const QString templates = root + "/報表格式";
-    gRptTemplateDir = templates;
-    gRptOutputDir = root + "/分析報表";
-    QDir().mkpath(gRptOutputDir);
-    QDir().mkpath(templates);
-    ASSERT_TRUE(templates::MakeShippedTemplate("Preview_01", templates));
-    gCorpNameChi = "快樂幼兒園";
+    ASSERT_TRUE(MakePreviewFolders(root));
 
     calc("K1", "113", "10");
     const QString path = PreviewToExcel("113", "10", " 大班 ");
