@@ -999,6 +999,21 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
         }
         EXPECT_EQ(balances, previousBalances("202410"));
     }
+    // The paid analysis of 113/09 by student lists the groups paid off, "STUD|class|due|received";
+    // with what the unpaid analysis shows received (S02 5,500, S09 500) they are the month's receipts.
+    {
+        QStringList paid;
+        qint64 total = 0;
+        for (const QStringList& r : sheetRows(printAnalysis("Report_07", "已銷帳（依學生）分析"), 10)) {
+            paid << QStringList{r[3], r[2], r[6], r[7]}.join(u'|');
+            total += r[7].toLongLong();
+        }
+        paid.sort();
+        EXPECT_EQ(paid, (QStringList{"S01|大班|6000|6000", "S01|才藝班|1000|1000", "S03|大班|6000|6000",
+                                     "S05|中班|4000|4000", "S06|中班|4000|4000"}));
+        EXPECT_EQ(total + 5500 + 500, 27000);
+        EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive Where FEE_YM = '202409'"), "27000");
+    }
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
