@@ -11,7 +11,7 @@ class QLineEdit;
 struct CardRecord {
     QString cardNo, studNo;
     int number = 0;       // the record's place among the non-empty lines
-    QString heldBy;       // refused: the student who holds the card number already
+    QString heldBy = {};  // refused: the student who holds the card number already
 };
 
 // Checks the file and reads its records. "" when it may be imported, else the message to show.

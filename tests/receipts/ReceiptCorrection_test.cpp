@@ -96,7 +96,7 @@ TEST_F(Correction, NewAmountWithAuditRow)
 
 TEST_F(Correction, ZeroOrEmptyCancelsTheReceipt)
 {
-    for (const QString amount : {QStringLiteral("0"), QString()}) {
+    for (const QString& amount : {QStringLiteral("0"), QString()}) {
         SCOPED_TRACE(amount.toStdString());
         openOnSiteOnly();
         const CorrectionEntry e = entry(amount, 1, "林老師", "  ");

@@ -37,8 +37,9 @@ TEST(AnalysisTemplates, HeadingsAmountsPrintColumnAndPage)
         EXPECT_TRUE(ReadBack::cell(s, next)["v"].isNull());
         for (const QString& a : c.amountCells)
             EXPECT_EQ(ReadBack::cell(s, a)["fmt"].toString(), "#,##0") << a.toStdString();
-        if (QString(c.id) != "Report_18")
+        if (QString(c.id) != "Report_18") {
             EXPECT_EQ(ReadBack::cell(s, QString(last[0]) + "3")["h"].toString(), "right");
+        }
         const QJsonObject page = s["page"].toObject();
         EXPECT_EQ(page["paper"].toInt(), 9);
         EXPECT_EQ(page["fit_width"].toInt(), 1);

@@ -317,8 +317,9 @@ TEST_F(BankReportsTest, TemplatesOfTheBankReports)
         const QJsonObject s = book.sheet(QString::fromUtf8(c.sheet));
         EXPECT_EQ(Str(s, "A6"), "序號") << c.id;
         EXPECT_FALSE(Str(s, c.lastHeading).isEmpty());
-        if (c.amountCell)
+        if (c.amountCell) {
             EXPECT_EQ(Fmt(s, c.amountCell), "#,##0");
+        }
         EXPECT_EQ(s["page"].toObject()["paper"].toInt(), 9);
         EXPECT_EQ(s["page"].toObject()["fit_width"].toInt(), 1);
         EXPECT_EQ(s["print_titles"].toString(), "$1:$6");
