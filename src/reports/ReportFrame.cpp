@@ -128,20 +128,20 @@ bool ReadyToWrite(bool readOk, qint64 rows, const ReportRun& run)
     return true;
 }
 
-void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& spec, const ReportRun& run)
+void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& sheetSpec, const ReportRun& run)
 {
-    const int n = spec.rows;
-    if (spec.sampleRows > 0)
-        sheet.fitSampleRows(kFirstDataRow, spec.sampleRows, n);
-    if (spec.fill) {
+    const int n = sheetSpec.rows;
+    if (sheetSpec.sampleRows > 0)
+        sheet.fitSampleRows(kFirstDataRow, sheetSpec.sampleRows, n);
+    if (sheetSpec.fill) {
         SheetCells cells(sheet);
-        spec.fill(cells);
+        sheetSpec.fill(cells);
     }
     const QString sign = TrimText(run.signText);
     if (!sign.isEmpty()) {
         const int row = SignerRow(n);
         sheet.setText(row, 1, SpreadCaption(sign, kSignerWidth));
-        const xlsx::CellRange range(row, 1, row, std::max(1, spec.lastSignerCol));
+        const xlsx::CellRange range(row, 1, row, std::max(1, sheetSpec.lastSignerCol));
         sheet.merge(range);
         xlsx::CellFormat look;
         look.hAlign = xlsx::HAlign::Left;
@@ -149,36 +149,36 @@ void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& spec, const ReportRun& 
         look.wrapText = false;
         sheet.format(range, look);
     }
-    if (spec.shape)
-        spec.shape(sheet);
-    if (spec.autoFit)
+    if (sheetSpec.shape)
+        sheetSpec.shape(sheet);
+    if (sheetSpec.autoFit)
         sheet.autoFitColumns();
     sheet.setText(1, 1, gCorpNameChi);
-    if (spec.classLineRow > 0) {
-        sheet.setText(spec.classLineRow, 1, ClassLine(run.classNo, run.className));
-        sheet.setHorizontalAlignment(xlsx::CellRange(spec.classLineRow, 1), xlsx::HAlign::Left);
+    if (sheetSpec.classLineRow > 0) {
+        sheet.setText(sheetSpec.classLineRow, 1, ClassLine(run.classNo, run.className));
+        sheet.setHorizontalAlignment(xlsx::CellRange(sheetSpec.classLineRow, 1), xlsx::HAlign::Left);
     }
-    for (const HeaderCell& h : spec.headers) {
+    for (const HeaderCell& h : sheetSpec.headers) {
         sheet.setText(h.row, h.col, h.text);
         if (h.left)
             sheet.setHorizontalAlignment(xlsx::CellRange(h.row, h.col), xlsx::HAlign::Left);
     }
-    if (spec.printCol > 0) {
-        sheet.setText(3, spec.printCol, QStringLiteral("列印日期：") + FormatRocDate(AdToRocDate(CurrentDateText())));
-        sheet.setText(4, spec.printCol, QStringLiteral("列印時間：") + FormatTime(CurrentTimeText()));
+    if (sheetSpec.printCol > 0) {
+        sheet.setText(3, sheetSpec.printCol, QStringLiteral("列印日期：") + FormatRocDate(AdToRocDate(CurrentDateText())));
+        sheet.setText(4, sheetSpec.printCol, QStringLiteral("列印時間：") + FormatTime(CurrentTimeText()));
     }
     sheet.selectCell(1, 1);
 }
 
-QString WriteReport(const ReportRun& run, const SheetSpec& spec)
+QString WriteReport(const ReportRun& run, const SheetSpec& sheetSpec)
 {
-    if (!ReadyToWrite(true, spec.rows, run))
+    if (!ReadyToWrite(true, sheetSpec.rows, run))
         return QString();
     HourGlass wait;
     xlsx::Workbook book;
     if (!OpenTemplate(run, book))
         return QString();
-    FillReportSheet(book.sheet(1), spec, run);
+    FillReportSheet(book.sheet(1), sheetSpec, run);
     book.setActiveSheet(1);
     return SaveAndShow(run, book);
 }

@@ -80,7 +80,7 @@ bool ReadyToWrite(bool readOk, qint64 rows, const ReportRun& run);
 // Fills one sheet of an opened template: sample rows fitted, data rows, signers' row, columns
 // fitted, A1 the institution, the class line and the writer's header cells, the print date and
 // time, A1 selected.
-void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& spec, const ReportRun& run);
+void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& sheetSpec, const ReportRun& run);
 
 // A one-sheet report on the template's first sheet. Returns the saved workbook's path, or ""
 // when nothing was saved (the reason has been shown).
