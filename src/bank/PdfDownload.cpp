@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "MessagePort.h"
 #include "RemoteChannel.h"
+#include "RunWindowBody.h"
 #include "RunState.h"
 #include "ServerFiles.h"
 #include "WindowConventions.h"
@@ -12,11 +13,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,31 +62,9 @@ frmFeePdfDownload::frmFeePdfDownload(QWidget* parent) : QDialog(parent)
         connect(a, &QAction::triggered, this, [this, key = key] { tbrList_ButtonClick(key); });
     }
     layout->addWidget(bar);
-    auto* label = new QLabel(QStringLiteral("下載電子繳費單Pdf檔案"), this);
-    label->setObjectName(QStringLiteral("lblStatus"));
-    QFont big = font();
-    big.setPointSizeF(18);
-    label->setFont(big);
-    layout->addWidget(label);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("確定"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdCANCEL"));
-    cancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    auto* statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("stbStatus"));
-    status_ = new QLabel(statusBar);
-    status_->setObjectName(QStringLiteral("stbStatusPanel1"));
-    statusBar->addWidget(status_, 1);
-    layout->addWidget(statusBar);
-    connect(ok, &QPushButton::clicked, this, &frmFeePdfDownload::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+    const RunWindowBody body = AddRunWindowBody(this, layout, QStringLiteral("下載電子繳費單Pdf檔案"));
+    status_ = body.status;
+    connect(body.ok, &QPushButton::clicked, this, &frmFeePdfDownload::cmdOK_Click);
     connect(mnuEnd, &QAction::triggered, this, &QDialog::close);
     connect(mnuHelp, &QAction::triggered, this, &frmFeePdfDownload::mnuHelp_Click);
     CenterForm(this);
