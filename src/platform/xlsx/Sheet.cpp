@@ -220,9 +220,7 @@ void Sheet::setText(int row, int col, const QString& text)
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Text;
     c.sst = book_->addString(ToUtf8(text));
-    c.str.clear();
-    c.cached.clear();
-    c.fAttrs.clear();
+    c.clearTexts();
 }
 
 void Sheet::setNumber(int row, int col, double value)
@@ -236,9 +234,7 @@ void Sheet::setNumber(int row, int col, double value)
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Number;
     c.num = value;
-    c.str.clear();
-    c.cached.clear();
-    c.fAttrs.clear();
+    c.clearTexts();
 }
 
 void Sheet::setFormula(int row, int col, const QString& formula)
@@ -247,10 +243,8 @@ void Sheet::setFormula(int row, int col, const QString& formula)
     if (!data_ || row < 1 || col < 1 || col > kMaxCol) return;
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Formula;
-    c.str = ToUtf8(formula.startsWith('=') ? formula.mid(1) : formula);
-    c.cached.clear();
-    c.cachedType.clear();
-    c.fAttrs.clear();
+    c.clearTexts();
+    c.texts().str = ToUtf8(formula.startsWith('=') ? formula.mid(1) : formula);
     ++book_->formulaCells;
 }
 
@@ -266,8 +260,7 @@ void Sheet::clearValue(int row, int col)
         r->cells.erase(it);
     } else {
         it->kind = Kind::Blank;
-        it->str.clear();
-        it->cached.clear();
+        it->clearTexts();
     }
 }
 
@@ -282,11 +275,11 @@ CellValue Sheet::value(int row, int col) const
     case Kind::Number: v.type = CellType::Number; v.number = c->num; break;
     case Kind::Text: v.type = CellType::Text; v.text = FromUtf8(book_->stringAt(c->sst)); break;
     case Kind::Boolean: v.type = CellType::Boolean; v.number = c->num; break;
-    case Kind::Error: v.type = CellType::Error; v.text = FromUtf8(c->str); break;
+    case Kind::Error: v.type = CellType::Error; v.text = FromUtf8(c->str()); break;
     case Kind::Formula:
         v.type = CellType::Formula;
-        v.text = FromUtf8(c->str);
-        v.number = FromUtf8(c->cached).toDouble();
+        v.text = FromUtf8(c->str());
+        v.number = FromUtf8(c->cached()).toDouble();
         break;
     }
     return v;
@@ -303,7 +296,7 @@ QString Sheet::text(int row, int col) const
     case CellType::Boolean: return v.number != 0 ? "TRUE" : "FALSE";
     case CellType::Formula: {
         const Cell* c = FindCell(*data_, row, col);
-        return FromUtf8(c->cached);
+        return FromUtf8(c->cached());
     }
     case CellType::Empty: break;
     }
@@ -496,9 +489,8 @@ void Sheet::insertRowCopies(int sourceRow, int atRow, int count)
         off.dr = r.r - sourceRow;
         for (Cell& c : r.cells)
             if (c.kind == Kind::Formula) {
-                c.str = ChangeFormula(c.str, sheetName, off);
-                c.cached.clear();
-                c.cachedType.clear();
+                c.texts().str = ChangeFormula(c.str(), sheetName, off);
+                c.clearCached();
                 ++book_->formulaCells;
             }
     }
@@ -544,9 +536,8 @@ void Sheet::copyColumn(int sourceCol, int firstDest, int lastDest)
                 RefChange off;
                 off.op = RefChange::Offset;
                 off.dc = d - sourceCol;
-                c.str = ChangeFormula(c.str, sheetName, off);
-                c.cached.clear();
-                c.cachedType.clear();
+                c.texts().str = ChangeFormula(c.str(), sheetName, off);
+                c.clearCached();
                 ++book_->formulaCells;
             }
             r.cells.insert(CellPos(r, d), std::move(c));
@@ -640,8 +631,8 @@ void Sheet::autoFitColumns()
                 chars = DisplayWidth(ToUtf8(FormatNumber(c.num, st.numberFormatOf(c.style))));
                 break;
             case Kind::Boolean: chars = c.num != 0 ? 4 : 5; break;
-            case Kind::Error: chars = DisplayWidth(c.str); break;
-            case Kind::Formula: chars = DisplayWidth(c.cached); break;
+            case Kind::Error: chars = DisplayWidth(c.str()); break;
+            case Kind::Formula: chars = DisplayWidth(c.cached()); break;
             case Kind::Blank: break;
             }
             double w = chars * st.fontSizeOf(c.style) / base;

@@ -116,21 +116,21 @@ std::string Pack(const SheetData& s, size_t* textCells, bool* foreignRefs)
         if (bits & RowExtra) p.s(r.extra);
         p.u(r.cells.size());
         for (const Cell& c : r.cells) {
-            uint8_t cb = (c.num != 0 ? HasNum : 0) | (c.sst >= 0 ? HasSst : 0) | (c.str.empty() ? 0 : HasStr) |
-                         (c.cached.empty() ? 0 : HasCached) | (c.cachedType.empty() ? 0 : HasCachedType) |
-                         (c.fAttrs.empty() ? 0 : HasAttrs);
+            uint8_t cb = (c.num != 0 ? HasNum : 0) | (c.sst >= 0 ? HasSst : 0) | (c.str().empty() ? 0 : HasStr) |
+                         (c.cached().empty() ? 0 : HasCached) | (c.cachedType().empty() ? 0 : HasCachedType) |
+                         (c.fAttrs().empty() ? 0 : HasAttrs);
             p.u(uint64_t(c.col));
             p.u(c.style);
             p.u(uint8_t(c.kind));
             p.u(cb);
             if (cb & HasNum) p.f(c.num);
             if (cb & HasSst) p.u(uint64_t(c.sst));
-            if (cb & HasStr) p.s(c.str);
-            if (cb & HasCached) p.s(c.cached);
-            if (cb & HasCachedType) p.s(c.cachedType);
-            if (cb & HasAttrs) p.s(c.fAttrs);
+            if (cb & HasStr) p.s(c.str());
+            if (cb & HasCached) p.s(c.cached());
+            if (cb & HasCachedType) p.s(c.cachedType());
+            if (cb & HasAttrs) p.s(c.fAttrs());
             *textCells += c.kind == Kind::Text;
-            if (c.kind == Kind::Formula && (c.str.find('!') != std::string::npos)) *foreignRefs = true;
+            if (c.kind == Kind::Formula && (c.str().find('!') != std::string::npos)) *foreignRefs = true;
         }
     }
     p.u(s.cols.size());
@@ -174,10 +174,10 @@ bool Unpack(SheetData& s, const std::string& packed)
             uint8_t cb = uint8_t(p.u());
             if (cb & HasNum) c.num = p.f();
             if (cb & HasSst) c.sst = int(p.u());
-            if (cb & HasStr) c.str = p.s();
-            if (cb & HasCached) c.cached = p.s();
-            if (cb & HasCachedType) c.cachedType = p.s();
-            if (cb & HasAttrs) c.fAttrs = p.s();
+            if (cb & HasStr) c.texts().str = p.s();
+            if (cb & HasCached) c.texts().cached = p.s();
+            if (cb & HasCachedType) c.texts().cachedType = p.s();
+            if (cb & HasAttrs) c.texts().fAttrs = p.s();
         }
         if (!p.ok()) return false;
     }
