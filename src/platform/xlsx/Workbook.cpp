@@ -778,7 +778,9 @@ std::string Book::saveSheet(SheetData& s)
 {
     pugi::xml_node root = s.dom.child("worksheet");
     int maxR = 0, maxC = 0, minR = 0, minC = 0;
+    size_t cells = 0;
     for (const Row& r : s.rows) {
+        cells += r.cells.size();
         if (r.cells.empty()) continue;
         if (!minR) minR = r.r;
         maxR = r.r;
@@ -807,7 +809,8 @@ std::string Book::saveSheet(SheetData& s)
     std::string head = os.str();
 
     std::string out;
-    out.reserve(head.size() + s.rows.size() * 160 + 64);
+    // room for the usual row and cell (a long formula may still make it grow)
+    out.reserve(head.size() + s.rows.size() * 96 + cells * 64 + 64);
     out += kDecl;
     size_t at = head.find("<sheetData");
     size_t end = head.find("/>", at);
