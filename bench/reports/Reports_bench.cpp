@@ -57,6 +57,7 @@ struct Figure {
     double limitSeconds;
     std::function<long(const School&, QString* error)> run;
     int runs = 3;  // one for what only a first run does
+    bool perHundredMb = false;  // the limit is for 100 MB of database; the run returns the MB
 };
 
 // A posting table of the school's next-to-last month, every class, 1st to the 31st.
@@ -220,26 +221,32 @@ long ChannelSummaryOfAMonth(const School& s, QString* error)
                                   QStringLiteral(")"), &ok).value(0).value(0).toLong();
 }
 
-// The bank reports of the month of the last processed bank file, its first day to that file's.
-bankreports::ReportInputs BankMonth(const School& s, const char* id, const char* title)
+// The inputs of the bank-side reports: the month of ym ("YYYYMM"), its first day to its last.
+bankreports::ReportInputs MonthInputs(const QString& ym, const char* id, const char* title)
 {
     gRptID = QString::fromLatin1(id);
     gRptTitle = QString::fromUtf8(title);
+    const QDate first = QDate::fromString(ym + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     bankreports::ReportInputs in;
-    const QDate last = QDate::fromString(s.lastBankDay, QStringLiteral("yyyyMMdd"));
-    in.stYY = QString::number(last.year() - 1911);
-    in.stMM = QString::number(last.month());
+    in.stYY = QString::number(first.year() - 1911);
+    in.stMM = QString::number(first.month());
     in.stDD = QStringLiteral("1");
     in.endYY = in.stYY;
     in.endMM = in.stMM;
-    in.endDD = QString::number(last.day());
+    in.endDD = QString::number(first.daysInMonth());
     return in;
 }
 
+// The bank reports cover the month of the last processed bank file; the school's own lists (its
+// receipt changes, the fee lines sent to the bank) its next-to-last fee month.
 template <QString (*Writer)(const bankreports::ReportInputs&)>
-long BankReport(const School& s, QString* error, const char* id, const char* title)
+long BankReport(const School& s, QString* error, const char* id, const char* title, bool bankMonth)
 {
-    if (Writer(BankMonth(s, id, title)).isEmpty())
+    const QString ym = bankMonth ? s.lastBankDay.left(6) : s.counts.months.value(s.counts.months.size() - 2);
+    bankreports::ReportInputs in = MonthInputs(ym, id, title);
+    if (!bankMonth)
+        in.feeYm = ym;
+    if (Writer(in).isEmpty())
         *error = QStringLiteral("not saved");
     return 0;
 }
@@ -248,7 +255,7 @@ long BankReport(const School& s, QString* error, const char* id, const char* tit
 // from the banks' processed files, then the list of the last file's month.
 long FirstBankCollectedList(const School& s, QString* error)
 {
-    bankreports::ReportInputs in = BankMonth(s, "Report_19", "學費代收明細表");
+    bankreports::ReportInputs in = MonthInputs(s.lastBankDay.left(6), "Report_19", "學費代收明細表");
     long files = 0;
     in.status = [&files](const QString&) { ++files; };
     if (bankreports::WriteCollectionDetail(in).isEmpty())
@@ -324,22 +331,22 @@ const Figure kFigures[] = {
     {"first bank-collected list (back-fill)", 60.0, FirstBankCollectedList, 1},
     {"bank-collected list, one month", 2.0,
      [](const School& s, QString* e) {
-         return BankReport<bankreports::WriteCollectionDetail>(s, e, "Report_19", "學費代收明細表");
+         return BankReport<bankreports::WriteCollectionDetail>(s, e, "Report_19", "學費代收明細表", true);
      }},
     {"passbook reconciliation, one month", 3.0,
      [](const School& s, QString* e) {
-         return BankReport<bankreports::WritePassbookReport>(s, e, "Report_20", "Ovra銀行存摺對帳表");
+         return BankReport<bankreports::WritePassbookReport>(s, e, "Report_20", "Ovra銀行存摺對帳表", true);
      }},
     {"fee calculation uploads, one month", 3.0,
      [](const School& s, QString* e) {
-         return BankReport<bankreports::WriteUploadLog>(s, e, "Report_11", "每月學費計算資料分析");
+         return BankReport<bankreports::WriteUploadLog>(s, e, "Report_11", "每月學費計算資料分析", false);
      }},
     {"school receipt changes, one month", 3.0,
      [](const School& s, QString* e) {
-         return BankReport<bankreports::WriteReceiptCorrections>(s, e, "Report_17", "學校自收學費資料修改分析");
+         return BankReport<bankreports::WriteReceiptCorrections>(s, e, "Report_17", "學校自收學費資料修改分析", false);
      }},
-    {"backup (MB)", 3.0, Backup},
-    {"restore (MB)", 5.0, Restore},
+    {"backup (MB)", 3.0, Backup, 3, true},
+    {"restore (MB)", 5.0, Restore, 3, true},
 };
 
 // The sizes of the school, the small one first; the limits hold for the large one.
@@ -382,7 +389,17 @@ bool MakeSchool(School& s, const QString& root, int students, QString* error)
     bank.files = students * 5 / 4;
     sqlite3* db = nullptr;
     sqlite3_open((root + "/Database/Dovura.mdb").toUtf8().constData(), &db);
-    const bool filesMade = bench::MakeProcessedBankFiles(db, gVelmontDoneDir, gOvraDoneDir, bank, &s.lastBankDay);
+    bool filesMade = bench::Exec(db, "Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI, CA_NO) Values ('00', "
+                                     "'快樂幼兒園', '05')");
+    // every month's fee lines sent to the bank; one receipt in twenty corrected at the school
+    filesMade = filesMade && bench::Exec(db, "Update FeeResult Set UPLOAD_DATE = FEE_YM || '05', UPLOAD_FILE = "
+                                             "'FEE' || FEE_YM || '.txt', MODIFY_ID = 'BENCH'");
+    filesMade = filesMade && bench::Exec(db, "Insert Into FeeReceiveUpdate (STUD_NO, CLASS_NO, FEE_YM, RECE_DATE, "
+                                             "RECE_CODE, RECE_AMT_ORI, RECE_AMT, VERIFY_NAME, REMK, ENTRY_ID, "
+                                             "ENTRY_DATE, ENTRY_TIME) Select STUD_NO, CLASS_NO, FEE_YM, RECE_DATE, "
+                                             "RECE_CODE, RECE_AMT + 100, RECE_AMT, '主任', '更正金額', 'BENCH', "
+                                             "RECE_DATE, '100000' From FeeReceive Where rowid % 20 = 0");
+    filesMade = filesMade && bench::MakeProcessedBankFiles(db, gVelmontDoneDir, gOvraDoneDir, bank, &s.lastBankDay);
     // an installed database has no planner statistics
     sqlite3_exec(db, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -400,8 +417,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList wanted = app.arguments().mid(1);
     MsgPort::ScopedRecorder recorder;  // nothing reaches the desktop
-    RegisterDataUpdate();  // the bank-collected list's back-fills
-    RegisterDataUpdatePart2();
     SetEndProgramHandler([] {});  // a restore ends and restarts the program: not here
     Services().restartProgram = [] {};
     QTemporaryDir work;
@@ -423,6 +438,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open the school\n");
             return 2;
         }
+        RegisterDataUpdate();  // the bank-collected list's back-fills, as at a login
+        RegisterDataUpdatePart2();
+        RegisterDataUpdatePart3();
         gRptTemplateDir = s.root + "/報表格式";
         gRptOutputDir = s.root + "/分析報表";
         gUserID = QStringLiteral("BENCH");
@@ -438,10 +456,11 @@ int main(int argc, char** argv)
                 QElapsedTimer t;
                 t.start();
                 QString e;
+                const qsizetype shown = recorder.texts().size();
                 rows = f.run(s, &e);
                 const double secs = t.nsecsElapsed() / 1e9;
                 if (!e.isEmpty()) {
-                    std::printf("%-40s failed: %s %s\n", f.name, qPrintable(e), qPrintable(recorder.texts().join('|')));
+                    std::printf("%-40s failed: %s %s\n", f.name, qPrintable(e), qPrintable(recorder.texts().mid(shown).join('|')));
                     within = false;
                     break;
                 }
@@ -451,9 +470,9 @@ int main(int argc, char** argv)
                 continue;
             times[QString::fromUtf8(f.name)] << best;
             if (large) {
-                within = within && best <= f.limitSeconds;
-                std::printf("%-40s %10ld %10.3f %8.1f%s\n", f.name, rows, best, f.limitSeconds,
-                            best <= f.limitSeconds ? "" : "  OVER");
+                const double limit = f.perHundredMb ? f.limitSeconds * double(rows) / 100.0 : f.limitSeconds;
+                within = within && best <= limit;
+                std::printf("%-40s %10ld %10.3f %8.1f%s\n", f.name, rows, best, limit, best <= limit ? "" : "  OVER");
             } else {
                 std::printf("%-40s %10ld %10.3f\n", f.name, rows, best);
             }
