@@ -197,6 +197,62 @@ protected:
         rec.clear();
     }
 
+    // What a double click in the menu reached: the class and title of the window it opened, or
+    // "open" and the address handed to the desktop.
+    struct Reached {
+        QString window, title;
+    };
+    // Every program row of every category the catalogue holds, double clicked in the menu. Each
+    // window is shown as the user sees it, recorded by program id (the windows it opens in turn
+    // only in `titles`, class -> title) and closed again. A message of any kind fails the test.
+    QMap<QString, Reached> openEveryProgram(QMap<QString, QString>* titles = nullptr)
+    {
+        frmMenu* menu = login->menu();
+        auto* grid = menu->findChild<QTableWidget*>("grdPROG");
+        EXPECT_TRUE(grid);
+        QMap<QString, Reached> reached;
+        if (!grid)
+            return reached;
+        QString id;
+        int depth = 0;
+        rec.onModal = [&](QDialog* d) {
+            ++depth;
+            d->show();
+            QApplication::processEvents();
+            const QString window = QString::fromLatin1(d->metaObject()->className());
+            if (titles)
+                titles->insert(window, d->windowTitle());
+            if (depth == 1)
+                reached.insert(id, {window, d->windowTitle()});
+            d->close();
+            --depth;
+            return int(QDialog::Rejected);
+        };
+        for (const QString& category : rows("Select Distinct PROG_TYPE From ProgMaster Order By PROG_TYPE")) {
+            menu->CategoryClick(category);
+            EXPECT_GT(grid->rowCount(), 0) << category;
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const QTableWidgetItem* item = grid->item(r, 2);
+                EXPECT_TRUE(item) << category << " " << r;
+                if (!item)
+                    continue;
+                id = item->text();
+                grid->setCurrentCell(r, 1);
+                rec.clear();
+                menu->grdPROG_DblClick();
+                for (const MsgPort::Shown& s : rec.shown) {
+                    if (s.kind == QStringLiteral("open"))
+                        reached.insert(id, {QStringLiteral("open"), s.text});
+                    else
+                        EXPECT_EQ(s.kind, QStringLiteral("modal")) << id << ": " << s.text;
+                }
+            }
+        }
+        rec.onModal = {};
+        rec.clear();
+        return reached;
+    }
+
     // The institution with both banks' first tiers, typed into Corp's window and saved; then the
     // program list and Admin's rights as the first login of Dovura writes them.
     void saveInstitution()
@@ -1016,25 +1072,29 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     }
 }
 
-// A newcomer on a new installation, logged in as Admin, opens every program of the classes, students,
-// fees, bills, slips, receipts and bank files from the menu: a double click on its row opens its
-// window through the program dispatch, with no message. The programs the menu's catalogue leaves out
-// are listed once a program row and Admin's rights name them.
+// A newcomer on a new installation, logged in as Admin, opens every program of every category
+// from the menu: a double click on its row opens its window through the program dispatch, with
+// no message; a module program is started with its words. The programs the menu's catalogue
+// leaves out are listed once a program row and Admin's rights name them; the two bank sites open
+// the bank's address.
 TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
 {
     install();
     ASSERT_FALSE(HasFatalFailure());
     saveInstitution();
     ASSERT_FALSE(HasFatalFailure());
+    {
+        QFile ini(root + QStringLiteral("/ExeFile/Dovura.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("VelmontBusinessAddress=https://ebank.velmont.example/\n");
+    }
     const struct {
         const char* category;
         const char* id;
-        const char* window;
-    } hidden[] = {{"Student", "StudentUpload", "frmStudentUpload"},
-                  {"Student", "StudentDownload", "frmStudentDownLoad"},
-                  {"Fee", "FeePdfDownload", "frmFeePdfDownload"},
-                  {"Fee", "FeeResultPrint", "frmFeeResultPrint"},
-                  {"Fee", "FeeResultDownload", "frmFeeResultDownLoad"}};
+    } hidden[] = {{"Student", "StudentUpload"}, {"Student", "StudBankUpload"}, {"Student", "StudentDownload"},
+                  {"Fee", "FeePdfDownload"},    {"Fee", "FeeBankUpload"},      {"Fee", "FeeResultPrint"},
+                  {"Fee", "FeeResultDownload"}, {"Report", "Report_13"},       {"Report", "Report_14"},
+                  {"Report", "Report_15"},      {"Report", "Report_16"}};
     int seq = 90;
     for (const auto& h : hidden) {
         exec(QStringLiteral("Insert Into ProgMaster (PROG_TYPE, DATA_SEQ, PROG_ID, PROG_DESC) Values (%1, %2, %3, %3)")
@@ -1046,49 +1106,104 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
                      .arg(SqlLiteral(QString::fromLatin1(h.id)), QLatin1String(right)));
     }
     LoadUserPrograms();
+    // The first login imported the employee and income-expense tables, so their modules are listed.
+    EXPECT_EQ(rows("Select Distinct PROG_TYPE From ProgMaster Order By PROG_TYPE"),
+              (QStringList{"Backup", "Class", "Employee", "Fee", "Finance", "Permission", "Receive", "Report",
+                           "Student", "Update"}));
+    // The separately installed module programs: each writes its name and the words it was given.
+    const QStringList modules{"QT11010", "QT11020", "QT11040", "QT11030", "QT11010_1", "QT91010",
+                              "QT91040", "QT91060", "QT91070", "QT91080", "QT91120", "QT91130",
+                              "QM11010", "QM11020", "QM11030", "QM11040", "QM91010", "QM91020"};
+    for (const QString& m : modules)
+        WriteFile(root + "/ExeFile/" + m + ".EXE",
+                  "#!/bin/sh\nprintf '%s|%s\\n' \"$(basename \"$0\" .EXE)\" \"$*\" >> \"$(dirname \"$0\")/../modules\"\n", true);
 
-    QMap<QString, QString> expected{
-        {"ClassMaster", "frmClassMaster"},          {"ClassAutoAdd", "frmClassAutoAdd"},
-        {"CodeClassType", "frmCodeMatain"},         {"CodeClassGrade", "frmCodeMatain"},
-        {"StudentMaster", "frmStudentMaster"},      {"StudentClass", "frmStudentClass"},
-        {"CodeSexType", "frmCodeMatain"},           {"FeeResult", "frmFeeResult"},
-        {"FeeResultVirtualAcct", "frmFeeResultVirtualAcct"}, {"CodeFee", "frmCodeMatain"},
-        {"CodeAdjust", "frmCodeMatain"},            {"CodeBank", "frmCodeMatain"},
-        {"CorpBankSetting", "frmCodeMatain"},       {"FeeReceive", "frmFeeReceive"},
-        {"FeeReceiveClass", "frmFeeReceiveClass"},  {"FeeReceiveUpdate", "frmFeeReceiveUpdate"},
-        {"FeeReceiveDownLoad", "frmFeeReceiveVirtualAcct"}, {"CodeReceive", "frmCodeMatain"}};
-    for (const auto& h : hidden)
-        expected.insert(QString::fromLatin1(h.id), QString::fromLatin1(h.window));
+    // Program id, the window it opens and the window's caption.
+    const char* const expected[][3] = {
+        {"ClassMaster", "frmClassMaster", "開班資料"},
+        {"ClassAutoAdd", "frmClassAutoAdd", "升班作業"},
+        {"CodeClassType", "frmCodeMatain", "班級類別代碼資料"},
+        {"CodeClassGrade", "frmCodeMatain", "學年度學期代碼資料"},
+        {"StudentMaster", "frmStudentMaster", "建立學生資料"},
+        {"StudentClass", "frmStudentClass", "學生編班資料"},
+        {"CodeSexType", "frmCodeMatain", "性別代碼資料"},
+        {"StudentUpload", "frmStudentUpload", "產生學生資料上傳Velmont銀行"},
+        {"StudBankUpload", "open", "https://ebank.velmont.example/"},
+        {"StudentDownload", "frmStudentDownLoad", "Velmont銀行學生帳卡號檔案轉入"},
+        {"FeeResult", "frmFeeResult", "學費計算資料"},
+        {"FeeResultVirtualAcct", "frmFeeResultVirtualAcct", "產生虛擬帳號繳款帳單"},
+        {"CodeFee", "frmCodeMatain", "收費項目代碼資料"},
+        {"CodeAdjust", "frmCodeMatain", "費用調整原因代碼資料"},
+        {"CodeBank", "frmCodeMatain", "銀行代碼資料"},
+        {"CorpBankSetting", "frmCodeMatain", "幼稚園各銀行虛擬帳號設定資料"},
+        {"FeePdfDownload", "frmFeePdfDownload", "下載PDF"},
+        {"FeeBankUpload", "open", "https://ebank.velmont.example/"},
+        {"FeeResultPrint", "frmFeeResultPrint", "收費單列印"},
+        {"FeeResultDownload", "frmFeeResultDownLoad", "電子帳單授權檔案作業"},
+        {"FeeReceive", "frmFeeReceive", "學校自收學費資料（依學生銷帳）"},
+        {"FeeReceiveClass", "frmFeeReceiveClass", "學校自收學費資料（依班級整批銷帳）"},
+        {"FeeReceiveUpdate", "frmFeeReceiveUpdate", "學校自收學費資料修改"},
+        {"FeeReceiveDownLoad", "frmFeeReceiveVirtualAcct", "代收管道收費檔案轉入"},
+        {"CodeReceive", "frmCodeMatain", "入帳來源代碼資料"},
+        {"Report_01", "frmReportA", "每日入帳表列印"},
+        {"Report_02", "frmReportA", "每月入帳表列印"},
+        {"Report_03", "frmReportA", "每期入帳表列印"},
+        {"Report_04", "frmReportB", "未銷帳（依學生）分析列印"},
+        {"Report_05", "frmReportB", "未銷帳（依班級）分析列印"},
+        {"Report_06", "frmReportB", "未銷帳（依班別）分析列印"},
+        {"Report_07", "frmReportB", "已銷帳（依學生）分析列印"},
+        {"Report_08", "frmReportB", "已銷帳（依班級）分析列印"},
+        {"Report_09", "frmReportB", "已銷帳（依班別）分析列印"},
+        {"Report_10", "frmReportB", "依學校整體分析列印"},
+        {"Report_11", "frmReportD", "每月學費計算資料分析列印"},
+        {"Report_12", "frmReportC", "依繳費來源(便利超商、銀行、郵局、學校自收、總表)分析列印"},
+        {"Report_13", "frmReportC", "依繳費來源（便利超商）分析列印"},
+        {"Report_14", "frmReportC", "依繳費來源（自動轉帳＆銀行代收）分析列印"},
+        {"Report_15", "frmReportC", "依繳費來源（郵局代收）分析列印"},
+        {"Report_16", "frmReportC", "依繳費來源（總表）分析列印"},
+        {"Report_17", "frmReportB", "學校自收學費資料修改分析列印"},
+        {"Report_18", "frmReportB", "班級學費已銷未銷總表列印"},
+        {"Report_19", "frmReportB", "學費代收明細表列印"},
+        {"Report_20", "frmReportB", "Ovra銀行存摺對帳表列印"},
+        {"Report_21", "frmReportE", "依收費項目分析列印"},
+        {"ProgBackup", "frmBackUp", "系統備份"},
+        {"ProgRestore", "frmRestore", "系統還原"},
+        {"UserMaster", "frmUserMaster", "使用者資料"},
+        {"UserProgFunc", "frmUserProgFunc", "權限資料"},
+        {"ProgUpdate", "frmSystemUpdate", "系統更新"}};
+    QStringList wanted;
+    for (const auto& e : expected)
+        wanted << QString::fromUtf8(e[0]) + u'|' + QString::fromUtf8(e[1]) + u'|' + QString::fromUtf8(e[2]);
 
-    frmMenu* menu = login->menu();
-    auto* grid = menu->findChild<QTableWidget*>("grdPROG");
-    ASSERT_TRUE(grid);
-    QMap<QString, QString> opened;
-    QString id;
-    rec.onModal = [&](QDialog* d) {
-        // The window as the user sees it: shown, then closed again.
-        d->show();
-        QApplication::processEvents();
-        EXPECT_FALSE(d->windowTitle().isEmpty()) << id;
-        opened.insert(id, QString::fromLatin1(d->metaObject()->className()));
-        d->close();
-        return int(QDialog::Rejected);
-    };
-    for (const char* category : {"Class", "Student", "Fee", "Receive"}) {
-        menu->CategoryClick(QString::fromLatin1(category));
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            const QTableWidgetItem* item = grid->item(r, 2);
-            ASSERT_TRUE(item) << category << " " << r;
-            id = item->text();
-            grid->setCurrentCell(r, 1);
-            rec.clear();
-            menu->grdPROG_DblClick();
-            for (const MsgPort::Shown& s : rec.shown)
-                EXPECT_EQ(s.kind, QStringLiteral("modal")) << id << ": " << s.text;
-        }
-    }
-    rec.onModal = {};
-    EXPECT_EQ(opened, expected);
+    // A module gets the user id (upper case) twice, the institution's branch "AA" and its name.
+    for (const QString& m : modules)
+        wanted << m + QStringLiteral("|module|ADMIN ADMIN AA 快樂幼兒園");
+    wanted.sort();
+
+    const QMap<QString, Reached> reached = openEveryProgram();
+    QStringList got;
+    for (auto it = reached.cbegin(); it != reached.cend(); ++it)
+        got << it.key() + u'|' + it->window + u'|' + it->title;
+    for (const QString& line : QString::fromUtf8(ReadFile(root + "/modules")).split(u'\n', Qt::SkipEmptyParts))
+        got << line.section(u'|', 0, 0) + QStringLiteral("|module|") + line.section(u'|', 1);
+    got.sort();
+    EXPECT_EQ(got, wanted);
+    // The same, short enough to read: what differs on either side.
+    QStringList onlyGot = got, onlyWanted = wanted;
+    for (const QString& line : wanted)
+        onlyGot.removeOne(line);
+    for (const QString& line : got)
+        onlyWanted.removeOne(line);
+    EXPECT_EQ(onlyGot, QStringList{});
+    EXPECT_EQ(onlyWanted, QStringList{});
+    // Every program of the catalogue was reached, each once.
+    QStringList catalogue = rows("Select PROG_ID From ProgMaster");
+    QStringList ids;
+    for (const QString& line : got)
+        ids << line.section(u'|', 0, 0);
+    catalogue.sort();
+    ids.sort();
+    EXPECT_EQ(ids, catalogue);
 }
 
 // Every window at its own size with the shipped font shows its texts whole: Corp, the login, the
