@@ -43,6 +43,10 @@
 #include "frmClassMaster.h"
 #include "frmClassMasterSelect.h"
 #include "frmCodeMatain.h"
+#include "frmCalendarSelect.h"
+#include "frmFeeResultChn.h"
+#include "frmUserMasterBrowse.h"
+#include "ProgramDispatch.h"
 #include "frmCorpMaster.h"
 #include "frmFeeReceiveVirtualAcct.h"
 #include "frmFeeResult.h"
@@ -195,6 +199,20 @@ protected:
         EXPECT_EQ(ended, 0);
         useOwnWorkDatabases();  // the login wired the per-user ones
         rec.clear();
+    }
+
+    // The separately installed employee and income-expense module programs, as stand-ins that
+    // write their name and the words they were given to root/modules. Returns their ids.
+    QStringList installModulePrograms()
+    {
+        const QStringList modules{"QT11010", "QT11020", "QT11040", "QT11030", "QT11010_1", "QT91010",
+                                  "QT91040", "QT91060", "QT91070", "QT91080", "QT91120", "QT91130",
+                                  "QM11010", "QM11020", "QM11030", "QM11040", "QM91010", "QM91020"};
+        for (const QString& m : modules)
+            WriteFile(root + "/ExeFile/" + m + ".EXE",
+                      "#!/bin/sh\nprintf '%s|%s\\n' \"$(basename \"$0\" .EXE)\" \"$*\" >> \"$(dirname \"$0\")/../modules\"\n",
+                      true);
+        return modules;
     }
 
     // What a double click in the menu reached: the class and title of the window it opened, or
@@ -1110,13 +1128,7 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
     EXPECT_EQ(rows("Select Distinct PROG_TYPE From ProgMaster Order By PROG_TYPE"),
               (QStringList{"Backup", "Class", "Employee", "Fee", "Finance", "Permission", "Receive", "Report",
                            "Student", "Update"}));
-    // The separately installed module programs: each writes its name and the words it was given.
-    const QStringList modules{"QT11010", "QT11020", "QT11040", "QT11030", "QT11010_1", "QT91010",
-                              "QT91040", "QT91060", "QT91070", "QT91080", "QT91120", "QT91130",
-                              "QM11010", "QM11020", "QM11030", "QM11040", "QM91010", "QM91020"};
-    for (const QString& m : modules)
-        WriteFile(root + "/ExeFile/" + m + ".EXE",
-                  "#!/bin/sh\nprintf '%s|%s\\n' \"$(basename \"$0\" .EXE)\" \"$*\" >> \"$(dirname \"$0\")/../modules\"\n", true);
+    const QStringList modules = installModulePrograms();
 
     // Program id, the window it opens and the window's caption.
     const char* const expected[][3] = {
@@ -1204,6 +1216,130 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
     catalogue.sort();
     ids.sort();
     EXPECT_EQ(ids, catalogue);
+}
+
+// Every window the system is made of exists in the built programs with its caption: the windows
+// the menu opens (above), the login and the menu, Corp's window, and the dialogs other windows
+// open (pickers, searches, the bill dialogs, the fee changes, the student leaving and return),
+// each opened through its registered name where it has one, else made as its opener makes it.
+TEST_F(SchoolMonth, EveryWindowOfTheSystemExists)
+{
+    // Each window and its caption; nullptr where the caption is made from the program opened.
+    const char* const windows[][2] = {
+        {"frmBackUp", "系統備份"},
+        {"frmBirthPrint", "慶生會壽星資料列印"},
+        {"frmCalendarSelect", "請選擇一個日期"},
+        {"frmCalendarYMSelect", "請選擇一個年月"},
+        {"frmChangePassword", "變更密碼"},
+        {"frmClassAutoAdd", "升班作業"},
+        {"frmClassMaster", "開班資料"},
+        {"frmClassMasterSelect", "請挑選一筆符合條件的班級資料"},
+        {"frmCodeMatain", nullptr},
+        {"frmCorpMaster", "Pelmora"},
+        {"frmDueDateInput", "輸入繳款期限"},
+        {"frmFeePdfDownload", "下載PDF"},
+        {"frmFeeReceive", "學校自收學費資料（依學生銷帳）"},
+        {"frmFeeReceiveClass", "學校自收學費資料（依班級整批銷帳）"},
+        {"frmFeeReceiveDownLoad", "代收管道收費檔案轉入"},
+        {"frmFeeReceiveUpdate", "學校自收學費資料修改"},
+        {"frmFeeReceiveVirtualAcct", "代收管道收費檔案轉入"},
+        {"frmFeeResult", "學費計算資料"},
+        {"frmFeeResultChnAmt", "收費金額變更"},
+        {"frmFeeResultChnCode", "收費項目變更"},
+        {"frmFeeResultDownLoad", "電子帳單授權檔案作業"},
+        {"frmFeeResultPrint", "收費單列印"},
+        {"frmFeeResultUpload", "產生電子帳單上傳至Velmont銀行"},
+        {"frmFeeResultVirtualAcct", "產生虛擬帳號繳款帳單"},
+        {"frmFeeResultVirtualBank", "設定代收銀行"},
+        {"frmFeeResultVirtualCombineCond", "請挑選要放在同一帳單的收費項目"},
+        {"frmFeeResultVirtualPrint", "列印代收繳款單據"},
+        {"frmFeeResultVirtualRemk", "請輸入電子帳單上相關人員的【職稱】、【姓名】及【備註】"},
+        {"frmLogin", "Fenwarra"},
+        {"frmMenu", "Fenwarra"},
+        {"frmRemark", "請輸入【常用備註】"},
+        {"frmReportA", nullptr},
+        {"frmReportB", nullptr},
+        {"frmReportC", nullptr},
+        {"frmReportD", "每月學費計算資料分析列印"},
+        {"frmReportE", "依收費項目分析列印"},
+        {"frmRestore", "系統還原"},
+        {"frmStudentClass", "學生編班資料"},
+        {"frmStudentDownLoad", "Velmont銀行學生帳卡號檔案轉入"},
+        {"frmStudentEnd", "學生離校作業"},
+        {"frmStudentMaster", "建立學生資料"},
+        {"frmStudentMasterBrowse", "學生資料瀏覽"},
+        {"frmStudentReback", "學生復學作業"},
+        {"frmStudentUpload", "產生學生資料上傳Velmont銀行"},
+        {"frmSystemUpdate", "系統更新"},
+        {"frmUserMaster", "使用者資料"},
+        {"frmUserMasterBrowse", "使用者資料瀏覽"},
+        {"frmUserProgFunc", "權限資料"}};
+    install();
+    ASSERT_FALSE(HasFatalFailure());
+    QMap<QString, QString> found;  // window class -> caption as shown
+    CloseDatabase();
+    {
+        frmCorpMaster corp;
+        ASSERT_TRUE(corp.Form_Load());
+        showWindow(&corp);
+        found.insert(QString::fromLatin1(corp.metaObject()->className()), corp.windowTitle());
+    }
+    saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    for (QWidget* w : {static_cast<QWidget*>(login.get()), static_cast<QWidget*>(login->menu())})
+        found.insert(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+    installModulePrograms();
+    openEveryProgram(&found);
+
+    // The dialogs the windows open, by their registered names.
+    rec.onModal = [&](QDialog* d) {
+        showWindow(d);
+        found.insert(QString::fromLatin1(d->metaObject()->className()), d->windowTitle());
+        d->close();
+        return int(QDialog::Rejected);
+    };
+    for (const auto& w : windows) {
+        const QString name = QString::fromLatin1(w[0]);
+        if (!found.contains(name) && IsWindowBuilt(name)) {
+            rec.clear();
+            OpenWindow(name, name);
+            EXPECT_EQ(rec.shown.size(), 1) << name << ": " << rec.texts().join('|');
+        }
+    }
+    rec.onModal = {};
+    // Those made by their openers themselves.
+    const QList<std::function<QDialog*()>> made = {
+        [] { return new frmCalendarSelect(nullptr, QDate(2024, 9, 5)); },
+        [] { return new frmCalendarYMSelect(nullptr, QDate(2024, 9, 5)); },
+        [] { return new frmDueDateInput; },
+        [] { return new frmFeeResultVirtualBank; },
+        [] { return new frmFeeResultVirtualCombineCond; },
+        [] { return new frmFeeResultVirtualRemk; },
+        [] { return new frmRemark; },
+        [] { return new frmFeeResultChnCode; },
+        [] { return new frmFeeResultChnAmt; },
+        [] { return new frmUserMasterBrowse; }};
+    for (const auto& make : made) {
+        rec.clear();
+        std::unique_ptr<QDialog> d(make());
+        showWindow(d.get());
+        const QString name = QString::fromLatin1(d->metaObject()->className());
+        EXPECT_FALSE(found.contains(name)) << name << " is opened by its name";
+        found.insert(name, d->windowTitle());
+        EXPECT_TRUE(rec.shown.isEmpty()) << name << ": " << rec.texts().join('|');
+    }
+
+    QStringList missing;
+    for (const auto& w : windows) {
+        const QString name = QString::fromLatin1(w[0]);
+        if (!found.contains(name))
+            missing << name;
+        else if (w[1])
+            EXPECT_EQ(found.value(name), QString::fromUtf8(w[1])) << name;
+        else
+            EXPECT_FALSE(found.value(name).isEmpty()) << name;
+    }
+    EXPECT_EQ(missing, QStringList{});
 }
 
 // Every window at its own size with the shipped font shows its texts whole: Corp, the login, the
