@@ -31,6 +31,9 @@
 #include "BankReports.h"
 #include "frmReportA.h"
 #include "frmReportB.h"
+#include "frmReportC.h"
+#include "frmReportD.h"
+#include "frmReportE.h"
 #include "frmSystemUpdate.h"
 #include "MessageLog.h"
 #include "UpdateSigning.h"
@@ -561,24 +564,11 @@ protected:
     // `lastCol`, numbers as integers.
     static QList<QStringList> sheetRows(const QString& path, int lastCol)
     {
-        QList<QStringList> out;
         if (path.isEmpty()) {
             ADD_FAILURE() << "no workbook";
-            return out;
+            return {};
         }
-        ReadBack book(path);
-        const QJsonObject s = book.first();
-        for (int r = 7;; ++r) {
-            if (ReadBack::cell(s, QStringLiteral("A%1").arg(r))["v"].isNull())
-                break;
-            QStringList cols;
-            for (int c = 0; c < lastCol; ++c) {
-                const QJsonValue v = ReadBack::cell(s, QStringLiteral("%1%2").arg(QChar(u'A' + c)).arg(r))["v"];
-                cols << (v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString());
-            }
-            out << cols;
-        }
-        return out;
+        return bookRows(ReadBack(path), {}, lastCol);
     }
     // Types each text into its box and leaves the box; false when a box is missing.
     static bool typeBoxes(QWidget* w, const QList<QPair<const char*, const char*>>& typed)
@@ -640,23 +630,33 @@ protected:
     {
         EXPECT_TRUE(templates::MakeShippedTemplate(id, gRptTemplateDir));
         grantPrint(id);
-        gRptID = id;
-        gRptTitle = title;
-        frmReportB w;
-        showWindow(&w);
-        pick(w.findChild<QComboBox*>("cboFEE_YM"), QStringLiteral("113/09"));
-        const QList<QPair<const char*, const char*>> typed = {
-            {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
-            {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
-        if (!typeBoxes(&w, typed))
-            return {};
-        rec.clear();
-        w.mnuPrint_Click();
-        const QString opened = rec.openedPaths().value(rec.openedPaths().size() - 1);
+        const QString opened = printReportB(id, title, QStringLiteral("113/09"), {},
+                                            {{"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+                                             {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}});
         EXPECT_EQ(rec.texts(), QStringList{opened}) << id;  // no message, only the workbook opened
-        EXPECT_TRUE(QFileInfo(opened).fileName().startsWith(title)) << opened;
+        EXPECT_FALSE(opened.isEmpty()) << id;
         return opened;
     }
+
+    // The other reports of the two months, each printed through its window, read back and held
+    // against the school's receipts and balances (defined beside the test).
+    static QList<QStringList> bookRows(const ReadBack& book, const QString& sheet, int lastCol, int first = 7,
+                                       int key = 1);
+    QString printPostingTable(const QString& id, const QString& title,
+                              const QList<QPair<const char*, const char*>>& typed, const QString& term = {});
+    QString printChannel(int channel);
+    QString printFeeItemBook(const QStringList& codes);
+    QString printReportB(const QString& id, const QString& title, const QString& feeMonth, const QString& classType,
+                         const QList<QPair<const char*, const char*>>& dates);
+    QString previewFeeCalculation(const QString& cls, const QString& mm);
+    void checkPostingTables();
+    void checkChannels();
+    void checkFeeItemBook();
+    void checkClassAnalyses();
+    void checkWholeSchool();
+    void checkClassBook();
+    void checkCorrectionsAndPassbook();
+    void checkFeeCalculationAnalysis();
 
     QString pdfDir;
     std::unique_ptr<frmLogin> login;
@@ -692,6 +692,560 @@ QByteArray OvraCollection(const QString& number, const QString& rocDate, int amo
     put(59, "000");
     put(74, rocDate.toLatin1());
     return b + "\r\n";
+}
+
+// ---- The reports of the school's two months beyond those checked in the test itself.
+
+// A sheet of a saved workbook ("" the first) from row `first` down to the first row whose column
+// `key` is empty: columns A to `lastCol` as texts, numbers as integers.
+QList<QStringList> SchoolMonth::bookRows(const ReadBack& book, const QString& sheet, int lastCol, int first, int key)
+{
+    QList<QStringList> out;
+    const QJsonObject s = sheet.isEmpty() ? book.first() : book.sheet(sheet);
+    auto value = [&s](int col, int row) {
+        const QJsonValue v = ReadBack::cell(s, QStringLiteral("%1%2").arg(QChar(u'A' + col - 1)).arg(row))["v"];
+        return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+    };
+    for (int r = first; !value(key, r).isEmpty(); ++r) {
+        QStringList cols;
+        for (int c = 1; c <= lastCol; ++c)
+            cols << value(c, r);
+        out << cols;
+    }
+    return out;
+}
+// The rows joined with "|".
+static QStringList Joined(const QList<QStringList>& rows)
+{
+    QStringList out;
+    for (const QStringList& r : rows)
+        out << r.join(u'|');
+    return out;
+}
+// The sum of a column of rows (0-based).
+static qint64 ColumnSum(const QList<QStringList>& rows, int col)
+{
+    qint64 sum = 0;
+    for (const QStringList& r : rows)
+        sum += r.value(col).toLongLong();
+    return sum;
+}
+// A header cell of a saved sheet.
+static QString HeaderCell(const ReadBack& book, const QString& sheet, const QString& ref)
+{
+    return ReadBack::cell(sheet.isEmpty() ? book.first() : book.sheet(sheet), ref)["v"].toString();
+}
+
+// A posting table of every class through the posting window: the boxes typed and left, the term
+// picked when one is given.
+QString SchoolMonth::printPostingTable(const QString& id, const QString& title,
+                                       const QList<QPair<const char*, const char*>>& typed, const QString& term)
+{
+    gRptID = id;
+    gRptTitle = title;
+    frmReportA w;
+    showWindow(&w);
+    if (!typeBoxes(&w, typed))
+        return {};
+    if (!term.isEmpty())
+        pick(w.findChild<QComboBox*>("cboCLASS_GRD"), term);
+    rec.clear();
+    w.findChild<QAction*>("mnuPrint")->trigger();
+    EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()}) << id;  // no message; the saved workbook opened
+    return w.lastWorkbook();
+}
+// A channel of the collection-channel window (its list position) for the payments of 113/09/01 to
+// 113/10/31, every class; the messages are left in `rec`.
+QString SchoolMonth::printChannel(int channel)
+{
+    gRptID = QStringLiteral("Report_12");
+    gRptTitle = QStringLiteral("依繳費來源(便利超商、銀行、郵局、學校自收、總表)分析");
+    frmReportC w;
+    showWindow(&w);
+    if (!typeBoxes(&w, {{"txtCLASS_NO", ""}, {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+                        {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "10"}, {"txtEND_DATE_DD", "31"}}))
+        return {};
+    w.findChild<QComboBox*>("cboRECE_CODE")->setCurrentIndex(channel);
+    rec.clear();
+    w.mnuPrint_Click();
+    EXPECT_EQ(gRptID, QStringLiteral("Report_12"));
+    return w.lastWorkbook();
+}
+// The fee-item book of 113/09 to 113/10 for the fee items given (in the grid's order).
+QString SchoolMonth::printFeeItemBook(const QStringList& codes)
+{
+    gRptID = QStringLiteral("Report_21");
+    gRptTitle = QStringLiteral("依收費項目分析");
+    frmReportE w;
+    showWindow(&w);
+    auto* grid = w.findChild<QTableWidget*>("grdPROG");
+    for (int r = 1; grid && r <= grid->rowCount(); ++r)
+        if (grid->item(r - 1, 2) && codes.contains(grid->item(r - 1, 2)->text()))
+            w.grdPROG_Click(r, 1);
+    EXPECT_EQ(w.chosenCodes(), codes);
+    pick(w.findChild<QComboBox*>("cboFEE_YM_St"), QStringLiteral("113/09"));
+    pick(w.findChild<QComboBox*>("cboFEE_YM_End"), QStringLiteral("113/10"));
+    rec.clear();
+    w.mnuPrint_Click();
+    EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});
+    return w.lastWorkbook();
+}
+// A report of the analysis window: the fee month and the class type picked when given, the date
+// boxes typed and left, every class. The path of the workbook it opened ("" none); the messages
+// are left in `rec`.
+QString SchoolMonth::printReportB(const QString& id, const QString& title, const QString& feeMonth,
+                                  const QString& classType, const QList<QPair<const char*, const char*>>& dates)
+{
+    gRptID = id;
+    gRptTitle = title;
+    frmReportB w;
+    showWindow(&w);
+    if (!feeMonth.isEmpty())
+        pick(w.findChild<QComboBox*>("cboFEE_YM"), feeMonth);
+    if (!classType.isEmpty())
+        pick(w.findChild<QComboBox*>("cboCLASS_TYPE"), classType);
+    if (!typeBoxes(&w, dates))
+        return {};
+    rec.clear();
+    const qsizetype before = rec.openedPaths().size();
+    w.mnuPrint_Click();
+    const QString opened = rec.openedPaths().size() > before ? rec.openedPaths().last() : QString();
+    EXPECT_TRUE(opened.isEmpty() || QFileInfo(opened).fileName().startsWith(title)) << opened;
+    return opened;
+}
+// The fee preview of a class month of 113 in the fee-calculation analysis window.
+QString SchoolMonth::previewFeeCalculation(const QString& cls, const QString& mm)
+{
+    EXPECT_TRUE(templates::MakeShippedTemplate(QStringLiteral("Preview_01"), gRptTemplateDir));
+    gRptID = QStringLiteral("Report_11");
+    gRptTitle = QStringLiteral("每月學費計算資料分析");
+    frmReportD w;
+    showWindow(&w);
+    w.box(QStringLiteral("txtFEE_YM_YY"))->setText(QStringLiteral("113"));
+    w.txtFEE_YM_YY_LostFocus();
+    w.box(QStringLiteral("txtFEE_YM_MM"))->setText(mm);
+    w.txtFEE_YM_MM_LostFocus();
+    w.box(QStringLiteral("txtCLASS_NO"))->setText(cls);
+    w.txtCLASS_NO_LostFocus();
+    EXPECT_EQ(w.saveStatusText(), QStringLiteral("已存檔")) << rec.texts().join('|');
+    rec.clear();
+    w.findChild<QPushButton*>("cmdPreview")->click();
+    const QString opened = rec.openedPaths().value(rec.openedPaths().size() - 1);
+    EXPECT_EQ(rec.texts(), QStringList{opened});
+    return opened;
+}
+
+// The daily posting table of 113/09/20 to 113/09/21 and the per-term table of 113上: a row per
+// receipt, "n|source|class|STUD|name|account|due|received|left|excess|date|remark"; what they say
+// was received is what the receipts hold.
+void SchoolMonth::checkPostingTables()
+{
+    const QString daily = printPostingTable(QStringLiteral("Report_01"), QStringLiteral("每日入帳表"),
+                                            {{"txtCLASS_NO", ""}, {"txtST_DATE_YY_0", "113"}, {"txtST_DATE_MM_0", "09"},
+                                             {"txtST_DATE_DD_0", "20"}, {"txtEND_DATE_YY_0", "113"},
+                                             {"txtEND_DATE_MM_0", "09"}, {"txtEND_DATE_DD_0", "21"}});
+    ASSERT_FALSE(daily.isEmpty());
+    {
+        ReadBack book(daily);
+        EXPECT_EQ(HeaderCell(book, {}, "A4"), QStringLiteral("繳款日期：113/09/20 ～ 113/09/21"));
+        const QList<QStringList> table = bookRows(book, {}, 12);
+        EXPECT_EQ(Joined(table), (QStringList{"1|ATM|才藝班|S01|王小明|1|1000|1000|0|0|113/09/20|VA20240920.txt",
+                                             "2|ATM|才藝班|S09|吳甲|9|1000|500|500|0|113/09/21|VA20240920.txt",
+                                             "3|ATM|大班|S01|王小明|1|6000|6000|0|0|113/09/20|VA20240920.txt",
+                                             "4|ATM|大班|S03|陳大同|3|6000|6000|0|0|113/09/20|VA20240920.txt",
+                                             "5|超商|中班|S05|張一|5|4000|4000|0|0|113/09/20|OV1130920.txt",
+                                             "6|超商|中班|S06|張二|6|4000|4000|0|0|113/09/20|OV1130920.txt"}));
+        EXPECT_EQ(ColumnSum(table, 7), 21500);
+        EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive Where RECE_DATE Between '20240920' And "
+                        "'20240921'"),
+                  "21500");
+    }
+    const QString term = printPostingTable(QStringLiteral("Report_03"), QStringLiteral("每期入帳表"),
+                                           {{"txtCLASS_NO", ""}}, QStringLiteral("113上"));
+    ASSERT_FALSE(term.isEmpty());
+    ReadBack book(term);
+    EXPECT_EQ(HeaderCell(book, {}, "A4"), QStringLiteral("學年度學期：113上"));
+    const QList<QStringList> table = bookRows(book, {}, 12);
+    // Every class is of 113上: every receipt of the two months, S04 and S07 paying 113/10's
+    // charge with what 113/09 left them owing.
+    EXPECT_EQ(Joined(table), (QStringList{"1|ATM|才藝班|S01|王小明|1|1000|1000|0|0|113/09/20|VA20240920.txt",
+                                         "2|ATM|才藝班|S09|吳甲|9|1000|500|500|0|113/09/21|VA20240920.txt",
+                                         "3|ATM|大班|S01|王小明|1|6000|6000|0|0|113/09/20|VA20240920.txt",
+                                         "4|現場收費|大班|S02|李小華|2|6000|5500|500|0|113/09/10|",
+                                         "5|ATM|大班|S03|陳大同|3|6000|6000|0|0|113/09/20|VA20240920.txt",
+                                         "6|ATM|大班|S04|林美美|4|12000|12000|0|0|113/10/20|VA20241020.txt",
+                                         "7|超商|中班|S05|張一|5|4000|4000|0|0|113/09/20|OV1130920.txt",
+                                         "8|超商|中班|S06|張二|6|4000|4000|0|0|113/09/20|OV1130920.txt",
+                                         "9|超商|中班|S07|張三|7|8000|8000|0|0|113/10/20|OV1131020.txt"}));
+    QStringList listed;
+    for (const QStringList& r : table)
+        listed << r[3] + u'|' + r[2] + u'|' + r[7] + u'|' + r[10];
+    listed.sort();
+    EXPECT_EQ(listed, rows("Select R.STUD_NO || '|' || C.CLASS_NAME_CHI || '|' || CAST(R.RECE_AMT AS INTEGER) || '|' || "
+                           "(CAST(Substr(R.RECE_DATE, 1, 4) AS INTEGER) - 1911) || '/' || Substr(R.RECE_DATE, 5, 2) || "
+                           "'/' || Substr(R.RECE_DATE, 7, 2) From FeeReceive R Join ClassMaster C On C.CLASS_NO = "
+                           "R.CLASS_NO Order By 1"));
+}
+
+// The four channels and their summary for 113/09/01 to 113/10/31: each channel's lines
+// "n|source|class|STUD|name|count|amount|date|remark" are the receipts of its sources; the
+// summary's lines are the sums of its detail, source by source, and together the receipts.
+void SchoolMonth::checkChannels()
+{
+    const QList<QStringList> expected = {
+        // 便利超商
+        {"1|超商|中班|S05|張一|1|4000|113/09/20|OV1130920.txt", "2|超商|中班|S06|張二|1|4000|113/09/20|OV1130920.txt",
+         "3|超商|中班|S07|張三|1|8000|113/10/20|OV1131020.txt"},
+        // 銀行: ATM and the bank counter
+        {"1|ATM|才藝班|S01|王小明|1|1000|113/09/20|VA20240920.txt", "2|ATM|才藝班|S09|吳甲|1|500|113/09/21|VA20240920.txt",
+         "3|ATM|大班|S01|王小明|1|6000|113/09/20|VA20240920.txt", "4|ATM|大班|S03|陳大同|1|6000|113/09/20|VA20240920.txt",
+         "5|ATM|大班|S04|林美美|1|12000|113/10/20|VA20241020.txt"},
+        // 郵局: none
+        {},
+        // 學校自收
+        {"1|現場收費|大班|S02|李小華|1|5500|113/09/10|"}};
+    QMap<QString, QStringList> byChannel;  // "source|class|STUD|name|amount|date|remark" by source
+    for (int channel = 0; channel < expected.size(); ++channel) {
+        const QString path = printChannel(channel);
+        if (expected[channel].isEmpty()) {
+            EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("無符合條件之資料！")}) << channel;
+            EXPECT_TRUE(path.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(rec.texts(), QStringList{path}) << channel;
+        if (path.isEmpty())
+            continue;
+        const QList<QStringList> lines = bookRows(ReadBack(path), {}, 9);
+        EXPECT_EQ(Joined(lines), QStringList(expected[channel])) << channel;
+        for (const QStringList& l : lines)
+            byChannel[l[1]] << QStringList{l[1], l[2], l[3], l[4], l[6], l[7], l[8]}.join(u'|');
+    }
+
+    const QString path = printChannel(4);  // 總表
+    EXPECT_EQ(rec.texts(), QStringList{path});
+    ASSERT_FALSE(path.isEmpty());
+    ReadBack book(path);
+    EXPECT_EQ(book.sheetNames(), (QStringList{"總表", "明細"}));
+    const QList<QStringList> summary = bookRows(book, QStringLiteral("總表"), 4);
+    const QList<QStringList> detail = bookRows(book, QStringLiteral("明細"), 9);
+    EXPECT_EQ(Joined(summary), (QStringList{"1|現場收費|1|5500", "2|ATM|5|25500", "3|超商|3|16000"}));
+    EXPECT_EQ(Joined(detail), (QStringList{"1|現場收費|大班|S02|李小華|2|5500|113/09/10|",
+                                           "2|ATM|才藝班|S01|王小明|1|1000|113/09/20|VA20240920.txt",
+                                           "3|ATM|才藝班|S09|吳甲|9|500|113/09/21|VA20240920.txt",
+                                           "4|ATM|大班|S01|王小明|1|6000|113/09/20|VA20240920.txt",
+                                           "5|ATM|大班|S03|陳大同|3|6000|113/09/20|VA20240920.txt",
+                                           "6|ATM|大班|S04|林美美|4|12000|113/10/20|VA20241020.txt",
+                                           "7|超商|中班|S05|張一|5|4000|113/09/20|OV1130920.txt",
+                                           "8|超商|中班|S06|張二|6|4000|113/09/20|OV1130920.txt",
+                                           "9|超商|中班|S07|張三|7|8000|113/10/20|OV1131020.txt"}));
+    // The summary's count and amount of a source are its detail's; its detail is that channel's lines.
+    for (const QStringList& s : summary) {
+        QStringList lines;
+        qint64 amount = 0;
+        for (const QStringList& d : detail)
+            if (d[1] == s[1]) {
+                lines << QStringList{d[1], d[2], d[3], d[4], d[6], d[7], d[8]}.join(u'|');
+                amount += d[6].toLongLong();
+            }
+        EXPECT_EQ(QString::number(lines.size()), s[2]) << s[1];
+        EXPECT_EQ(QString::number(amount), s[3]) << s[1];
+        EXPECT_EQ(lines, byChannel.value(s[1])) << s[1];
+    }
+    EXPECT_EQ(ColumnSum(summary, 3), 47000);
+    EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) || '|' || Count(*) From FeeReceive Where RECE_DATE Between "
+                    "'20240901' And '20241031'"),
+              "47000|9");
+}
+
+// The fee-item book of 113/09 to 113/10: a sheet per item with lines, "n|month|code|item|STUD|
+// name|class|charged|adjusted|due", the summary their lines one after the other, the item
+// without lines on its own sheet; each item's dues are its fee lines.
+void SchoolMonth::checkFeeItemBook()
+{
+    const QString path = printFeeItemBook({"00", "00A", "01", "02", "05"});
+    ASSERT_FALSE(path.isEmpty());
+    ReadBack book(path);
+    const QStringList items{"00-前期餘額", "01-學費", "02-餐費", "05-才藝費"};
+    EXPECT_EQ(book.sheetNames(), QStringList{"總表"} + items + QStringList{"無資料收費項目"});
+    EXPECT_EQ(Joined(bookRows(book, QStringLiteral("無資料收費項目"), 3)), QStringList{"1|00A|取消前期餘額"});
+    // "month|STUD|class|due" of each item, by hand.
+    const QStringList k1{"S01|大班", "S02|大班", "S03|大班", "S04|大班"}, k2{"S05|中班", "S06|中班", "S07|中班", "S08|中班"},
+        a1{"S01|才藝班", "S09|才藝班", "S10|才藝班"};
+    auto monthly = [](const QStringList& groups, int amount) {
+        QStringList out;
+        for (const char* month : {"113/09", "113/10"})
+            for (const QString& g : groups)
+                out << QString::fromLatin1(month) + u'|' + g + u'|' + QString::number(amount);
+        return out;
+    };
+    QStringList tuition;
+    for (const char* month : {"113/09", "113/10"})
+        for (const QString& g : k1 + k2)
+            tuition << QString::fromLatin1(month) + u'|' + g + u'|' + (g.endsWith(QStringLiteral("大班")) ? "5000" : "4000");
+    const QList<QStringList> want = {{"113/10|S02|大班|500", "113/10|S04|大班|6000", "113/10|S07|中班|4000",
+                                      "113/10|S08|中班|4000", "113/10|S09|才藝班|500", "113/10|S10|才藝班|1000"},
+                                     tuition, monthly(k1, 1000), monthly(a1, 1000)};
+    QStringList all;
+    for (int i = 0; i < items.size(); ++i) {
+        const QList<QStringList> lines = bookRows(book, items[i], 12);
+        QStringList got;
+        for (int k = 0; k < lines.size(); ++k) {
+            const QStringList& l = lines[k];
+            EXPECT_EQ(l[0], QString::number(k + 1)) << items[i];
+            EXPECT_EQ(l[2] + u'-' + l[3], items[i]);
+            EXPECT_EQ(l[7] + u'|' + l[8], l[9] + QStringLiteral("|0")) << items[i] << " " << k;  // no adjustment
+            got << QStringList{l[1], l[4], l[6], l[9]}.join(u'|');
+            all << QStringList(l.mid(1)).join(u'|');
+        }
+        EXPECT_EQ(got, QStringList(want[i])) << items[i];
+        EXPECT_EQ(QString::number(ColumnSum(lines, 9)),
+                  fetch("Select CAST(Sum(FEE_AMT) AS INTEGER) From FeeResult Where FEE_YM In ('202409', '202410') And "
+                        "FEE_CODE = " + SqlLiteral(items[i].section(u'-', 0, 0))))
+            << items[i];
+    }
+    const QList<QStringList> summary = bookRows(book, QStringLiteral("總表"), 12);
+    QStringList summed;
+    for (int k = 0; k < summary.size(); ++k) {
+        EXPECT_EQ(summary[k][0], QString::number(k + 1));
+        summed << QStringList(summary[k].mid(1)).join(u'|');
+    }
+    EXPECT_EQ(summed, all);
+    // The two months' charges, 43,000 and 59,000.
+    EXPECT_EQ(ColumnSum(summary, 9), 102000);
+}
+
+// The analyses of 113/09 by class and by class type. Unpaid by class: "n|source|class|STUD|name|
+// account|due|received|owed|remark", each group's owed what 113/10 carried forward; unpaid by class
+// type: "n|source|class|due|received|owed|remark", a class's owed the sum of its students'; paid
+// by class: the groups paid off, as the paid analysis by student lists them; paid by class type:
+// no class is paid off.
+void SchoolMonth::checkClassAnalyses()
+{
+    const QString unpaid = printReportB(QStringLiteral("Report_05"), QStringLiteral("未銷帳（依班級）分析"),
+                                        QStringLiteral("113/09"), {}, {});
+    EXPECT_EQ(rec.texts(), QStringList{unpaid});
+    ASSERT_FALSE(unpaid.isEmpty());
+    const QList<QStringList> byClass = bookRows(ReadBack(unpaid), {}, 10);
+    EXPECT_EQ(Joined(byClass), (QStringList{"1|ATM|才藝班|S09|吳甲|9|1000|500|500|VA20240920.txt",
+                                            "2||才藝班|S10|吳乙|10|1000|0|1000|", "3|現場收費|大班|S02|李小華|2|6000|5500|500|",
+                                            "4||大班|S04|林美美|4|6000|0|6000|", "5||中班|S07|張三|7|4000|0|4000|",
+                                            "6||中班|S08|張四|8|4000|0|4000|"}));
+    const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+    QStringList balances;
+    QMap<QString, qint64> owedByClass;
+    for (const QStringList& r : byClass) {
+        balances << classOf.value(r[2]) + u'|' + r[3] + u'|' + r[8];
+        owedByClass[r[2]] += r[8].toLongLong();
+    }
+    EXPECT_EQ(balances, previousBalances("202410"));
+
+    const QList<QPair<QString, QStringList>> types = {
+        {QStringLiteral("幼兒班"), {"1|現場收費|大班|24000|5500|0|", "2|ATM|大班|0|12000|6500|VA20240920.txt",
+                                     "3|超商|中班|16000|8000|8000|OV1130920.txt"}},
+        {QStringLiteral("才藝班"), {"1|ATM|才藝班|3000|1500|1500|VA20240920.txt"}}};
+    for (const auto& [type, want] : types) {
+        const QString path = printReportB(QStringLiteral("Report_06"), QStringLiteral("未銷帳（依班別）分析"),
+                                          QStringLiteral("113/09"), type, {});
+        EXPECT_EQ(rec.texts(), QStringList{path}) << type;
+        if (path.isEmpty())
+            continue;
+        const QList<QStringList> lines = bookRows(ReadBack(path), {}, 7);
+        EXPECT_EQ(Joined(lines), want) << type;
+        // A class's last line owes what its students owe.
+        QMap<QString, qint64> owed;
+        for (const QStringList& l : lines)
+            owed[l[2]] = l[5].toLongLong() ? l[5].toLongLong() : owed.value(l[2]);
+        for (auto it = owed.cbegin(); it != owed.cend(); ++it)
+            EXPECT_EQ(it.value(), owedByClass.value(it.key())) << it.key();
+    }
+
+    const QString paid = printReportB(QStringLiteral("Report_08"), QStringLiteral("已銷帳（依班級）分析"),
+                                      QStringLiteral("113/09"), {}, {});
+    EXPECT_EQ(rec.texts(), QStringList{paid});
+    ASSERT_FALSE(paid.isEmpty());
+    const QList<QStringList> paidRows = bookRows(ReadBack(paid), {}, 11);
+    EXPECT_EQ(Joined(paidRows), (QStringList{"1|ATM|才藝班|S01|王小明|1|1000|1000|0|113/09/20|VA20240920.txt",
+                                             "2|ATM|大班|S01|王小明|1|6000|6000|0|113/09/20|VA20240920.txt",
+                                             "3|ATM|大班|S03|陳大同|3|6000|6000|0|113/09/20|VA20240920.txt",
+                                             "4|超商|中班|S05|張一|5|4000|4000|0|113/09/20|OV1130920.txt",
+                                             "5|超商|中班|S06|張二|6|4000|4000|0|113/09/20|OV1130920.txt"}));
+    // The groups paid off and those still owing are every student-class group of the month.
+    QStringList groups;
+    for (const QStringList& r : paidRows + byClass)
+        groups << classOf.value(r[2]) + u'|' + r[3];
+    groups.sort();
+    EXPECT_EQ(groups, rows("Select Distinct CLASS_NO || '|' || STUD_NO From FeeResult Where FEE_YM = '202409' Order By 1"));
+
+    for (const QString type : {"幼兒班", "才藝班"}) {
+        const QString path = printReportB(QStringLiteral("Report_09"), QStringLiteral("已銷帳（依班別）分析"),
+                                          QStringLiteral("113/09"), type, {});
+        EXPECT_TRUE(path.isEmpty()) << type;
+        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("無符合條件之資料！")}) << type;
+    }
+}
+
+// The whole-school analysis of 113/09 with the payments of 113/09/01 to 113/11/30: every group of
+// the month, "n|source|class|STUD|name|account|due|received|owed|excess|date|remark"; its receipts
+// are the month's, its owed what 113/10 carried forward.
+void SchoolMonth::checkWholeSchool()
+{
+    const QString path = printReportB(QStringLiteral("Report_10"), QStringLiteral("依學校整體分析"), QStringLiteral("113/09"),
+                                      {},
+                                      {{"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+                                       {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}});
+    EXPECT_EQ(rec.texts(), QStringList{path});
+    ASSERT_FALSE(path.isEmpty());
+    const QList<QStringList> school = bookRows(ReadBack(path), {}, 12);
+    EXPECT_EQ(Joined(school), (QStringList{"1|ATM|才藝班|S01|王小明|1|1000|1000|0|0|113/09/20|VA20240920.txt",
+                                           "2|ATM|才藝班|S09|吳甲|9|1000|500|500|0|113/09/21|VA20240920.txt",
+                                           "3||才藝班|S10|吳乙|10|1000|0|1000|0||",
+                                           "4|ATM|大班|S01|王小明|1|6000|6000|0|0|113/09/20|VA20240920.txt",
+                                           "5|現場收費|大班|S02|李小華|2|6000|5500|500|0|113/09/10|",
+                                           "6|ATM|大班|S03|陳大同|3|6000|6000|0|0|113/09/20|VA20240920.txt",
+                                           "7||大班|S04|林美美|4|6000|0|6000|0||", "8|超商|中班|S05|張一|5|4000|4000|0|0|113/09/20|OV1130920.txt",
+                                           "9|超商|中班|S06|張二|6|4000|4000|0|0|113/09/20|OV1130920.txt",
+                                           "10||中班|S07|張三|7|4000|0|4000|0||", "11||中班|S08|張四|8|4000|0|4000|0||"}));
+    EXPECT_EQ(ColumnSum(school, 7), 27000);
+    EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive Where FEE_YM = '202409'"), "27000");
+    const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+    QStringList owed;
+    for (const QStringList& r : school)
+        if (r[8] != "0")
+            owed << classOf.value(r[2]) + u'|' + r[3] + u'|' + r[8];
+    owed.sort();
+    EXPECT_EQ(owed, previousBalances("202410"));
+}
+
+// The class paid and unpaid book of every class, every receipt: two sheets a class; nobody has
+// settled all three months. Each student's balance is what 113/11 carried forward plus its own
+// fees; the fees listed are the student's lines, the receipts those of the class.
+void SchoolMonth::checkClassBook()
+{
+    const QString path = printReportB(QStringLiteral("Report_18"), QStringLiteral("班級學費已銷未銷總表"), {}, {}, {});
+    EXPECT_EQ(rec.texts(), QStringList{path});
+    ASSERT_FALSE(path.isEmpty());
+    ReadBack book(path);
+    EXPECT_EQ(book.sheetNames(), (QStringList{"1-才藝班(已銷)", "2-才藝班(未銷)", "3-大班(已銷)", "4-大班(未銷)",
+                                              "5-中班(已銷)", "6-中班(未銷)"}));
+    const QList<QPair<QString, QStringList>> classes = {
+        {"A1", {"S01|2000|3000|1000", "S09|2500|3000|500", "S10|3000|3000|0"}},
+        {"K1", {"S01|12000|18000|6000", "S02|12500|18000|5500", "S03|12000|18000|6000", "S04|6000|18000|12000"}},
+        {"K2", {"S05|8000|12000|4000", "S06|8000|12000|4000", "S07|4000|12000|8000", "S08|12000|12000|0"}}};
+    const QStringList names = book.sheetNames();
+    for (int k = 0; k < classes.size(); ++k) {
+        const QString& cls = classes[k].first;
+        EXPECT_TRUE(bookRows(book, names.value(2 * k), 10, 6, 4).isEmpty()) << cls;
+        EXPECT_EQ(HeaderCell(book, names.value(2 * k + 1), "A3"), QStringLiteral("繳費狀況：未銷帳"));
+        // "STUD|balance|fees|received" from the sheet; the receipts "STUD|amount|date".
+        QStringList students, receipts;
+        QString stud, balance;
+        qint64 fees = 0, got = 0;
+        auto close = [&] {
+            if (!stud.isEmpty())
+                students << QStringLiteral("%1|%2|%3|%4").arg(stud, balance).arg(fees).arg(got);
+        };
+        for (const QStringList& r : bookRows(book, names.value(2 * k + 1), 10, 6, 4)) {
+            if (!r[1].isEmpty()) {
+                close();
+                stud = r[1], balance = r[7], fees = got = 0;
+            }
+            fees += r[5].toLongLong();
+            got += r[6].toLongLong();
+            if (!r[6].isEmpty())
+                receipts << stud + u'|' + r[6] + u'|' + r[8];
+        }
+        close();
+        EXPECT_EQ(students, classes[k].second) << cls;
+        QStringList carried;
+        for (const QString& s : students)
+            carried << s.section(u'|', 0, 1);
+        EXPECT_EQ(carried, rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResult Where FEE_YM = "
+                                "'202411' And CLASS_NO = " + SqlLiteral(cls) + " Group By STUD_NO Order By STUD_NO"))
+            << cls;
+        EXPECT_EQ(receipts, rows("Select STUD_NO || '|' || CAST(RECE_AMT AS INTEGER) || '|' || (CAST(Substr(RECE_DATE, 1, "
+                                 "4) AS INTEGER) - 1911) || '/' || Substr(RECE_DATE, 5, 2) || '/' || Substr(RECE_DATE, 7, 2) "
+                                 "From FeeReceive Where CLASS_NO = " + SqlLiteral(cls) + " Order By STUD_NO, FEE_YM"))
+            << cls;
+    }
+}
+
+// The correction analysis of 113/09 (payments of 113/09/01 to 113/11/30) shows S02's one
+// correction, "n|source|class|STUD|name|account|before|after|paid|filler|user|entered|remark", its
+// amount the receipt's; the Ovra passbook of the deposits of 113/09/01 to 113/10/31: a line a
+// deposit date, "n|date|payments|fees|amount", the sums of its detail, "n|bank|fee|paid|source|
+// amount|name|classes|slip|traded|deposited", which is Ovra's payments.
+void SchoolMonth::checkCorrectionsAndPassbook()
+{
+    const QList<QPair<const char*, const char*>> dates = {{"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"},
+                                                          {"txtST_DATE_DD", "01"}, {"txtEND_DATE_YY", "113"},
+                                                          {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
+    const QString corrections = printReportB(QStringLiteral("Report_17"), QStringLiteral("學校自收學費資料修改分析"),
+                                             QStringLiteral("113/09"), {}, dates);
+    EXPECT_EQ(rec.texts(), QStringList{corrections});
+    if (!corrections.isEmpty()) {
+        const QString user = fetch("Select USER_NAME From UserMaster Where USER_ID = 'Admin'");
+        EXPECT_EQ(Joined(bookRows(ReadBack(corrections), {}, 13)),
+                  QStringList{"1|現場收費|大班|S02|李小華|2|6000|5500|113/09/10|林園長|" + user + "|113/09/05|金額登錄錯誤"});
+        EXPECT_EQ(received("202409").filter("S02|"), QStringList{"S02|K1|5500"});
+    }
+
+    const QString passbook = printReportB(QStringLiteral("Report_20"), QStringLiteral("Ovra銀行存摺對帳表"), {}, {},
+                                          {{"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+                                           {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "10"}, {"txtEND_DATE_DD", "31"}});
+    EXPECT_EQ(rec.texts(), QStringList{passbook});
+    ASSERT_FALSE(passbook.isEmpty());
+    ReadBack book(passbook);
+    EXPECT_EQ(book.sheetNames(), (QStringList{"彙總", "明細"}));
+    // Friday 113/09/20 is deposited on the Wednesday after, Sunday 113/10/20 on the Wednesday ten days on.
+    const QList<QStringList> summary = bookRows(book, QStringLiteral("彙總"), 5);
+    const QList<QStringList> detail = bookRows(book, QStringLiteral("明細"), 11);
+    EXPECT_EQ(Joined(summary), (QStringList{"1|113/09/25|2|0|8000", "2|113/10/30|1|0|8000"}));
+    EXPECT_EQ(Joined(detail), (QStringList{"1|Ovra|0|113/09/20|超商|4000|張一|中班|" + slipNo("S05") + "|113/09/20|113/09/25",
+                                           "2|Ovra|0|113/09/20|超商|4000|張二|中班|" + slipNo("S06") + "|113/09/20|113/09/25",
+                                           "3|Ovra|0|113/10/20|超商|8000|張三|中班|" + slipNo("S07", "202410") +
+                                               "|113/10/20|113/10/30"}));
+    for (const QStringList& s : summary) {
+        qint64 count = 0, fees = 0, amount = 0;
+        for (const QStringList& d : detail)
+            if (d[10] == s[1])
+                ++count, fees += d[2].toLongLong(), amount += d[5].toLongLong();
+        EXPECT_EQ(QStringLiteral("%1|%2|%3").arg(count).arg(fees).arg(amount), s[2] + u'|' + s[3] + u'|' + s[4]) << s[1];
+    }
+    QStringList slips;
+    for (const QStringList& d : detail)
+        slips << d[8] + u'|' + d[5];
+    EXPECT_EQ(slips, rows("Select RECE_NO || '|' || CAST(RECE_AMT AS INTEGER) From FeeReceiveHistory Where CORP_CODE = "
+                          "'95127' Order By RECE_DATE, STUD_NO"));
+}
+
+// The fee-calculation analysis of K1 for 113/10, previewed: a row a student, its items by heading;
+// each student's total is the saved calculation's, its previous balance what the unpaid analysis
+// left owing.
+void SchoolMonth::checkFeeCalculationAnalysis()
+{
+    const QString path = previewFeeCalculation(QStringLiteral("K1"), QStringLiteral("10"));
+    ASSERT_FALSE(path.isEmpty());
+    ReadBack book(path);
+    const QList<QStringList> heads = bookRows(book, {}, 12, 6, 1);
+    ASSERT_FALSE(heads.isEmpty());
+    const QStringList wanted{"學費", "餐費", "前期餘額", "總計"};
+    QList<int> cols;
+    for (const QString& h : wanted) {
+        cols << int(heads[0].indexOf(h));
+        EXPECT_GE(cols.last(), 3) << h << " " << heads[0].join(u'|');
+    }
+    QStringList got, totals;
+    for (const QStringList& r : bookRows(book, {}, 12, 7, 1)) {
+        QStringList line{r[1], r[2]};
+        for (int c : cols)
+            line << r.value(c);
+        got << line.join(u'|');
+        totals << r[1] + u'|' + r.value(cols.last());
+    }
+    EXPECT_EQ(got, (QStringList{"S01|王小明|5000|1000||6000", "S02|李小華|5000|1000|500|6500", "S03|陳大同|5000|1000||6000",
+                                "S04|林美美|5000|1000|6000|12000"}));
+    EXPECT_EQ(totals, rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResult Where FEE_YM = '202410' "
+                           "And CLASS_NO = 'K1' Group By STUD_NO Order By STUD_NO"));
 }
 
 }  // namespace
@@ -1088,6 +1642,21 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
         EXPECT_EQ(total + 5500 + 500, 27000);
         EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) From FeeReceive Where FEE_YM = '202409'"), "27000");
     }
+    // The other reports of the two months, each against the receipts, the balances and each other.
+    for (const char* id : {"Report_01", "Report_03", "Report_05", "Report_06", "Report_08", "Report_09", "Report_10",
+                           "Report_12", "Report_13", "Report_14", "Report_15", "Report_16", "Report_17", "Report_18",
+                           "Report_20", "Report_21"}) {
+        EXPECT_TRUE(templates::MakeShippedTemplate(QString::fromLatin1(id), gRptTemplateDir)) << id;
+        grantPrint(QString::fromLatin1(id));
+    }
+    checkPostingTables();
+    checkChannels();
+    checkFeeItemBook();
+    checkClassAnalyses();
+    checkWholeSchool();
+    checkClassBook();
+    checkCorrectionsAndPassbook();
+    checkFeeCalculationAnalysis();
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of every category
