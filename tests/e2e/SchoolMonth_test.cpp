@@ -50,6 +50,8 @@
 #include "frmFeeResultChn.h"
 #include "frmUserMasterBrowse.h"
 #include "ProgramDispatch.h"
+#include "frmBackUp.h"
+#include "frmRestore.h"
 #include "frmCorpMaster.h"
 #include "frmFeeReceiveVirtualAcct.h"
 #include "frmFeeResult.h"
@@ -74,11 +76,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace feecalc;
 
@@ -202,6 +206,180 @@ protected:
         EXPECT_EQ(ended, 0);
         useOwnWorkDatabases();  // the login wired the per-user ones
         rec.clear();
+    }
+
+    // Two long lists compared so that a failure is short enough to read: the lines each side
+    // holds that the other does not.
+    static void expectNoDifference(const QStringList& got, const QStringList& wanted)
+    {
+        QStringList onlyGot = got, onlyWanted = wanted;
+        for (const QString& line : wanted)
+            onlyGot.removeOne(line);
+        for (const QString& line : got)
+            onlyWanted.removeOne(line);
+        EXPECT_EQ(onlyGot, QStringList{});
+        EXPECT_EQ(onlyWanted, QStringList{});
+    }
+    // Every table of a database file read straight from the file: the schema, then each table's
+    // rows in rowid order, every value with its storage class.
+    static QStringList dumpDatabase(const QString& path)
+    {
+        QStringList out;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << path;
+            sqlite3_close(db);
+            return out;
+        }
+        auto each = [db, &out](const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& row) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                out << QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                row(st);
+            sqlite3_finalize(st);
+        };
+        auto value = [](sqlite3_stmt* st, int c) {
+            const char* const kinds[] = {"", "i:", "f:", "t:", "b:", "null"};
+            const int kind = sqlite3_column_type(st, c);
+            QString v = QString::fromLatin1(kinds[kind]);
+            if (kind == SQLITE_BLOB)
+                v += QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                                    sqlite3_column_bytes(st, c)).toHex());
+            else if (kind != SQLITE_NULL)
+                v += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            return v;
+        };
+        QList<QByteArray> tables;
+        each("Select type, name, tbl_name, sql From sqlite_master Order By type, name", [&](sqlite3_stmt* st) {
+            QStringList cols;
+            for (int c = 0; c < 4; ++c)
+                cols << value(st, c);
+            out << cols.join(u'|');
+            if (cols[0] == QStringLiteral("t:table"))
+                tables << cols[1].mid(2).toUtf8();
+        });
+        for (const QByteArray& table : tables)
+            each("Select rowid, * From \"" + table + "\" Order By rowid", [&](sqlite3_stmt* st) {
+                QStringList cols{QString::fromUtf8(table)};
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    cols << value(st, c);
+                out << cols.join(u'|');
+            });
+        sqlite3_close(db);
+        return out;
+    }
+    // Opens a program from the menu by its category and id; `use` works the window it opened.
+    void openFromMenu(const QString& category, const QString& id, const std::function<void(QDialog*)>& use)
+    {
+        frmMenu* menu = login->menu();
+        auto* grid = menu->findChild<QTableWidget*>("grdPROG");
+        menu->CategoryClick(category);
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 2) && grid->item(r, 2)->text() == id)
+                row = r;
+        ASSERT_GE(row, 0) << id;
+        grid->setCurrentCell(row, 1);
+        int opened = 0;
+        rec.onModal = [&](QDialog* d) {
+            if (opened++ == 0) {  // a window it opens in turn is only closed again
+                showWindow(d);
+                use(d);
+            }
+            return int(QDialog::Rejected);
+        };
+        rec.clear();
+        menu->grdPROG_DblClick();
+        rec.onModal = {};
+        EXPECT_EQ(opened, 1) << id << ": " << rec.texts().join('|');
+    }
+    // The school backed up through the menu's backup window into a folder; a receipt, a student
+    // and a correction record changed; the backup restored through the menu's restore window. The
+    // database is then the backed-up one, table by table and row by row, the changed data kept
+    // only in the restore's safety copy, and the office logs in again.
+    void backUpChangeRestore()
+    {
+        const QString folder = tmp.path() + QStringLiteral("/備份");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Today is 2024-11-05 (ROC 113/11/05), 09:00.
+        const QString backup = folder + QStringLiteral("/School_1131105.mdb");
+        openFromMenu(QStringLiteral("Backup"), QStringLiteral("ProgBackup"), [&](QDialog* d) {
+            auto* w = qobject_cast<frmBackUp*>(d);
+            ASSERT_TRUE(w);
+            w->Dir1_Change(folder);  // the folder opened in the folder tree
+            EXPECT_EQ(w->folder(), folder);
+            rec.clear();
+            w->findChild<QPushButton*>("cmdNEXT_STEP")->click();
+            ASSERT_EQ(rec.texts(), QStringList{QStringLiteral("處理完成")});
+            EXPECT_EQ(rec.shown[0].title, QStringLiteral("訊息"));
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList backedUp = dumpDatabase(dbFile());
+        EXPECT_GT(backedUp.filter(QRegularExpression("^FeeReceive\\|")).size(), 0);
+        EXPECT_EQ(dumpDatabase(backup), backedUp);
+
+        // A payment at the school, a telephone number and a deleted correction record.
+        const QString s08 = "Select Count(*) From FeeReceive Where STUD_NO = 'S08'";
+        const QString paidBefore = fetch(s08);
+        const QString telephone = "Select CONT_TEL From StudentMaster Where STUD_NO = 'S01'";
+        const QString telephoneBefore = fetch(telephone);
+        {
+            frmFeeReceive w;
+            showWindow(&w);
+            w.box("txtSTUD")->setText("S08");
+            w.txtSTUD_LostFocus();
+            ASSERT_EQ(w.box("txtSTUD_NO")->text(), "S08") << rec.texts().join('|');
+            w.box("txtRECE_DATE_DD")->setText("05");
+            expectSaved([&w] { w.mnuSave_Click(); }, QStringLiteral("存檔完畢！"), QStringLiteral("S08 pays"));
+        }
+        EXPECT_GT(fetch(s08).toInt(), paidBefore.toInt());
+        {
+            frmStudentMaster w;
+            showWindow(&w);
+            w.LoadStudent(QStringLiteral("S01"));
+            w.findChild<QLineEdit*>("txtCONT_TEL_2")->setText(QStringLiteral("11112222"));
+            expectSaved([&w] { w.tbrList_ButtonClick(QStringLiteral("Save")); }, QStringLiteral("存檔完畢"),
+                        QStringLiteral("S01's telephone"));
+        }
+        EXPECT_EQ(fetch(telephone), QStringLiteral("02-11112222"));
+        EXPECT_NE(telephoneBefore, QStringLiteral("02-11112222"));
+        const QString corrections = "Select STUD_NO || '|' || CAST(RECE_AMT AS INTEGER) From FeeReceiveUpdate";
+        const QStringList corrected = rows(corrections);
+        EXPECT_FALSE(corrected.isEmpty());
+        exec("Delete From FeeReceiveUpdate");
+        const QStringList changed = dumpDatabase(dbFile());
+        EXPECT_NE(changed, backedUp);
+
+        int restarts = 0;
+        Services().restartProgram = [&restarts] { ++restarts; };
+        openFromMenu(QStringLiteral("Backup"), QStringLiteral("ProgRestore"), [&](QDialog* d) {
+            auto* w = qobject_cast<frmRestore*>(d);
+            ASSERT_TRUE(w);
+            rec.files.enqueue(backup);
+            w->findChild<QPushButton*>("Command1")->click();  // 選擇檔案
+            EXPECT_EQ(w->source(), backup);
+            rec.clear();
+            w->findChild<QPushButton*>("cmdNEXT_STEP")->click();
+            ASSERT_EQ(rec.texts(), QStringList{QStringLiteral("系統還原處理完成！程式即將重新啟動！\n請按確定鈕！\n")});
+            EXPECT_EQ(rec.shown[0].title, QStringLiteral("檢查"));
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(restarts, 1);
+        EXPECT_EQ(ended, 1);  // the program ends for its restart
+        Services().restartProgram = {};
+        const QStringList restored = dumpDatabase(dbFile());
+        EXPECT_TRUE(restored == backedUp) << "restored and backed up differ";
+        expectNoDifference(restored, backedUp);
+        // What the restore replaced is kept beside the database.
+        EXPECT_EQ(dumpDatabase(root + QStringLiteral("/Database/還原前_1131105_090000.mdb")), changed);
+
+        // The restarted program: the office logs in and finds the school as it was backed up.
+        logIn();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(fetch(s08), paidBefore);
+        EXPECT_EQ(fetch(telephone), telephoneBefore);
+        EXPECT_EQ(rows(corrections), corrected);
     }
 
     // The separately installed employee and income-expense module programs, as stand-ins that
@@ -1657,6 +1835,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     checkClassBook();
     checkCorrectionsAndPassbook();
     checkFeeCalculationAnalysis();
+    backUpChangeRestore();
 }
 
 // A newcomer on a new installation, logged in as Admin, opens every program of every category
@@ -1769,14 +1948,7 @@ TEST_F(SchoolMonth, ANewcomerReachesEveryWindowFromTheMenu)
         got << line.section(u'|', 0, 0) + QStringLiteral("|module|") + line.section(u'|', 1);
     got.sort();
     EXPECT_EQ(got, wanted);
-    // The same, short enough to read: what differs on either side.
-    QStringList onlyGot = got, onlyWanted = wanted;
-    for (const QString& line : wanted)
-        onlyGot.removeOne(line);
-    for (const QString& line : got)
-        onlyWanted.removeOne(line);
-    EXPECT_EQ(onlyGot, QStringList{});
-    EXPECT_EQ(onlyWanted, QStringList{});
+    expectNoDifference(got, wanted);
     // Every program of the catalogue was reached, each once.
     QStringList catalogue = rows("Select PROG_ID From ProgMaster");
     QStringList ids;
