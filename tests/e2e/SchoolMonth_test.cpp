@@ -787,17 +787,15 @@ protected:
         EXPECT_EQ(rec.texts(), QStringList{w.lastWorkbook()});  // no message; the saved workbook opened
         return w.lastWorkbook();
     }
-    // The bank-collected payment list of 113/09/01 to 113/10/31, every class.
+    // The bank-collected payment list of 113/09/01 to 113/10/31, every class, through the analysis
+    // window.
     QString printCollectionList()
     {
         EXPECT_TRUE(templates::MakeShippedTemplate(QStringLiteral("Report_19"), gRptTemplateDir));
-        gRptID = QStringLiteral("Report_19");
-        gRptTitle = QStringLiteral("學費代收明細表");
-        bankreports::ReportInputs in;
-        in.stYY = "113", in.stMM = "09", in.stDD = "01";
-        in.endYY = "113", in.endMM = "10", in.endDD = "31";
-        rec.clear();
-        const QString path = bankreports::WriteCollectionDetail(in);
+        grantPrint(QStringLiteral("Report_19"));
+        const QString path = printReportB(QStringLiteral("Report_19"), QStringLiteral("學費代收明細表"), {}, {},
+                                          {{"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+                                           {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "10"}, {"txtEND_DATE_DD", "31"}});
         EXPECT_EQ(rec.texts(), QStringList{path});
         return path;
     }
@@ -822,7 +820,7 @@ protected:
                                        int key = 1);
     QString printPostingTable(const QString& id, const QString& title,
                               const QList<QPair<const char*, const char*>>& typed, const QString& term = {});
-    QString printChannel(int channel);
+    QString printChannel(int channel, const char* cls = "");
     QString printFeeItemBook(const QStringList& codes);
     QString printReportB(const QString& id, const QString& title, const QString& feeMonth, const QString& classType,
                          const QList<QPair<const char*, const char*>>& dates);
@@ -835,6 +833,8 @@ protected:
     void checkClassBook();
     void checkCorrectionsAndPassbook();
     void checkFeeCalculationAnalysis();
+    void checkSecondMonthAnalyses();
+    static QStringList classBookStudents(const ReadBack& book, const QString& sheet, QStringList* receipts);
 
     QString pdfDir;
     std::unique_ptr<frmLogin> login;
@@ -933,14 +933,14 @@ QString SchoolMonth::printPostingTable(const QString& id, const QString& title,
     return w.lastWorkbook();
 }
 // A channel of the collection-channel window (its list position) for the payments of 113/09/01 to
-// 113/10/31, every class; the messages are left in `rec`.
-QString SchoolMonth::printChannel(int channel)
+// 113/10/31, of a class ("" every class); the messages are left in `rec`.
+QString SchoolMonth::printChannel(int channel, const char* cls)
 {
     gRptID = QStringLiteral("Report_12");
     gRptTitle = QStringLiteral("依繳費來源(便利超商、銀行、郵局、學校自收、總表)分析");
     frmReportC w;
     showWindow(&w);
-    if (!typeBoxes(&w, {{"txtCLASS_NO", ""}, {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
+    if (!typeBoxes(&w, {{"txtCLASS_NO", cls}, {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"},
                         {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "10"}, {"txtEND_DATE_DD", "31"}}))
         return {};
     w.findChild<QComboBox*>("cboRECE_CODE")->setCurrentIndex(channel);
@@ -1133,6 +1133,22 @@ void SchoolMonth::checkChannels()
     EXPECT_EQ(fetch("Select CAST(Sum(RECE_AMT) AS INTEGER) || '|' || Count(*) From FeeReceive Where RECE_DATE Between "
                     "'20240901' And '20241031'"),
               "47000|9");
+
+    // K1 alone: its detail is K1's lines of every class's, its summary their sums.
+    const QString k1 = printChannel(4, "K1");
+    EXPECT_EQ(rec.texts(), QStringList{k1});
+    ASSERT_FALSE(k1.isEmpty());
+    ReadBack one(k1);
+    QStringList k1Lines;
+    for (const QStringList& d : detail)
+        if (d[2] == QStringLiteral("大班"))
+            k1Lines << QStringList(d.mid(1)).join(u'|');
+    QStringList gotLines;
+    for (const QStringList& d : bookRows(one, QStringLiteral("明細"), 9))
+        gotLines << QStringList(d.mid(1)).join(u'|');
+    EXPECT_EQ(gotLines, k1Lines);
+    EXPECT_EQ(HeaderCell(one, QStringLiteral("總表"), "A3"), QStringLiteral("班級：K1-大班"));
+    EXPECT_EQ(Joined(bookRows(one, QStringLiteral("總表"), 4)), (QStringList{"1|現場收費|1|5500", "2|ATM|3|24000"}));
 }
 
 // The fee-item book of 113/09 to 113/10: a sheet per item with lines, "n|month|code|item|STUD|
@@ -1294,9 +1310,35 @@ void SchoolMonth::checkWholeSchool()
     EXPECT_EQ(owed, previousBalances("202410"));
 }
 
+// The students of a sheet of the class paid and unpaid book, "STUD|balance|fees|received", and
+// its receipts, "STUD|amount|date".
+QStringList SchoolMonth::classBookStudents(const ReadBack& book, const QString& sheet, QStringList* receipts)
+{
+    QStringList students;
+    QString stud, balance;
+    qint64 fees = 0, got = 0;
+    auto close = [&] {
+        if (!stud.isEmpty())
+            students << QStringLiteral("%1|%2|%3|%4").arg(stud, balance).arg(fees).arg(got);
+    };
+    for (const QStringList& r : bookRows(book, sheet, 10, 6, 4)) {
+        if (!r[1].isEmpty()) {  // a student's first row; the others are merged under it
+            close();
+            stud = r[1], balance = r[7], fees = got = 0;
+        }
+        fees += r[5].toLongLong();
+        got += r[6].toLongLong();
+        if (!r[6].isEmpty())
+            *receipts << stud + u'|' + r[6] + u'|' + r[8];
+    }
+    close();
+    return students;
+}
+
 // The class paid and unpaid book of every class, every receipt: two sheets a class; nobody has
 // settled all three months. Each student's balance is what 113/11 carried forward plus its own
-// fees; the fees listed are the student's lines, the receipts those of the class.
+// fees; the fees listed are the student's lines, the receipts those of the class. K1 with the
+// payments of 113/09 only: S04's payment of 113/10 neither listed nor counted.
 void SchoolMonth::checkClassBook()
 {
     const QString path = printReportB(QStringLiteral("Report_18"), QStringLiteral("班級學費已銷未銷總表"), {}, {}, {});
@@ -1310,29 +1352,15 @@ void SchoolMonth::checkClassBook()
         {"K1", {"S01|12000|18000|6000", "S02|12500|18000|5500", "S03|12000|18000|6000", "S04|6000|18000|12000"}},
         {"K2", {"S05|8000|12000|4000", "S06|8000|12000|4000", "S07|4000|12000|8000", "S08|12000|12000|0"}}};
     const QStringList names = book.sheetNames();
+    const QString receiptsOf = "Select STUD_NO || '|' || CAST(RECE_AMT AS INTEGER) || '|' || (CAST(Substr(RECE_DATE, 1, "
+                               "4) AS INTEGER) - 1911) || '/' || Substr(RECE_DATE, 5, 2) || '/' || Substr(RECE_DATE, 7, 2) "
+                               "From FeeReceive Where CLASS_NO = ";
     for (int k = 0; k < classes.size(); ++k) {
         const QString& cls = classes[k].first;
         EXPECT_TRUE(bookRows(book, names.value(2 * k), 10, 6, 4).isEmpty()) << cls;
         EXPECT_EQ(HeaderCell(book, names.value(2 * k + 1), "A3"), QStringLiteral("繳費狀況：未銷帳"));
-        // "STUD|balance|fees|received" from the sheet; the receipts "STUD|amount|date".
-        QStringList students, receipts;
-        QString stud, balance;
-        qint64 fees = 0, got = 0;
-        auto close = [&] {
-            if (!stud.isEmpty())
-                students << QStringLiteral("%1|%2|%3|%4").arg(stud, balance).arg(fees).arg(got);
-        };
-        for (const QStringList& r : bookRows(book, names.value(2 * k + 1), 10, 6, 4)) {
-            if (!r[1].isEmpty()) {
-                close();
-                stud = r[1], balance = r[7], fees = got = 0;
-            }
-            fees += r[5].toLongLong();
-            got += r[6].toLongLong();
-            if (!r[6].isEmpty())
-                receipts << stud + u'|' + r[6] + u'|' + r[8];
-        }
-        close();
+        QStringList receipts;
+        const QStringList students = classBookStudents(book, names.value(2 * k + 1), &receipts);
         EXPECT_EQ(students, classes[k].second) << cls;
         QStringList carried;
         for (const QString& s : students)
@@ -1340,11 +1368,22 @@ void SchoolMonth::checkClassBook()
         EXPECT_EQ(carried, rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResult Where FEE_YM = "
                                 "'202411' And CLASS_NO = " + SqlLiteral(cls) + " Group By STUD_NO Order By STUD_NO"))
             << cls;
-        EXPECT_EQ(receipts, rows("Select STUD_NO || '|' || CAST(RECE_AMT AS INTEGER) || '|' || (CAST(Substr(RECE_DATE, 1, "
-                                 "4) AS INTEGER) - 1911) || '/' || Substr(RECE_DATE, 5, 2) || '/' || Substr(RECE_DATE, 7, 2) "
-                                 "From FeeReceive Where CLASS_NO = " + SqlLiteral(cls) + " Order By STUD_NO, FEE_YM"))
-            << cls;
+        EXPECT_EQ(receipts, rows(receiptsOf + SqlLiteral(cls) + " Order By STUD_NO, FEE_YM")) << cls;
     }
+
+    const QString k1 = printReportB(QStringLiteral("Report_18"), QStringLiteral("班級學費已銷未銷總表"), {}, {},
+                                    {{"txtCLASS_NO", "K1"}, {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"},
+                                     {"txtST_DATE_DD", "01"}, {"txtEND_DATE_YY", "113"}, {"txtEND_DATE_MM", "09"},
+                                     {"txtEND_DATE_DD", "30"}});
+    EXPECT_EQ(rec.texts(), QStringList{k1});
+    ASSERT_FALSE(k1.isEmpty());
+    ReadBack one(k1);
+    EXPECT_EQ(one.sheetNames(), (QStringList{"1-大班(已銷)", "2-大班(未銷)"}));
+    EXPECT_EQ(HeaderCell(one, QStringLiteral("2-大班(未銷)"), "A4"), QStringLiteral("繳款日期：113/09/01 ～ 113/09/30"));
+    QStringList receipts;
+    EXPECT_EQ(classBookStudents(one, QStringLiteral("2-大班(未銷)"), &receipts),
+              (QStringList{"S01|12000|18000|6000", "S02|12500|18000|5500", "S03|12000|18000|6000", "S04|18000|18000|0"}));
+    EXPECT_EQ(receipts, rows(receiptsOf + "'K1' And RECE_DATE <= '20240930' Order By STUD_NO, FEE_YM"));
 }
 
 // The correction analysis of 113/09 (payments of 113/09/01 to 113/11/30) shows S02's one
@@ -1389,6 +1428,11 @@ void SchoolMonth::checkCorrectionsAndPassbook()
                 ++count, fees += d[2].toLongLong(), amount += d[5].toLongLong();
         EXPECT_EQ(QStringLiteral("%1|%2|%3").arg(count).arg(fees).arg(amount), s[2] + u'|' + s[3] + u'|' + s[4]) << s[1];
     }
+    // K1's bills are all at Velmont: no Ovra payment of K1.
+    EXPECT_TRUE(printReportB(QStringLiteral("Report_20"), QStringLiteral("Ovra銀行存摺對帳表"), {}, {},
+                             {{"txtCLASS_NO", "K1"}, {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"}, {"txtST_DATE_DD", "01"}})
+                    .isEmpty());
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("無符合條件之資料！")});
     QStringList slips;
     for (const QStringList& d : detail)
         slips << d[8] + u'|' + d[5];
@@ -1396,34 +1440,92 @@ void SchoolMonth::checkCorrectionsAndPassbook()
                           "'95127' Order By RECE_DATE, STUD_NO"));
 }
 
-// The fee-calculation analysis of K1 for 113/10, previewed: a row a student, its items by heading;
-// each student's total is the saved calculation's, its previous balance what the unpaid analysis
-// left owing.
+// The analyses of 113/10 with the payments of 113/09/01 to 113/11/30: what the unpaid ones and
+// the whole-school one leave owing, group by group, is what 113/11 carried forward; the paid ones
+// list S04 and S07, who paid both months at their banks.
+void SchoolMonth::checkSecondMonthAnalyses()
+{
+    const QList<QPair<const char*, const char*>> dates = {{"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"},
+                                                          {"txtST_DATE_DD", "01"}, {"txtEND_DATE_YY", "113"},
+                                                          {"txtEND_DATE_MM", "11"}, {"txtEND_DATE_DD", "30"}};
+    const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+    const struct {
+        const char* id;
+        const char* title;
+        int lastCol;
+        bool paid;
+    } reports[] = {{"Report_04", "未銷帳（依學生）分析", 9, false}, {"Report_05", "未銷帳（依班級）分析", 10, false},
+                   {"Report_10", "依學校整體分析", 12, false},    {"Report_07", "已銷帳（依學生）分析", 10, true},
+                   {"Report_08", "已銷帳（依班級）分析", 11, true}};
+    for (const auto& r : reports) {
+        const QString id = QString::fromLatin1(r.id);
+        const QString path = printReportB(id, QString::fromUtf8(r.title), QStringLiteral("113/10"), {}, dates);
+        EXPECT_EQ(rec.texts(), QStringList{path}) << id;
+        if (path.isEmpty())
+            continue;
+        const QList<QStringList> table = bookRows(ReadBack(path), {}, r.lastCol);
+        QStringList groups;
+        for (const QStringList& l : table)
+            if (r.paid)
+                groups << classOf.value(l[2]) + u'|' + l[3] + u'|' + l[6] + u'|' + l[7];
+            else if (l[8] != "0")
+                groups << classOf.value(l[2]) + u'|' + l[3] + u'|' + l[8];
+        groups.sort();
+        if (r.paid)
+            EXPECT_EQ(groups, (QStringList{"K1|S04|12000|12000", "K2|S07|8000|8000"})) << id;
+        else
+            EXPECT_EQ(groups, (QStringList{"A1|S01|1000", "A1|S09|1500", "A1|S10|2000", "K1|S01|6000", "K1|S02|6500",
+                                           "K1|S03|6000", "K2|S05|4000", "K2|S06|4000", "K2|S08|8000"}))
+                << id;
+        if (!r.paid)
+            EXPECT_EQ(groups, previousBalances("202411")) << id;
+        if (id == QLatin1String("Report_10"))
+            EXPECT_EQ(ColumnSum(table, 7), 20000);  // S04's 12,000 and S07's 8,000
+    }
+}
+
+// The fee-calculation analysis of K1 for 113/10 and of A1 for 113/11, previewed: a row a
+// student, its items by heading; each student's total is the saved calculation's, its previous
+// balance what the month before left owing (the unpaid analyses of 113/09 and 113/10).
 void SchoolMonth::checkFeeCalculationAnalysis()
 {
-    const QString path = previewFeeCalculation(QStringLiteral("K1"), QStringLiteral("10"));
-    ASSERT_FALSE(path.isEmpty());
-    ReadBack book(path);
-    const QList<QStringList> heads = bookRows(book, {}, 12, 6, 1);
-    ASSERT_FALSE(heads.isEmpty());
-    const QStringList wanted{"學費", "餐費", "前期餘額", "總計"};
-    QList<int> cols;
-    for (const QString& h : wanted) {
-        cols << int(heads[0].indexOf(h));
-        EXPECT_GE(cols.last(), 3) << h << " " << heads[0].join(u'|');
+    const struct {
+        const char* cls;
+        const char* mm;
+        QStringList heads;
+        QStringList lines;  // "STUD|name|amount under each heading"
+    } cases[] = {{"K1", "10", {"學費", "餐費", "前期餘額", "總計"},
+                  {"S01|王小明|5000|1000||6000", "S02|李小華|5000|1000|500|6500", "S03|陳大同|5000|1000||6000",
+                   "S04|林美美|5000|1000|6000|12000"}},
+                 {"A1", "11", {"才藝費", "前期餘額", "總計"},
+                  {"S01|王小明|1000|1000|2000", "S09|吳甲|1000|1500|2500", "S10|吳乙|1000|2000|3000"}}};
+    for (const auto& c : cases) {
+        const QString cls = QString::fromLatin1(c.cls);
+        const QString path = previewFeeCalculation(cls, QString::fromLatin1(c.mm));
+        if (path.isEmpty())
+            continue;
+        ReadBack book(path);
+        const QList<QStringList> heads = bookRows(book, {}, 12, 6, 1);
+        ASSERT_FALSE(heads.isEmpty());
+        QList<int> cols;
+        for (const QString& h : c.heads) {
+            cols << int(heads[0].indexOf(h));
+            EXPECT_GE(cols.last(), 3) << h << " " << heads[0].join(u'|');
+        }
+        QStringList got, totals;
+        for (const QStringList& r : bookRows(book, {}, 12, 7, 1)) {
+            QStringList line{r[1], r[2]};
+            for (int col : cols)
+                line << r.value(col);
+            got << line.join(u'|');
+            totals << r[1] + u'|' + r.value(cols.last());
+        }
+        EXPECT_EQ(got, c.lines) << cls;
+        EXPECT_EQ(totals, rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResult Where FEE_YM = "
+                               "'2024" + QString::fromLatin1(c.mm) + "' And CLASS_NO = " + SqlLiteral(cls) +
+                               " Group By STUD_NO Order By STUD_NO"))
+            << cls;
     }
-    QStringList got, totals;
-    for (const QStringList& r : bookRows(book, {}, 12, 7, 1)) {
-        QStringList line{r[1], r[2]};
-        for (int c : cols)
-            line << r.value(c);
-        got << line.join(u'|');
-        totals << r[1] + u'|' + r.value(cols.last());
-    }
-    EXPECT_EQ(got, (QStringList{"S01|王小明|5000|1000||6000", "S02|李小華|5000|1000|500|6500", "S03|陳大同|5000|1000||6000",
-                                "S04|林美美|5000|1000|6000|12000"}));
-    EXPECT_EQ(totals, rows("Select STUD_NO || '|' || CAST(Sum(FEE_AMT) AS INTEGER) From FeeResult Where FEE_YM = '202410' "
-                           "And CLASS_NO = 'K1' Group By STUD_NO Order By STUD_NO"));
 }
 
 }  // namespace
@@ -1823,7 +1925,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     // The other reports of the two months, each against the receipts, the balances and each other.
     for (const char* id : {"Report_01", "Report_03", "Report_05", "Report_06", "Report_08", "Report_09", "Report_10",
                            "Report_12", "Report_13", "Report_14", "Report_15", "Report_16", "Report_17", "Report_18",
-                           "Report_20", "Report_21"}) {
+                           "Report_20", "Report_21", "Report_04", "Report_07"}) {
         EXPECT_TRUE(templates::MakeShippedTemplate(QString::fromLatin1(id), gRptTemplateDir)) << id;
         grantPrint(QString::fromLatin1(id));
     }
@@ -1835,6 +1937,7 @@ TEST_F(SchoolMonth, FromANewInstallationToTheNextMonthsBalances)
     checkClassBook();
     checkCorrectionsAndPassbook();
     checkFeeCalculationAnalysis();
+    checkSecondMonthAnalyses();
     backUpChangeRestore();
 }
 
