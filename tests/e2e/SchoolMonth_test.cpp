@@ -83,6 +83,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace feecalc;
 
@@ -834,7 +835,8 @@ protected:
     void checkCorrectionsAndPassbook();
     void checkFeeCalculationAnalysis();
     void checkSecondMonthAnalyses();
-    static QStringList classBookStudents(const ReadBack& book, const QString& sheet, QStringList* receipts);
+    static QStringList classBookStudents(const ReadBack& book, const QString& sheet, QStringList* receipts,
+                                         QMap<QString, QPair<qint64, qint64>>* byMonth = nullptr);
 
     QString pdfDir;
     std::unique_ptr<frmLogin> login;
@@ -1310,9 +1312,10 @@ void SchoolMonth::checkWholeSchool()
     EXPECT_EQ(owed, previousBalances("202410"));
 }
 
-// The students of a sheet of the class paid and unpaid book, "STUD|balance|fees|received", and
-// its receipts, "STUD|amount|date".
-QStringList SchoolMonth::classBookStudents(const ReadBack& book, const QString& sheet, QStringList* receipts)
+// The students of a sheet of the class paid and unpaid book, "STUD|balance|fees|received", its
+// receipts, "STUD|amount|date", and when asked the fees and receipts by "STUD|fee month".
+QStringList SchoolMonth::classBookStudents(const ReadBack& book, const QString& sheet, QStringList* receipts,
+                                           QMap<QString, QPair<qint64, qint64>>* byMonth)
 {
     QStringList students;
     QString stud, balance;
@@ -1330,6 +1333,11 @@ QStringList SchoolMonth::classBookStudents(const ReadBack& book, const QString& 
         got += r[6].toLongLong();
         if (!r[6].isEmpty())
             *receipts << stud + u'|' + r[6] + u'|' + r[8];
+        if (byMonth) {
+            QPair<qint64, qint64>& month = (*byMonth)[stud + u'|' + r[3]];
+            month.first += r[5].toLongLong();
+            month.second += r[6].toLongLong();
+        }
     }
     close();
     return students;
@@ -1338,7 +1346,8 @@ QStringList SchoolMonth::classBookStudents(const ReadBack& book, const QString& 
 // The class paid and unpaid book of every class, every receipt: two sheets a class; nobody has
 // settled all three months. Each student's balance is what 113/11 carried forward plus its own
 // fees; the fees listed are the student's lines, the receipts those of the class. K1 with the
-// payments of 113/09 only: S04's payment of 113/10 neither listed nor counted.
+// payments of 113/09 only: S04's payment of 113/10 neither listed nor counted. Its fee month
+// 113/09 agrees with the analyses by student of that month.
 void SchoolMonth::checkClassBook()
 {
     const QString path = printReportB(QStringLiteral("Report_18"), QStringLiteral("班級學費已銷未銷總表"), {}, {}, {});
@@ -1352,6 +1361,7 @@ void SchoolMonth::checkClassBook()
         {"K1", {"S01|12000|18000|6000", "S02|12500|18000|5500", "S03|12000|18000|6000", "S04|6000|18000|12000"}},
         {"K2", {"S05|8000|12000|4000", "S06|8000|12000|4000", "S07|4000|12000|8000", "S08|12000|12000|0"}}};
     const QStringList names = book.sheetNames();
+    QStringList september;  // "class|STUD|fees|received" of the fee month 113/09
     const QString receiptsOf = "Select STUD_NO || '|' || CAST(RECE_AMT AS INTEGER) || '|' || (CAST(Substr(RECE_DATE, 1, "
                                "4) AS INTEGER) - 1911) || '/' || Substr(RECE_DATE, 5, 2) || '/' || Substr(RECE_DATE, 7, 2) "
                                "From FeeReceive Where CLASS_NO = ";
@@ -1360,8 +1370,13 @@ void SchoolMonth::checkClassBook()
         EXPECT_TRUE(bookRows(book, names.value(2 * k), 10, 6, 4).isEmpty()) << cls;
         EXPECT_EQ(HeaderCell(book, names.value(2 * k + 1), "A3"), QStringLiteral("繳費狀況：未銷帳"));
         QStringList receipts;
-        const QStringList students = classBookStudents(book, names.value(2 * k + 1), &receipts);
+        QMap<QString, QPair<qint64, qint64>> byMonth;
+        const QStringList students = classBookStudents(book, names.value(2 * k + 1), &receipts, &byMonth);
         EXPECT_EQ(students, classes[k].second) << cls;
+        for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it)
+            if (it.key().endsWith(QStringLiteral("|113/09")))
+                september << QStringLiteral("%1|%2|%3|%4").arg(cls, it.key().section(u'|', 0, 0)).arg(it.value().first)
+                                 .arg(it.value().second);
         QStringList carried;
         for (const QString& s : students)
             carried << s.section(u'|', 0, 1);
@@ -1370,6 +1385,24 @@ void SchoolMonth::checkClassBook()
             << cls;
         EXPECT_EQ(receipts, rows(receiptsOf + SqlLiteral(cls) + " Order By STUD_NO, FEE_YM")) << cls;
     }
+    // 113/09 of the book is what the unpaid and paid analyses by student say of that month.
+    const QMap<QString, QString> classOf{{"大班", "K1"}, {"中班", "K2"}, {"才藝班", "A1"}};
+    QMap<QString, QPair<qint64, qint64>> analysed;
+    for (const auto& [id, title, lastCol] : {std::tuple{"Report_04", "未銷帳（依學生）分析", 9},
+                                             std::tuple{"Report_07", "已銷帳（依學生）分析", 10}})
+        for (const QStringList& r : sheetRows(printAnalysis(QString::fromLatin1(id), QString::fromUtf8(title)), lastCol)) {
+            QPair<qint64, qint64>& group = analysed[classOf.value(r[2]) + u'|' + r[3]];
+            group.first += r[6].toLongLong();
+            group.second += r[7].toLongLong();
+        }
+    QStringList fromAnalyses;
+    for (auto it = analysed.cbegin(); it != analysed.cend(); ++it)
+        fromAnalyses << QStringLiteral("%1|%2|%3").arg(it.key()).arg(it.value().first).arg(it.value().second);
+    september.sort();
+    EXPECT_EQ(september, fromAnalyses);
+    EXPECT_EQ(september, (QStringList{"A1|S01|1000|1000", "A1|S09|1000|500", "A1|S10|1000|0", "K1|S01|6000|6000",
+                                      "K1|S02|6000|5500", "K1|S03|6000|6000", "K1|S04|6000|0", "K2|S05|4000|4000",
+                                      "K2|S06|4000|4000", "K2|S07|4000|0", "K2|S08|4000|0"}));
 
     const QString k1 = printReportB(QStringLiteral("Report_18"), QStringLiteral("班級學費已銷未銷總表"), {}, {},
                                     {{"txtCLASS_NO", "K1"}, {"txtST_DATE_YY", "113"}, {"txtST_DATE_MM", "09"},
