@@ -73,6 +73,7 @@
 #include <QThread>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,6 +81,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -308,7 +310,15 @@ protected:
         openFromMenu(QStringLiteral("Backup"), QStringLiteral("ProgBackup"), [&](QDialog* d) {
             auto* w = qobject_cast<frmBackUp*>(d);
             ASSERT_TRUE(w);
-            w->Dir1_Change(folder);  // the folder opened in the folder tree
+            // The folder opened in the folder tree: chosen, then Enter.
+            auto* tree = w->findChild<QTreeView*>("Dir1");
+            ASSERT_TRUE(tree);
+            auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+            ASSERT_TRUE(folders);
+            const QModelIndex at = folders->index(folder);
+            ASSERT_TRUE(at.isValid());
+            tree->setCurrentIndex(at);
+            QTest::keyClick(tree, Qt::Key_Return);
             EXPECT_EQ(w->folder(), folder);
             rec.clear();
             w->findChild<QPushButton*>("cmdNEXT_STEP")->click();
