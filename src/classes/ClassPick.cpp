@@ -98,8 +98,10 @@ ClassInfo ReadClassInfo(const QString& classNo)
     c.typeDesc = r.text(3);
     c.stDate = roc(r.text(4));
     c.endDate = roc(r.text(5));
-    const QString yn = r.text(6);
-    c.endYnDesc = yn == QLatin1String("Y") ? QStringLiteral("是") : yn == QLatin1String("N") ? QStringLiteral("否") : QString();
+    c.endYn = r.text(6);
+    c.endYnDesc = c.endYn == QLatin1String("Y")   ? QStringLiteral("是")
+                  : c.endYn == QLatin1String("N") ? QStringLiteral("否")
+                                                  : QString();
     c.grade = r.text(7);
     return c;
 }

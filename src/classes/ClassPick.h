@@ -49,6 +49,7 @@ struct ClassInfo {
     QString name;             // CLASS_NAME_CHI
     QString type, typeDesc;   // CLASS_TYPE and its CodeClassType description
     QString stDate, endDate;  // ROC dates with slashes ("113/09/01"); "" for none
+    QString endYn;            // END_YN as stored
     QString endYnDesc;        // "是" for Y, "否" for N, "" for anything else
     QString grade;            // CLASS_GRD
 };

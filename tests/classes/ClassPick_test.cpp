@@ -207,24 +207,24 @@ TEST_F(ClassPickList, ClassInfoOfTheBoxesBesideAClassBox)
     struct Case {
         const char* no;
         bool found;
-        QString name, type, typeDesc, st, end, endYn, grade;
+        QString name, type, typeDesc, st, end, endYn, endYnDesc, grade;
     };
     const Case cases[] = {
-        {"113090001", true, "小太陽班", "01", "幼幼班", "113/09/01", "", "否", "1132"},  // open, no end date
-        {"094030001", true, "彩虹班", "02", "中班", "94/03/01", "94/06/30", "是", ""},
-        {"113090002", true, "O'Neil 美語班", "09", "", "113/09/02", "114/01/31", "否", "1131"},  // type without a row
-        {"A1", true, "舊班", "", "", "", "", "", "1131"},                                     // no flag at all
-        {"A2", true, "怪班", "01", "幼幼班", "113/01/01", "113/06/30", "", "1131"},            // flag "x"
-        {"NONE", false, "", "", "", "", "", "", ""},
-        {"x' Or '1'='1", false, "", "", "", "", "", "", ""},
+        {"113090001", true, "小太陽班", "01", "幼幼班", "113/09/01", "", "N", "否", "1132"},  // open, no end date
+        {"094030001", true, "彩虹班", "02", "中班", "94/03/01", "94/06/30", "Y", "是", ""},
+        {"113090002", true, "O'Neil 美語班", "09", "", "113/09/02", "114/01/31", "N", "否", "1131"},  // type without a row
+        {"A1", true, "舊班", "", "", "", "", "", "", "1131"},                                      // no flag at all
+        {"A2", true, "怪班", "01", "幼幼班", "113/01/01", "113/06/30", "x", "", "1131"},            // another flag
+        {"NONE", false, "", "", "", "", "", "", "", ""},
+        {"x' Or '1'='1", false, "", "", "", "", "", "", "", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.no);
         const classes::ClassInfo c = classes::ReadClassInfo(k.no);
         EXPECT_EQ(c.found, k.found);
         EXPECT_FALSE(c.failed);
-        EXPECT_EQ((QStringList{c.name, c.type, c.typeDesc, c.stDate, c.endDate, c.endYnDesc, c.grade}),
-                  (QStringList{k.name, k.type, k.typeDesc, k.st, k.end, k.endYn, k.grade}));
+        EXPECT_EQ((QStringList{c.name, c.type, c.typeDesc, c.stDate, c.endDate, c.endYn, c.endYnDesc, c.grade}),
+                  (QStringList{k.name, k.type, k.typeDesc, k.st, k.end, k.endYn, k.endYnDesc, k.grade}));
     }
     EXPECT_TRUE(rec.shown.isEmpty());
 
