@@ -3,6 +3,7 @@
 // history of 120,000 older rows (NULL bank columns): the one-off back-fills and the re-reads of
 // both banks' files, a status text per file, then the list of one month; and a second print of
 // that month. Prints both times beside the data size.
+#include "BankFiles.h"
 #include "BankHistory.h"
 #include "BankReports.h"
 #include "Folders.h"
@@ -28,48 +29,6 @@ constexpr int kStudents = 2000;
 constexpr int kFiles = 2500;        // 1,250 a bank: five years of working days
 constexpr int kLinesPerFile = 48;   // 120,000 lines in all
 
-QByteArray Field(QByteArray line, int pos, const QByteArray& f)
-{
-    line.replace(pos - 1, f.size(), f);
-    return line;
-}
-
-// A Velmont ATM transfer of the student on the day (Gregorian YYYYMMDD).
-QByteArray VelmontLine(int student, const QByteArray& day, int amount)
-{
-    QByteArray r(90, ' ');
-    r = Field(r, 19, day);
-    r = Field(r, 40, "ATM");
-    r = Field(r, 44, QByteArray::number(qint64(amount) * 10).rightJustified(12, '0'));
-    r = Field(r, 57, "C");
-    r = Field(r, 58, "951234505" + QByteArray::number(student).rightJustified(6, '0') + "7");
-    r = Field(r, 84, "812");
-    return r + "\r\n";
-}
-
-// An Ovra store payment of the student (ROC dates).
-QByteArray OvraLine(int student, const QByteArray& rocDay, int amount)
-{
-    QByteArray r(90, ' ');
-    r = Field(r, 1, "12345" + rocDay.right(4) + "05" + QByteArray::number(student).rightJustified(4, '0') + "1");
-    r = Field(r, 17, rocDay.rightJustified(8, '0'));
-    r = Field(r, 25, "C");
-    r = Field(r, 50, QByteArray::number(amount).rightJustified(9, '0'));
-    r = Field(r, 59, "020");
-    r = Field(r, 74, rocDay.rightJustified(8, '0'));
-    return r + "\r\n";
-}
-
-bool Exec(sqlite3* db, const QByteArray& sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", err ? err : "?", sql.left(300).constData());
-    sqlite3_free(err);
-    return false;
-}
-
 // The school, the files and the older history rows of every payment.
 bool MakeData(const QString& dbFile, const QString& velmontDir, const QString& ovraDir, QString* lastDay)
 {
@@ -78,11 +37,8 @@ bool MakeData(const QString& dbFile, const QString& velmontDir, const QString& o
         return false;
     sqlite3* db = nullptr;
     sqlite3_open(dbFile.toUtf8().constData(), &db);
-    Exec(db, "BEGIN");
-    Exec(db, "Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI, CA_NO) Values ('00', '快樂幼兒園', '05')");
-    Exec(db, "Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
-             "('950', 0, 99999, '9512345', '627', 20, 10), ('951', 0, 99999, '12345', 'C01', 10, 8), "
-             "('700', 0, 99999, 'POST', '700', 15, 5)");
+    bench::Exec(db, "BEGIN");
+    bench::Exec(db, "Insert Into CorpMaster (CORP_NO, CORP_NAME_CHI, CA_NO) Values ('00', '快樂幼兒園', '05')");
     for (int i = 1; i <= kStudents; ++i) {
         const QByteArray s = "S" + QByteArray::number(i).rightJustified(5, '0');
         QByteArray sql = "Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO, END_YN) Values ('" + s +
@@ -90,44 +46,16 @@ bool MakeData(const QString& dbFile, const QString& velmontDir, const QString& o
         for (const char* ym : {"202611", "202612"})
             sql += "Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT) Values ('" + QByteArray(ym) +
                    "', 'K" + QByteArray::number(i % 70) + "', '" + s + "', '01', 3000);";
-        Exec(db, sql);
+        bench::Exec(db, sql);
     }
-    QDir().mkpath(velmontDir);
-    QDir().mkpath(ovraDir);
-    QDate day(2022, 1, 3);
-    int student = 0;
-    for (int f = 0; f < kFiles; ++f) {
-        const bool velmont = f % 2 == 0;
-        if (velmont) {
-            do
-                day = day.addDays(1);
-            while (day.dayOfWeek() > 5);
-        }
-        const QByteArray ymd = day.toString("yyyyMMdd").toLatin1();
-        const QByteArray roc = QByteArray::number(day.year() - 1911) + day.toString("MMdd").toLatin1();
-        const QString name = velmont ? "VA" + QString::fromLatin1(ymd) + ".txt" : "OV" + QString::fromLatin1(roc) + ".txt";
-        QByteArray file;
-        QByteArray sql = "Insert Into FeeReceiveHistory (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, "
-                         "ORI_RECE_AMT, REMK, RECE_NO) Values ";
-        for (int k = 0; k < kLinesPerFile; ++k) {
-            student = student % kStudents + 1;
-            const int amount = 1000 + (k % 7) * 100;
-            file += velmont ? VelmontLine(student, ymd, amount) : OvraLine(student, roc, amount);
-            const QByteArray no = velmont ? "951234505" + QByteArray::number(student).rightJustified(6, '0') + "7"
-                                          : "12345" + roc.right(4) + "05" + QByteArray::number(student).rightJustified(4, '0') + "1";
-            sql += (k ? "," : "") + QByteArray("('S") + QByteArray::number(student).rightJustified(5, '0') +
-                   "', '202612', '', '" + ymd + "', '" + (velmont ? "1" : "6") + "', " + QByteArray::number(amount) +
-                   ", " + QByteArray::number(amount) + ", '" + name.toLatin1() + "', '" + no + "')";
-        }
-        Exec(db, sql);
-        QFile out(QDir(velmont ? velmontDir : ovraDir).filePath(name));
-        out.open(QIODevice::WriteOnly);
-        out.write(file);
-        *lastDay = QString::fromLatin1(ymd);
-    }
-    Exec(db, "COMMIT");
+    bench::Exec(db, "COMMIT");
+    bench::BankFilesSize size;
+    size.students = kStudents;
+    size.files = kFiles;
+    size.linesPerFile = kLinesPerFile;
+    const bool ok = bench::MakeProcessedBankFiles(db, velmontDir, ovraDir, size, lastDay);
     sqlite3_close(db);
-    return true;
+    return ok;
 }
 
 }  // namespace

@@ -91,19 +91,8 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
                 summary.append({&item, l});
         }
 
-        SheetSpec s;
-        s.rows = int(summary.size());
-        s.lastSignerCol = 11;
-        s.printCol = 11;
-        s.classLineRow = 0;
-        s.headers = {{3, 1, range, false}};
-        s.fill = [&](CellSink& cells) {
-            for (int k = 1; k <= summary.size(); ++k)
-                PutCells(cells, kFirstDataRow - 1 + k, FeeLineCells(*summary[k - 1].item, summary[k - 1].line, k));
-        };
-        FillReportSheet(book.sheet(itemsAt), s, run);
-        book.renameSheet(itemsAt, kSummarySheet);
-
+        // the sheet of the items without lines before the summary: the big summary is filled
+        // last and stays the sheet in use until the save
         const int noDataAt = book.sheetPosition(kTemplateNoData);
         QList<const FeeItem*> empty;
         for (const FeeItem& i : items)
@@ -122,6 +111,20 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
         };
         FillReportSheet(book.sheet(noDataAt), e, run);
         book.renameSheet(noDataAt, kNoDataSheet);
+
+        SheetSpec s;
+        s.rows = int(summary.size());
+        s.lastSignerCol = 11;
+        s.printCol = 11;
+        s.classLineRow = 0;
+        s.headers = {{3, 1, range, false}};
+        s.fill = [&](CellSink& cells) {
+            for (int k = 1; k <= summary.size(); ++k)
+                PutCells(cells, kFirstDataRow - 1 + k, FeeLineCells(*summary[k - 1].item, summary[k - 1].line, k));
+        };
+        FillReportSheet(book.sheet(itemsAt), s, run);
+        book.renameSheet(itemsAt, kSummarySheet);
+
         if (run.status)
             run.status(QString());
         return true;

@@ -432,6 +432,9 @@ void frmReportB::cmdDATE_SEL_END_Click()
 
 void RegisterReportBWindow()
 {
+    // Only under the ids the menu sends here: "Report_11" has a writer of this window, but the
+    // menu opens the monthly fee-calculation analysis for it.
     for (const QString& id : ReportBWriterIds())
-        RegisterWindow(id, [](QWidget* parent) -> QDialog* { return new frmReportB(parent); });
+        if (ProgramEntryOf(id).window == QLatin1String("frmReportB"))
+            RegisterWindow(id, [](QWidget* parent) -> QDialog* { return new frmReportB(parent); });
 }

@@ -274,5 +274,14 @@ TEST_F(ReportBWindow, OpensOnlyForAnIdWithAWriter)
     EXPECT_EQ(opened, QStringList({"未銷帳（依班級）分析列印"}));
     DispatchProgram("Report_17", nullptr);
     EXPECT_EQ(opened, QStringList({"未銷帳（依班級）分析列印", "學校自收學費資料修改分析列印"}));
+    // "Report_11" has a writer here, but the menu opens the fee-calculation analysis window.
+    RegisterWindow("frmReportD", [](QWidget* parent) -> QDialog* {
+        auto* d = new QDialog(parent);
+        d->setWindowTitle("frmReportD");
+        return d;
+    });
+    DispatchProgram("Report_11", nullptr);
+    EXPECT_EQ(opened.value(2), "frmReportD");
+    RegisterWindow("frmReportD", {});
     RegisterWindow("frmReportB", {});
 }

@@ -178,6 +178,76 @@ QString FormatNumber(double v, const QString& fmt)
     return (v < 0 ? "-" : "") + digits;
 }
 
+// A number format as the width of a number needs it: the texts of plain whole numbers are
+// counted without being made; anything else is made by FormatNumber.
+struct NumberLook {
+    enum Kind { Other, General, Date, Fixed } kind = Other;
+    QString format;
+    int decimals = 0;
+    bool commas = false;
+    int dateWidth = 0;
+};
+
+NumberLook NumberLookOf(const QString& fmt)
+{
+    NumberLook l;
+    l.format = fmt;
+    QString f = fmt.section(';', 0, 0);
+    if (f.contains('%')) return l;
+    if (f == "General" || f == "@" || f.isEmpty()) {
+        l.kind = NumberLook::General;
+        return l;
+    }
+    for (QChar c : f.toLower())
+        if (c == 'y' || c == 'd' || c == 'h' || c == 's') {
+            l.kind = NumberLook::Date;
+            l.dateWidth = int(f.size());
+            return l;
+        }
+    for (QChar c : f)
+        if (c != '#' && c != '0' && c != ',' && c != '.') return l;   // literal text: made
+    l.kind = NumberLook::Fixed;
+    int point = int(f.indexOf('.'));
+    if (point >= 0)
+        for (int i = point + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++l.decimals;
+    l.commas = f.contains(',');
+    return l;
+}
+
+int Digits(double whole)
+{
+    int n = 1;
+    for (double p = 10; whole >= p && n < 17; p *= 10) ++n;
+    return n;
+}
+
+// The width of FormatNumber(v, format) (plain digits, one column each).
+double NumberWidth(double v, const NumberLook& l)
+{
+    const double a = std::fabs(v);
+    const bool whole = a == std::floor(a) && a < 1e15;
+    if (whole && !(v == 0 && std::signbit(v))) {
+        const int n = Digits(a);
+        switch (l.kind) {
+        case NumberLook::General:
+            if (a < 1e11) return n + (v < 0 ? 1 : 0);
+            break;
+        case NumberLook::Fixed:
+            return n + (l.decimals > 0 ? 1 + l.decimals : 0) + (l.commas ? (n - 1) / 3 : 0) + (v < 0 ? 1 : 0);
+        case NumberLook::Date: return l.dateWidth;
+        case NumberLook::Other: break;
+        }
+    }
+    if (l.kind == NumberLook::Date) return l.dateWidth;
+    return DisplayWidth(ToUtf8(FormatNumber(v, l.format)));
+}
+
+struct StyleLook {
+    bool known = false;
+    double fontSize = 0;
+    NumberLook number;
+};
+
 // Every operation on a sheet first makes it the sheet in use: written-out rows come back.
 void Use(Book* book, SheetData* data)
 {
@@ -220,9 +290,7 @@ void Sheet::setText(int row, int col, const QString& text)
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Text;
     c.sst = book_->addString(ToUtf8(text));
-    c.str.clear();
-    c.cached.clear();
-    c.fAttrs.clear();
+    c.clearTexts();
 }
 
 void Sheet::setNumber(int row, int col, double value)
@@ -236,9 +304,7 @@ void Sheet::setNumber(int row, int col, double value)
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Number;
     c.num = value;
-    c.str.clear();
-    c.cached.clear();
-    c.fAttrs.clear();
+    c.clearTexts();
 }
 
 void Sheet::setFormula(int row, int col, const QString& formula)
@@ -247,10 +313,8 @@ void Sheet::setFormula(int row, int col, const QString& formula)
     if (!data_ || row < 1 || col < 1 || col > kMaxCol) return;
     Cell& c = CellAt(*data_, row, col);
     c.kind = Kind::Formula;
-    c.str = ToUtf8(formula.startsWith('=') ? formula.mid(1) : formula);
-    c.cached.clear();
-    c.cachedType.clear();
-    c.fAttrs.clear();
+    c.clearTexts();
+    c.texts().str = ToUtf8(formula.startsWith('=') ? formula.mid(1) : formula);
     ++book_->formulaCells;
 }
 
@@ -266,8 +330,7 @@ void Sheet::clearValue(int row, int col)
         r->cells.erase(it);
     } else {
         it->kind = Kind::Blank;
-        it->str.clear();
-        it->cached.clear();
+        it->clearTexts();
     }
 }
 
@@ -282,11 +345,11 @@ CellValue Sheet::value(int row, int col) const
     case Kind::Number: v.type = CellType::Number; v.number = c->num; break;
     case Kind::Text: v.type = CellType::Text; v.text = FromUtf8(book_->stringAt(c->sst)); break;
     case Kind::Boolean: v.type = CellType::Boolean; v.number = c->num; break;
-    case Kind::Error: v.type = CellType::Error; v.text = FromUtf8(c->str); break;
+    case Kind::Error: v.type = CellType::Error; v.text = FromUtf8(c->str()); break;
     case Kind::Formula:
         v.type = CellType::Formula;
-        v.text = FromUtf8(c->str);
-        v.number = FromUtf8(c->cached).toDouble();
+        v.text = FromUtf8(c->str());
+        v.number = FromUtf8(c->cached()).toDouble();
         break;
     }
     return v;
@@ -303,7 +366,7 @@ QString Sheet::text(int row, int col) const
     case CellType::Boolean: return v.number != 0 ? "TRUE" : "FALSE";
     case CellType::Formula: {
         const Cell* c = FindCell(*data_, row, col);
-        return FromUtf8(c->cached);
+        return FromUtf8(c->cached());
     }
     case CellType::Empty: break;
     }
@@ -485,10 +548,11 @@ void Sheet::insertRowCopies(int sourceRow, int atRow, int count)
 
     bool formulas = false;
     for (const Cell& c : proto.cells) formulas = formulas || c.kind == Kind::Formula;
-    std::vector<Row> copies(size_t(count), proto);
+    // the copies made in place, then numbered
+    auto copies = data_->rows.insert(data_->rows.begin() + long(index), size_t(count), proto);
     std::string sheetName = ToUtf8(data_->name);
     for (int i = 0; i < count; ++i) {
-        Row& r = copies[size_t(i)];
+        Row& r = copies[i];
         r.r = atRow + i;
         if (!formulas) continue;
         RefChange off;
@@ -496,14 +560,11 @@ void Sheet::insertRowCopies(int sourceRow, int atRow, int count)
         off.dr = r.r - sourceRow;
         for (Cell& c : r.cells)
             if (c.kind == Kind::Formula) {
-                c.str = ChangeFormula(c.str, sheetName, off);
-                c.cached.clear();
-                c.cachedType.clear();
+                c.texts().str = ChangeFormula(c.str(), sheetName, off);
+                c.clearCached();
                 ++book_->formulaCells;
             }
     }
-    data_->rows.insert(data_->rows.begin() + long(index), std::make_move_iterator(copies.begin()),
-                       std::make_move_iterator(copies.end()));
     for (int i = 0; i < count; ++i)
         for (CellRange m : rowMerges) {
             m.firstRow = m.lastRow = atRow + i;
@@ -544,9 +605,8 @@ void Sheet::copyColumn(int sourceCol, int firstDest, int lastDest)
                 RefChange off;
                 off.op = RefChange::Offset;
                 off.dc = d - sourceCol;
-                c.str = ChangeFormula(c.str, sheetName, off);
-                c.cached.clear();
-                c.cachedType.clear();
+                c.texts().str = ChangeFormula(c.str(), sheetName, off);
+                c.clearCached();
                 ++book_->formulaCells;
             }
             r.cells.insert(CellPos(r, d), std::move(c));
@@ -616,17 +676,33 @@ void Sheet::autoFitColumns()
     Use(book_, data_);
     if (!data_) return;
     std::unordered_set<long long> merged;
+    std::unordered_set<int> mergedRows;
     for (const CellRange& m : data_->merges)
-        for (int r = m.firstRow; r <= m.lastRow; ++r)
+        for (int r = m.firstRow; r <= m.lastRow; ++r) {
+            mergedRows.insert(r);
             for (int c = m.firstCol; c <= m.lastCol; ++c) merged.insert((long long)r * 20000 + c);
+        }
     Styles& st = book_->styles;
     double base = st.defaultFontSize();
-    std::map<int, double> widest;
-    std::vector<double> textWidth;   // per shared string, -1 until measured
-    for (const Row& r : data_->rows)
+    std::vector<double> widest;            // per column, 0 until a cell is measured
+    std::vector<double> textWidth;         // per shared string, -1 until measured
+    std::vector<StyleLook> looks;          // per style, made when first needed
+    auto look = [&](uint32_t style) -> const StyleLook& {
+        if (style >= looks.size()) looks.resize(size_t(style) + 1);
+        StyleLook& l = looks[style];
+        if (!l.known) {
+            l.known = true;
+            l.fontSize = st.fontSizeOf(style);
+            l.number = NumberLookOf(st.numberFormatOf(style));
+        }
+        return l;
+    };
+    for (const Row& r : data_->rows) {
+        const bool rowMerged = !mergedRows.empty() && mergedRows.count(r.r);
         for (const Cell& c : r.cells) {
             if (c.kind == Kind::Blank) continue;
-            if (!merged.empty() && merged.count((long long)r.r * 20000 + c.col)) continue;
+            if (rowMerged && merged.count((long long)r.r * 20000 + c.col)) continue;
+            const StyleLook& l = look(c.style);
             double chars = 0;
             switch (c.kind) {
             case Kind::Text: {
@@ -636,21 +712,22 @@ void Sheet::autoFitColumns()
                 chars = tw;
                 break;
             }
-            case Kind::Number:
-                chars = DisplayWidth(ToUtf8(FormatNumber(c.num, st.numberFormatOf(c.style))));
-                break;
+            case Kind::Number: chars = NumberWidth(c.num, l.number); break;
             case Kind::Boolean: chars = c.num != 0 ? 4 : 5; break;
-            case Kind::Error: chars = DisplayWidth(c.str); break;
-            case Kind::Formula: chars = DisplayWidth(c.cached); break;
+            case Kind::Error: chars = DisplayWidth(c.str()); break;
+            case Kind::Formula: chars = DisplayWidth(c.cached()); break;
             case Kind::Blank: break;
             }
-            double w = chars * st.fontSizeOf(c.style) / base;
-            double& best = widest[c.col];
+            double w = chars * l.fontSize / base;
+            if (size_t(c.col) >= widest.size()) widest.resize(size_t(c.col) + 1, 0);
+            double& best = widest[size_t(c.col)];
             best = std::max(best, w);
         }
-    for (auto [col, w] : widest) {
+    }
+    for (size_t col = 1; col < widest.size(); ++col) {
+        const double w = widest[col];
         if (w <= 0) continue;
-        ForColumns(*data_, col, col, [&](ColRange& cr) {
+        ForColumns(*data_, int(col), int(col), [&](ColRange& cr) {
             cr.width = std::min(255.0, std::ceil((w + 0.75) * 100) / 100);
             cr.customWidth = true;
             cr.bestFit = true;

@@ -116,21 +116,21 @@ std::string Pack(const SheetData& s, size_t* textCells, bool* foreignRefs)
         if (bits & RowExtra) p.s(r.extra);
         p.u(r.cells.size());
         for (const Cell& c : r.cells) {
-            uint8_t cb = (c.num != 0 ? HasNum : 0) | (c.sst >= 0 ? HasSst : 0) | (c.str.empty() ? 0 : HasStr) |
-                         (c.cached.empty() ? 0 : HasCached) | (c.cachedType.empty() ? 0 : HasCachedType) |
-                         (c.fAttrs.empty() ? 0 : HasAttrs);
+            uint8_t cb = (c.num != 0 ? HasNum : 0) | (c.sst >= 0 ? HasSst : 0) | (c.str().empty() ? 0 : HasStr) |
+                         (c.cached().empty() ? 0 : HasCached) | (c.cachedType().empty() ? 0 : HasCachedType) |
+                         (c.fAttrs().empty() ? 0 : HasAttrs);
             p.u(uint64_t(c.col));
             p.u(c.style);
             p.u(uint8_t(c.kind));
             p.u(cb);
             if (cb & HasNum) p.f(c.num);
             if (cb & HasSst) p.u(uint64_t(c.sst));
-            if (cb & HasStr) p.s(c.str);
-            if (cb & HasCached) p.s(c.cached);
-            if (cb & HasCachedType) p.s(c.cachedType);
-            if (cb & HasAttrs) p.s(c.fAttrs);
+            if (cb & HasStr) p.s(c.str());
+            if (cb & HasCached) p.s(c.cached());
+            if (cb & HasCachedType) p.s(c.cachedType());
+            if (cb & HasAttrs) p.s(c.fAttrs());
             *textCells += c.kind == Kind::Text;
-            if (c.kind == Kind::Formula && (c.str.find('!') != std::string::npos)) *foreignRefs = true;
+            if (c.kind == Kind::Formula && (c.str().find('!') != std::string::npos)) *foreignRefs = true;
         }
     }
     p.u(s.cols.size());
@@ -174,10 +174,10 @@ bool Unpack(SheetData& s, const std::string& packed)
             uint8_t cb = uint8_t(p.u());
             if (cb & HasNum) c.num = p.f();
             if (cb & HasSst) c.sst = int(p.u());
-            if (cb & HasStr) c.str = p.s();
-            if (cb & HasCached) c.cached = p.s();
-            if (cb & HasCachedType) c.cachedType = p.s();
-            if (cb & HasAttrs) c.fAttrs = p.s();
+            if (cb & HasStr) c.texts().str = p.s();
+            if (cb & HasCached) c.texts().cached = p.s();
+            if (cb & HasCachedType) c.texts().cachedType = p.s();
+            if (cb & HasAttrs) c.texts().fAttrs = p.s();
         }
         if (!p.ok()) return false;
     }
@@ -235,15 +235,39 @@ bool ReadAll(int fd, std::string& data, int64_t at)
     return Whole(data.size(), at, [&](size_t done, off_t o) { return ::pread(fd, data.data() + done, data.size() - done, o); });
 }
 
-// A sheet part for the zip: made when the zip asks for it, dropped when it has been read.
+// A sheet part for the zip: made when the zip first asks for it (its size, then its bytes),
+// dropped when it has been read. Of all the parts of one save only the last one made is held.
+struct SheetSource;
+struct MadePart {
+    SheetSource* holder = nullptr;
+};
+
 struct SheetSource {
     std::function<std::string()> make;
     const bool* failed = nullptr;   // a stored sheet could not be read back
+    MadePart* made = nullptr;
     std::string xml;
+    bool held = false;              // xml holds the part
     size_t pos = 0;
     int64_t size = -1;
     time_t mtime = time(nullptr);
     zip_error_t error;
+
+    void drop()
+    {
+        std::string().swap(xml);
+        held = false;
+        if (made->holder == this) made->holder = nullptr;
+    }
+    void hold()
+    {
+        if (held) return;
+        if (made->holder) made->holder->drop();
+        xml = make();
+        held = true;
+        made->holder = this;
+        size = int64_t(xml.size());
+    }
 };
 
 zip_int64_t SheetSourceCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
@@ -255,8 +279,8 @@ zip_int64_t SheetSourceCallback(void* userdata, void* data, zip_uint64_t len, zi
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     case ZIP_SOURCE_STAT: {
         if (len < sizeof(zip_stat_t)) return -1;
-        // The size once, without keeping the part: the zip may ask for every size first.
-        if (src->size < 0) src->size = int64_t(src->make().size());
+        // made once: the zip reads the part right after asking for its size
+        if (src->size < 0) src->hold();
         if (*src->failed) {
             zip_error_set(&src->error, ZIP_ER_READ, EIO);
             return -1;
@@ -272,7 +296,7 @@ zip_int64_t SheetSourceCallback(void* userdata, void* data, zip_uint64_t len, zi
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_OPEN:
-        src->xml = src->make();
+        src->hold();
         src->pos = 0;
         if (*src->failed) {
             zip_error_set(&src->error, ZIP_ER_READ, EIO);
@@ -286,11 +310,12 @@ zip_int64_t SheetSourceCallback(void* userdata, void* data, zip_uint64_t len, zi
         return zip_int64_t(n);
     }
     case ZIP_SOURCE_CLOSE:
-        std::string().swap(src->xml);
+        src->drop();
         return 0;
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&src->error, data, len);
     case ZIP_SOURCE_FREE:
+        if (src->held) src->drop();
         zip_error_fini(&src->error);
         delete src;
         return 0;
@@ -429,6 +454,7 @@ bool Book::saveStreaming(const QString& path, const std::vector<std::pair<std::s
         return false;
     }
     bool ok = true;
+    MadePart lastMade;   // outlives the sources: the zip frees them in zip_close or zip_discard
     for (size_t i = 0; ok && i < parts.size(); ++i) {
         SheetData* sheet = nullptr;
         for (auto& [index, s] : sheetParts)
@@ -439,6 +465,7 @@ bool Book::saveStreaming(const QString& path, const std::vector<std::pair<std::s
             zip_error_init(&made->error);
             made->make = [this, sheet] { return sheetPart(*sheet); };
             made->failed = &storeFailed_;
+            made->made = &lastMade;
             src = zip_source_function(za, SheetSourceCallback, made);
             if (!src) {
                 zip_error_fini(&made->error);

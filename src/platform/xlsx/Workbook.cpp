@@ -425,11 +425,10 @@ void Book::changeReferences(const RefChange& change, const SheetData* skipSheet,
                 if (s.get() == skipSheet && row.r >= skipFirst && row.r <= skipLast) continue;
                 for (Cell& c : row.cells) {
                     if (c.kind != Kind::Formula) continue;
-                    std::string f = ChangeFormula(c.str, sheetName, change);
-                    if (f != c.str) {
-                        c.str = std::move(f);
-                        c.cached.clear();
-                        c.cachedType.clear();
+                    std::string f = ChangeFormula(c.str(), sheetName, change);
+                    if (f != c.str()) {
+                        c.texts().str = std::move(f);
+                        c.clearCached();
                     }
                 }
             }
@@ -715,29 +714,31 @@ bool Book::loadSheet(SheetData& s, const std::string& xml)
             pugi::xml_node f = cn.child("f");
             if (f) {
                 c.kind = Kind::Formula;
-                c.str = f.text().get();
+                CellTexts& ct = c.texts();
+                ct.str = f.text().get();
                 std::string ft = f.attribute("t").value();
                 if (ft == "shared") {
                     std::string si = f.attribute("si").value();
-                    if (!c.str.empty()) {
-                        shared[si] = {row.r, cc, c.str};
+                    if (!ct.str.empty()) {
+                        shared[si] = {row.r, cc, ct.str};
                     } else if (auto m = shared.find(si); m != shared.end()) {
                         RefChange off;
                         off.op = RefChange::Offset;
                         off.dr = row.r - m->second.row;
                         off.dc = cc - m->second.col;
-                        c.str = ChangeFormula(m->second.f, ToUtf8(s.name), off);
+                        ct.str = ChangeFormula(m->second.f, ToUtf8(s.name), off);
                     }
                 } else {
                     for (auto a : f.attributes())
-                        c.fAttrs += std::string(" ") + a.name() + "=\"" + EscapeXml(a.value(), true) + "\"";
+                        ct.fAttrs += std::string(" ") + a.name() + "=\"" + EscapeXml(a.value(), true) + "\"";
                 }
-                c.cached = v.text().get();
-                c.cachedType = t;
+                ct.cached = v.text().get();
+                ct.cachedType = t;
                 ++formulaCells;
-                if (c.str.empty()) {   // a formula we cannot rebuild keeps its last value
+                if (ct.str.empty()) {   // a formula we cannot rebuild keeps its last value
                     c.kind = v ? Kind::Number : Kind::Blank;
-                    c.num = ToDouble(c.cached.c_str());
+                    c.num = ToDouble(ct.cached.c_str());
+                    c.clearTexts();
                     --formulaCells;
                 }
             } else if (t == "s") {
@@ -758,7 +759,7 @@ bool Book::loadSheet(SheetData& s, const std::string& xml)
                 c.num = v.text().as_int() ? 1 : 0;
             } else if (t == "e") {
                 c.kind = Kind::Error;
-                c.str = v.text().get();
+                c.texts().str = v.text().get();
             } else if (v) {
                 c.kind = Kind::Number;
                 c.num = ToDouble(v.text().get());
@@ -777,7 +778,9 @@ std::string Book::saveSheet(SheetData& s)
 {
     pugi::xml_node root = s.dom.child("worksheet");
     int maxR = 0, maxC = 0, minR = 0, minC = 0;
+    size_t cells = 0;
     for (const Row& r : s.rows) {
+        cells += r.cells.size();
         if (r.cells.empty()) continue;
         if (!minR) minR = r.r;
         maxR = r.r;
@@ -806,7 +809,8 @@ std::string Book::saveSheet(SheetData& s)
     std::string head = os.str();
 
     std::string out;
-    out.reserve(head.size() + s.rows.size() * 160 + 64);
+    // room for the usual row and cell (a long formula may still make it grow)
+    out.reserve(head.size() + s.rows.size() * 96 + cells * 64 + 64);
     out += kDecl;
     size_t at = head.find("<sheetData");
     size_t end = head.find("/>", at);
@@ -877,13 +881,13 @@ std::string Book::saveSheet(SheetData& s)
                 out += c.num != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
                 break;
             case Kind::Error:
-                out += " t=\"e\"><v>" + EscapeXml(c.str, false) + "</v></c>";
+                out += " t=\"e\"><v>" + EscapeXml(c.str(), false) + "</v></c>";
                 break;
             case Kind::Formula:
-                if (!c.cached.empty() && !c.cachedType.empty() && c.cachedType != "n")
-                    out += " t=\"" + c.cachedType + "\"";
-                out += "><f" + c.fAttrs + ">" + EscapeXml(c.str, false) + "</f>";
-                if (!c.cached.empty()) out += "<v>" + EscapeXml(c.cached, false) + "</v>";
+                if (!c.cached().empty() && !c.cachedType().empty() && c.cachedType() != "n")
+                    out += " t=\"" + c.cachedType() + "\"";
+                out += "><f" + c.fAttrs() + ">" + EscapeXml(c.str(), false) + "</f>";
+                if (!c.cached().empty()) out += "<v>" + EscapeXml(c.cached(), false) + "</v>";
                 out += "</c>";
                 break;
             }
@@ -1187,7 +1191,7 @@ Sheet Workbook::cloneSheet(int sourcePosition, const QString& name, int position
         for (Cell& c : r.cells)
             if (c.kind == Kind::Formula) {
                 ++book_->formulaCells;
-                c.str = ChangeFormula(c.str, rename.newName, rename);
+                c.texts().str = ChangeFormula(c.str(), rename.newName, rename);
             }
     std::vector<DefinedName> copies;
     for (const DefinedName& n : book_->names)

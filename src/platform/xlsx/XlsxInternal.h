@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,16 +16,58 @@ namespace xlsx {
 
 enum class Kind : uint8_t { Blank, Number, Text, Boolean, Error, Formula };
 
-struct Cell {
-    int col = 0;
-    uint32_t style = 0;
-    Kind kind = Kind::Blank;
-    double num = 0;
-    int sst = -1;             // Text: index into the shared strings
+// The texts of an error or formula cell, held apart: most cells are numbers or shared strings.
+struct CellTexts {
     std::string str;          // Error: its text; Formula: the expression
     std::string cached;       // Formula: cached result as stored in <v>
     std::string cachedType;   // Formula: the t attribute of the cached result
     std::string fAttrs;       // Formula: further attributes of <f> (array formulas)
+};
+
+struct Cell {
+    int col = 0;
+    uint32_t style = 0;
+    int sst = -1;             // Text: index into the shared strings
+    Kind kind = Kind::Blank;
+    double num = 0;
+
+    Cell() = default;
+    Cell(const Cell& o) : col(o.col), style(o.style), sst(o.sst), kind(o.kind), num(o.num),
+                          texts_(o.texts_ ? std::make_unique<CellTexts>(*o.texts_) : nullptr) {}
+    Cell(Cell&&) noexcept = default;
+    Cell& operator=(const Cell& o)
+    {
+        if (this != &o) *this = Cell(o);
+        return *this;
+    }
+    Cell& operator=(Cell&&) noexcept = default;
+
+    const std::string& str() const { return texts_ ? texts_->str : Empty(); }
+    const std::string& cached() const { return texts_ ? texts_->cached : Empty(); }
+    const std::string& cachedType() const { return texts_ ? texts_->cachedType : Empty(); }
+    const std::string& fAttrs() const { return texts_ ? texts_->fAttrs : Empty(); }
+    // The texts to change, made when the cell has none.
+    CellTexts& texts()
+    {
+        if (!texts_) texts_ = std::make_unique<CellTexts>();
+        return *texts_;
+    }
+    void clearTexts() { texts_.reset(); }
+    void clearCached()
+    {
+        if (texts_) {
+            texts_->cached.clear();
+            texts_->cachedType.clear();
+        }
+    }
+
+private:
+    static const std::string& Empty()
+    {
+        static const std::string none;
+        return none;
+    }
+    std::unique_ptr<CellTexts> texts_;
 };
 
 struct Row {

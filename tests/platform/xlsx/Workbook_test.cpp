@@ -138,6 +138,48 @@ TEST(Workbook, ExportSheetFontFitFreezeAndSelection)
     EXPECT_GT(w["A"].toDouble(), 2.0);
 }
 
+// A fitted column is as wide as its widest number shows in the cell's format, plus 0.75.
+TEST(Workbook, FittedWidthsOfNumbersFollowTheirFormats)
+{
+    const struct {
+        const char* format;
+        double value;
+        double width;
+    } cases[] = {
+        {"#,##0", 1234567, 9.75},         // 1,234,567
+        {"#,##0", -1234, 6.75},           // -1,234
+        {"#,##0", 999, 3.75},
+        {"#,##0", 1000, 5.75},            // 1,000
+        {"#,##0", 0, 1.75},
+        {"#,##0.00", 1234, 8.75},         // 1,234.00
+        {"0", 42, 2.75},
+        {"General", 123456, 6.75},
+        {"General", -5, 2.75},
+        {"General", 1.5, 3.75},
+        {"General", 123456789012, 16.75}, // 1.2345678901e+11
+        {"0.0%", 0.25, 5.75},             // 25.0%
+        {"yyyy/mm/dd", 45000, 10.75},     // the format's length
+    };
+    TempDir dir;
+    Workbook wb;
+    Sheet s = wb.sheet(1);
+    int col = 0;
+    for (const auto& c : cases) {
+        s.setNumber(1, ++col, c.value);
+        CellFormat f;
+        f.numberFormat = QString::fromLatin1(c.format);
+        s.format(CellRange(1, col), f);
+    }
+    s.autoFitColumns();
+    col = 0;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(s.columnWidth(++col), c.width) << c.format << " " << c.value;
+    ASSERT_TRUE(wb.saveAs(dir.file("widths.xlsx")));
+    QJsonObject w = ReadBack(dir.file("widths.xlsx")).first()["widths"].toObject();
+    EXPECT_DOUBLE_EQ(w["A"].toDouble(), 9.75);
+    EXPECT_DOUBLE_EQ(w["K"].toDouble(), 16.75);
+}
+
 TEST(Workbook, SampleRowsFitTheCountAndEverythingBelowMoves)
 {
     TempDir dir;
