@@ -1520,10 +1520,12 @@ void SchoolMonth::checkSecondMonthAnalyses()
             EXPECT_EQ(groups, (QStringList{"A1|S01|1000", "A1|S09|1500", "A1|S10|2000", "K1|S01|6000", "K1|S02|6500",
                                            "K1|S03|6000", "K2|S05|4000", "K2|S06|4000", "K2|S08|8000"}))
                 << id;
-        if (!r.paid)
+        if (!r.paid) {
             EXPECT_EQ(groups, previousBalances("202411")) << id;
-        if (id == QLatin1String("Report_10"))
+        }
+        if (id == QLatin1String("Report_10")) {
             EXPECT_EQ(ColumnSum(table, 7), 20000);  // S04's 12,000 and S07's 8,000
+        }
     }
 }
 
