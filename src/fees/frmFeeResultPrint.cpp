@@ -262,29 +262,18 @@ void frmFeeResultPrint::LoadSignerFields()
     txtREMK_->blockSignals(false);
 }
 
+classes::ClassBoxes frmFeeResultPrint::classBoxes() const
+{
+    return {txtCLASS_NAME_CHI_, txtCLASS_TYPE_DESC_, txtST_DATE_, txtEND_DATE_, txtEND_YN_DESC_};
+}
+
 void frmFeeResultPrint::ShowClassInfo()
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (QLineEdit* e : {txtCLASS_NAME_CHI_, txtCLASS_TYPE_DESC_, txtST_DATE_, txtEND_DATE_, txtEND_YN_DESC_})
-        e->clear();
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType T "
-                                    "Where T.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
-                                    "From ClassMaster Where CLASS_NO = ")
-                         + SqlLiteral(txtCLASS_NO_->text()),
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            txtCLASS_NAME_CHI_->setText(r.text(1));
-            txtCLASS_TYPE_DESC_->setText(r.text(2));
-            txtST_DATE_->setText(FormatRocDate(AdToRocDate(r.text(3))));
-            txtEND_DATE_->setText(FormatRocDate(AdToRocDate(r.text(4))));
-            const QString yn = r.text(5);
-            txtEND_YN_DESC_->setText(yn == QLatin1String("Y") ? QStringLiteral("是")
-                                     : yn == QLatin1String("N") ? QStringLiteral("否")
-                                                                : QString());
-        }
-    }
+    const classes::ClassBoxes boxes = classBoxes();
+    boxes.clear();
+    boxes.show(classes::ReadClassInfo(txtCLASS_NO_->text()));
     QGuiApplication::restoreOverrideCursor();
     ReportStatus(QString());
 }
@@ -325,8 +314,7 @@ void frmFeeResultPrint::txtCLASS_NO_LostFocus()
     if (n == 1)
         ShowClassInfo();
     else if (n <= 0)
-        for (QLineEdit* e : {txtCLASS_NAME_CHI_, txtCLASS_TYPE_DESC_, txtST_DATE_, txtEND_DATE_, txtEND_YN_DESC_})
-            e->clear();
+        classBoxes().clear();
 }
 
 void frmFeeResultPrint::cmdSTUD_NO_Click()

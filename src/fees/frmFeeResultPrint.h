@@ -6,6 +6,9 @@
 class ListGrid;
 class QLabel;
 class QLineEdit;
+namespace classes {
+struct ClassBoxes;
+}
 class QPlainTextEdit;
 class QWidget;
 
@@ -40,6 +43,7 @@ public:
     ListGrid* grid() const { return grdStudent_; }
 
 private:
+    classes::ClassBoxes classBoxes() const;
     void checkMonth();
     bool listEmpty() const;
     QLineEdit* lockedBox(const char* name);

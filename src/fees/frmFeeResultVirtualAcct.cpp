@@ -642,8 +642,7 @@ void frmFeeResultVirtualAcct::txtCLASS_NO_LostFocus()
         if (n > 1)
             return;
     }
-    for (QLineEdit* e : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        e->clear();
+    classBoxes().clear();
 }
 
 void frmFeeResultVirtualAcct::cmdCLASS_NO_Click()
@@ -667,28 +666,18 @@ void frmFeeResultVirtualAcct::cmdCLASS_NO_Click()
     });
 }
 
+classes::ClassBoxes frmFeeResultVirtualAcct::classBoxes() const
+{
+    return {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC};
+}
+
 void frmFeeResultVirtualAcct::ShowBillClassInfo()
 {
     HourGlass wait;
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (QLineEdit* e : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        e->clear();
-    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType t"
-                                " Where t.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN"
-                                " From ClassMaster Where CLASS_NO = ")
-                     + SqlLiteral(txtCLASS_NO->text()),
-                 gDbc2, gStmt2);
-    if (r.next()) {
-        txtCLASS_NAME_CHI->setText(r.text(1));
-        txtCLASS_TYPE_DESC->setText(r.text(2));
-        txtST_DATE->setText(FormatRocDate(AdToRocDate(r.text(3))));
-        txtEND_DATE->setText(FormatRocDate(AdToRocDate(r.text(4))));
-        const QString end = r.text(5);
-        txtEND_YN_DESC->setText(end == QLatin1String("Y") ? QStringLiteral("是")
-                                : end == QLatin1String("N") ? QStringLiteral("否")
-                                                             : QString());
-    }
-    r.close();
+    const classes::ClassBoxes boxes = classBoxes();
+    boxes.clear();
+    boxes.show(classes::ReadClassInfo(txtCLASS_NO->text()));
     ReportStatus(QString());
 }
 

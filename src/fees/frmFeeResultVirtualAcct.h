@@ -10,6 +10,9 @@ class LookupGrid;
 class QAction;
 class QLabel;
 class QLineEdit;
+namespace classes {
+struct ClassBoxes;
+}
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -66,6 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    classes::ClassBoxes classBoxes() const;
     void buildControls();
     void LayoutBillGrid();
     // Runs a routine over the window state: the boxes copied in, the result shown.
