@@ -262,16 +262,11 @@ void frmFeeResultPrint::LoadSignerFields()
     txtREMK_->blockSignals(false);
 }
 
-classes::ClassBoxes frmFeeResultPrint::classBoxes() const
-{
-    return {txtCLASS_NAME_CHI_, txtCLASS_TYPE_DESC_, txtST_DATE_, txtEND_DATE_, txtEND_YN_DESC_};
-}
-
 void frmFeeResultPrint::ShowClassInfo()
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    const classes::ClassBoxes boxes = classBoxes();
+    const classes::ClassBoxes boxes = classes::ClassBoxes::In(this);
     boxes.clear();
     boxes.show(classes::ReadClassInfo(txtCLASS_NO_->text()));
     QGuiApplication::restoreOverrideCursor();
@@ -309,12 +304,7 @@ void frmFeeResultPrint::txtSTUD_LostFocus()
 
 void frmFeeResultPrint::txtCLASS_NO_LostFocus()
 {
-    const QString no = txtCLASS_NO_->text();
-    const int n = no.isEmpty() ? 0 : classes::CountClassesNumbered(no);
-    if (n == 1)
-        ShowClassInfo();
-    else if (n <= 0)
-        classBoxes().clear();
+    classes::LeaveClassBox(this, txtCLASS_NO_->text(), [this](const QString&) { ShowClassInfo(); });
 }
 
 void frmFeeResultPrint::cmdSTUD_NO_Click()
@@ -327,14 +317,10 @@ void frmFeeResultPrint::cmdSTUD_NO_Click()
 
 void frmFeeResultPrint::cmdCLASS_NO_Click()
 {
-    classes::ClassSearchOutcome outcome;
-    const QString no = classes::SearchClass(txtCLASS_NO_->text(), QString(), txtCLASS_NO_, &outcome, this);
-    if (!no.isEmpty()) {
+    classes::SearchIntoClassBox(this, txtCLASS_NO_, [this](const QString& no) {
         txtCLASS_NO_->setText(no);
         ShowClassInfo();
-    } else if (outcome == classes::ClassSearchOutcome::Cancelled) {
-        findChild<QPushButton*>(QStringLiteral("cmdCLASS_NO"))->setFocus();
-    }
+    });
 }
 
 void frmFeeResultPrint::cmdQUERY_Click()

@@ -6,9 +6,6 @@
 class ListGrid;
 class QLabel;
 class QLineEdit;
-namespace classes {
-struct ClassBoxes;
-}
 class QPlainTextEdit;
 class QWidget;
 
@@ -43,7 +40,6 @@ public:
     ListGrid* grid() const { return grdStudent_; }
 
 private:
-    classes::ClassBoxes classBoxes() const;
     void checkMonth();
     bool listEmpty() const;
     QLineEdit* lockedBox(const char* name);

@@ -631,51 +631,33 @@ void frmFeeResultVirtualAcct::txtFEE_YM_MM_LostFocus()
 
 void frmFeeResultVirtualAcct::txtCLASS_NO_LostFocus()
 {
-    const QString text = txtCLASS_NO->text();
-    if (!text.isEmpty()) {
-        const int n = classes::CountClassesNumbered(text);
-        if (n == 1) {
-            ShowBillClassInfo();
-            run([this] { CheckStudentInClass(w_); });
-            return;
-        }
-        if (n > 1)
-            return;
-    }
-    classBoxes().clear();
+    classes::LeaveClassBox(this, txtCLASS_NO->text(), [this](const QString&) {
+        ShowBillClassInfo();
+        run([this] { CheckStudentInClass(w_); });
+    });
 }
 
 void frmFeeResultVirtualAcct::cmdCLASS_NO_Click()
 {
-    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Cancelled;
-    const QString picked = classes::SearchClass(txtCLASS_NO->text(), QString(), txtCLASS_NO, &outcome, this);
-    if (outcome == classes::ClassSearchOutcome::NoMatch || outcome == classes::ClassSearchOutcome::Failed) {
-        trg_Detl_grid->ReBind();
-        return;
-    }
-    if (picked.isEmpty()) {
-        cmdCLASS_NO->setFocus();
-        QApplication::processEvents();
-        return;
-    }
-    txtCLASS_NO->setText(picked);
-    ShowBillClassInfo();
-    run([this] {
-        CheckStudentInClass(w_);
-        QuerySavedBills(w_);
+    const auto outcome = classes::SearchIntoClassBox(this, txtCLASS_NO, [this](const QString& picked) {
+        txtCLASS_NO->setText(picked);
+        ShowBillClassInfo();
+        run([this] {
+            CheckStudentInClass(w_);
+            QuerySavedBills(w_);
+        });
     });
-}
-
-classes::ClassBoxes frmFeeResultVirtualAcct::classBoxes() const
-{
-    return {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC};
+    if (outcome == classes::ClassSearchOutcome::NoMatch || outcome == classes::ClassSearchOutcome::Failed)
+        trg_Detl_grid->ReBind();
+    else if (outcome == classes::ClassSearchOutcome::Cancelled)
+        QApplication::processEvents();
 }
 
 void frmFeeResultVirtualAcct::ShowBillClassInfo()
 {
     HourGlass wait;
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    const classes::ClassBoxes boxes = classBoxes();
+    const classes::ClassBoxes boxes = classes::ClassBoxes::In(this);
     boxes.clear();
     boxes.show(classes::ReadClassInfo(txtCLASS_NO->text()));
     ReportStatus(QString());

@@ -10,9 +10,6 @@ class LookupGrid;
 class QAction;
 class QLabel;
 class QLineEdit;
-namespace classes {
-struct ClassBoxes;
-}
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -69,7 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    classes::ClassBoxes classBoxes() const;
     void buildControls();
     void LayoutBillGrid();
     // Runs a routine over the window state: the boxes copied in, the result shown.
