@@ -70,28 +70,6 @@ QString SearchClass(const QString& typedText, const QString& condition, QWidget*
     return done(picked.isEmpty() ? ClassSearchOutcome::Cancelled : ClassSearchOutcome::Picked, picked);
 }
 
-ClassInfo ReadClassInfo(const QString& classNo)
-{
-    auto roc = [](const QString& d) { return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d)); };
-    ClassInfo info;
-    OdbcReader r("Select A.CLASS_NAME_CHI, (Select Max(T.CLASS_TYPE_DESC) From CodeClassType T Where "
-                 "T.CLASS_TYPE=A.CLASS_TYPE), A.ST_DATE, A.END_DATE, A.END_YN From ClassMaster A Where A.CLASS_NO=" +
-                     SqlLiteral(classNo),
-                 gDbc2, gStmt2);
-    if (r.next()) {
-        info.found = true;
-        info.nameChi = r.text(1);
-        info.typeDesc = r.text(2);
-        info.stDate = roc(r.text(3));
-        info.endDate = roc(r.text(4));
-        if (r.text(5) == QStringLiteral("Y"))
-            info.endYnDesc = QStringLiteral("是");
-        else if (r.text(5) == QStringLiteral("N"))
-            info.endYnDesc = QStringLiteral("否");
-    }
-    return info;
-}
-
 int CountClassesNumbered(const QString& classNo, const QString& condition)
 {
     bool ok = false;
@@ -101,47 +79,91 @@ int CountClassesNumbered(const QString& classNo, const QString& condition)
     return ok ? int(n.toLongLong()) : -1;
 }
 
-ClassDisplay ReadClassDisplay(const QString& classNo)
+ClassInfo ReadClassInfo(const QString& classNo)
 {
-    ClassDisplay d;
-    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
-                                "From ClassMaster Where CLASS_NO = ") + SqlLiteral(classNo),
+    ClassInfo c;
+    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, CLASS_TYPE, (Select Max(T.CLASS_TYPE_DESC) From CodeClassType T "
+                                "Where T.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN, CLASS_GRD "
+                                "From ClassMaster Where CLASS_NO = ") +
+                     SqlLiteral(classNo),
                  gDbc2, gStmt2);
-    if (r.next()) {
-        auto roc = [](const QString& v) { return v.isEmpty() ? QString() : FormatRocDate(AdToRocDate(v)); };
-        const QString yn = r.text(5);
-        d = {r.text(1), r.text(2), roc(r.text(3)), roc(r.text(4)),
-             yn == QLatin1String("Y") ? QStringLiteral("是") : yn == QLatin1String("N") ? QStringLiteral("否") : QString()};
-    }
-    return d;
+    const bool row = r.next();
+    c.failed = !r.ok();
+    if (!row)
+        return c;
+    auto roc = [](const QString& d) { return FormatRocDate(AdToRocDate(d)); };  // "" stays ""
+    c.found = true;
+    c.name = r.text(1);
+    c.type = r.text(2);
+    c.typeDesc = r.text(3);
+    c.stDate = roc(r.text(4));
+    c.endDate = roc(r.text(5));
+    c.endYn = r.text(6);
+    c.endYnDesc = c.endYn == QLatin1String("Y")   ? QStringLiteral("是")
+                  : c.endYn == QLatin1String("N") ? QStringLiteral("否")
+                                                  : QString();
+    c.grade = r.text(7);
+    return c;
 }
 
-namespace {
-QLineEdit* DisplayBox(QWidget* window, const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-void SetBox(QWidget* window, const char* name, const QString& text)
+ClassBoxes ClassBoxes::In(QWidget* window)
 {
-    if (QLineEdit* e = DisplayBox(window, name))
-        e->setText(text);
-}
-}  // namespace
-
-void ClearClassDisplay(QWidget* window)
-{
-    for (const char* b : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"})
-        SetBox(window, b, QString());
+    auto box = [window](const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    return {box("txtCLASS_NAME_CHI"), box("txtCLASS_TYPE_DESC"), box("txtST_DATE"), box("txtEND_DATE"),
+            box("txtEND_YN_DESC")};
 }
 
-void ShowClassDisplay(QWidget* window, const QString& classNo)
+void ClassBoxes::clear() const
 {
-    ClearClassDisplay(window);
-    SetBox(window, "txtCLASS_NO", classNo);
-    const ClassDisplay c = ReadClassDisplay(classNo);
-    SetBox(window, "txtCLASS_NAME_CHI", c.name);
-    SetBox(window, "txtCLASS_TYPE_DESC", c.typeDesc);
-    SetBox(window, "txtST_DATE", c.stDate);
-    SetBox(window, "txtEND_DATE", c.endDate);
-    SetBox(window, "txtEND_YN_DESC", c.endYnDesc);
+    for (QLineEdit* e : {name, typeDesc, stDate, endDate, endYnDesc})
+        if (e)
+            e->clear();
+}
+
+void ClassBoxes::show(const ClassInfo& c) const
+{
+    const std::pair<QLineEdit*, const QString*> fill[] = {
+        {name, &c.name}, {typeDesc, &c.typeDesc}, {stDate, &c.stDate}, {endDate, &c.endDate}, {endYnDesc, &c.endYnDesc}};
+    for (const auto& [box, text] : fill)
+        if (box)
+            box->setText(*text);
+}
+
+void ClearClassDisplay(QWidget* window) { ClassBoxes::In(window).clear(); }
+
+ClassInfo ShowClassDisplay(QWidget* window, const QString& classNo)
+{
+    const ClassBoxes boxes = ClassBoxes::In(window);
+    boxes.clear();
+    if (QLineEdit* e = window->findChild<QLineEdit*>(QStringLiteral("txtCLASS_NO")))
+        e->setText(classNo);
+    const ClassInfo c = ReadClassInfo(classNo);
+    boxes.show(c);
+    return c;
+}
+
+void LeaveClassBox(QWidget* window, const QString& text, const std::function<void(const QString&)>& show,
+                   bool failedCountKeeps)
+{
+    const int n = text.isEmpty() ? 0 : CountClassesNumbered(text);
+    if (n == 1)
+        show(text);
+    else if (n == 0 || (n < 0 && !failedCountKeeps))
+        ClearClassDisplay(window);
+}
+
+ClassSearchOutcome SearchIntoClassBox(QWidget* window, QLineEdit* classBox,
+                                      const std::function<void(const QString&)>& show, const QString& condition,
+                                      bool oneMatchListsAll)
+{
+    ClassSearchOutcome outcome = ClassSearchOutcome::Failed;
+    const QString picked = SearchClass(classBox->text(), condition, classBox, &outcome, window, oneMatchListsAll);
+    if (!picked.isEmpty())
+        show(picked);
+    else if (outcome == ClassSearchOutcome::Cancelled)
+        if (QWidget* button = window->findChild<QWidget*>(QStringLiteral("cmdCLASS_NO")))
+            button->setFocus();
+    return outcome;
 }
 
 }  // namespace classes

@@ -1,9 +1,13 @@
 #pragma once
-// Choosing a class: the "..." search beside a class-number box and the pick list it opens.
+// Choosing a class: the "..." search beside a class-number box, the pick list it opens, and the
+// class row (the locked boxes beside the box).
 // Callers pass their own condition on ClassMaster built only from fixed text and SqlLiteral
 // values ("END_YN = 'N'", ...); the typed text always enters as a literal.
 #include <QString>
 
+#include <functional>
+
+class QLineEdit;
 class QWidget;
 
 namespace classes {
@@ -33,30 +37,51 @@ QString SearchClass(const QString& typedText, const QString& condition = QString
 // Shows the pick list on gClassPickWhere = clause; the picked CLASS_NO or "".
 QString PickClass(const QString& clause, QWidget* parent = nullptr);
 
-// The class's read-only boxes beside a class-number box (QueryClassInfo): its name, the class
-// type's description, start and end date as ROC dates with slashes, "是"/"否" for the ended flag.
-// Read on pair 2; found is false when no class has that number.
-struct ClassInfo {
-    bool found = false;
-    QString nameChi, typeDesc, stDate, endDate, endYnDesc;
-};
-ClassInfo ReadClassInfo(const QString& classNo);
-
 // Counts the classes with exactly this number under the condition (leaving a class box);
 // -1 when the count cannot be read.
 int CountClassesNumbered(const QString& classNo, const QString& condition = QString());
 
-// What the locked boxes beside a class box show of a class: its name, class-type description,
-// start and end date in ROC form ("100/09/01") and "是" / "否" for the ended flag (another flag
-// shows nothing). All empty when no such class or the statement failed. Read on pair 2.
-struct ClassDisplay {
-    QString name, typeDesc, stDate, endDate, endYnDesc;
+// A class as the boxes beside a class-number box show it, read on pair 2. found: a class has
+// that number; failed: the statement failed (its box was shown), and nothing is found.
+struct ClassInfo {
+    bool found = false;
+    bool failed = false;
+    QString name;             // CLASS_NAME_CHI
+    QString type, typeDesc;   // CLASS_TYPE and its CodeClassType description
+    QString stDate, endDate;  // ROC dates with slashes ("113/09/01"); "" for none
+    QString endYn;            // END_YN as stored
+    QString endYnDesc;        // "是" for Y, "否" for N, "" for anything else
+    QString grade;            // CLASS_GRD
 };
-ClassDisplay ReadClassDisplay(const QString& classNo);
-// Puts the class number into the window's txtCLASS_NO and the class into its five locked boxes
-// (txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC).
-void ShowClassDisplay(QWidget* window, const QString& classNo);
-// Empties the five locked boxes.
+ClassInfo ReadClassInfo(const QString& classNo);
+
+// The locked boxes beside a class-number box; a null box is passed over.
+struct ClassBoxes {
+    QLineEdit *name = nullptr, *typeDesc = nullptr, *stDate = nullptr, *endDate = nullptr, *endYnDesc = nullptr;
+    // The window's boxes by their names: txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE,
+    // txtEND_DATE, txtEND_YN_DESC.
+    static ClassBoxes In(QWidget* window);
+    void clear() const;
+    // The class into the boxes; all empty when it was not found.
+    void show(const ClassInfo& c) const;
+};
+
+// Puts the class number into the window's txtCLASS_NO and the class into its locked boxes;
+// returns the class as read.
+ClassInfo ShowClassDisplay(QWidget* window, const QString& classNo);
+// Empties the window's locked boxes.
 void ClearClassDisplay(QWidget* window);
+
+// Leaving a window's class-number box with this text: an empty box or a number no class has
+// empties the locked boxes, exactly one class is shown with show(text), several change nothing.
+// A count that cannot be read (its box was shown) empties them too, unless failedCountKeeps.
+void LeaveClassBox(QWidget* window, const QString& text, const std::function<void(const QString&)>& show,
+                   bool failedCountKeeps = false);
+// The "..." beside a window's class-number box: SearchClass on its text (with condition and
+// oneMatchListsAll); a picked class is shown with show(number), a cancelled pick list puts the
+// focus on the window's cmdCLASS_NO. Returns the outcome.
+ClassSearchOutcome SearchIntoClassBox(QWidget* window, QLineEdit* classBox,
+                                      const std::function<void(const QString&)>& show,
+                                      const QString& condition = QString(), bool oneMatchListsAll = false);
 
 }  // namespace classes

@@ -12,7 +12,6 @@
 #include "RunState.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
-#include "basDate.h"
 #include "basOdbc.h"
 #include "basProcess.h"
 #include "basRights.h"
@@ -34,7 +33,6 @@ using namespace classes;
 namespace {
 const QString kCheck = QStringLiteral("檢查");
 void checkBox(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
-QString roc(const QString& d) { return FormatRocDate(AdToRocDate(d)); }
 const QString kListFormat = QStringLiteral("^序號　|<姓名　　　　|<學生編號　　");
 }  // namespace
 
@@ -308,36 +306,24 @@ void frmClassAutoAdd::LoadPromotionClass(const QString& classNo)
     grdORI_STUD->setRowCount(0);
     grdNEW_STUD->setRowCount(0);
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (QLineEdit* b : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        b->clear();
+    const classes::ClassBoxes boxes{txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC};
+    boxes.clear();
     txtCLASS_NO->setText(classNo);
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                    "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN, "
-                                    "CLASS_TYPE, CLASS_GRD From ClassMaster Where CLASS_NO = ") +
-                         SqlLiteral(classNo),
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            txtCLASS_NAME_CHI->setText(r.text(1));
-            txtCLASS_TYPE_DESC->setText(r.text(2));
-            txtST_DATE->setText(roc(r.text(3)));
-            txtEND_DATE->setText(roc(r.text(4)));
-            txtEND_YN_DESC->setText(r.text(5) == QLatin1String("Y")   ? QStringLiteral("是")
-                                    : r.text(5) == QLatin1String("N") ? QStringLiteral("否")
-                                                                      : QString());
-            txtCLASS_NAME_CHI_NEW->setText(txtCLASS_NAME_CHI->text());
-            auto select = [](QComboBox* box, const QStringList& codes, const QString& code) {
-                if (code.isEmpty())
+    const classes::ClassInfo c = classes::ReadClassInfo(classNo);
+    boxes.show(c);
+    if (c.found) {
+        txtCLASS_NAME_CHI_NEW->setText(txtCLASS_NAME_CHI->text());
+        auto select = [](QComboBox* box, const QStringList& codes, const QString& code) {
+            if (code.isEmpty())
+                return;
+            for (int k = 1; k < codes.size(); ++k)
+                if (TrimText(codes[k]).toUpper() == TrimText(code).toUpper()) {
+                    box->setCurrentIndex(k - 1);
                     return;
-                for (int k = 1; k < codes.size(); ++k)
-                    if (TrimText(codes[k]).toUpper() == TrimText(code).toUpper()) {
-                        box->setCurrentIndex(k - 1);
-                        return;
-                    }
-            };
-            select(cboCLASS_TYPE, gCodeClassType, r.text(6));
-            select(cboCLASS_GRD, gCodeClassGrd, r.text(7));
-        }
+                }
+        };
+        select(cboCLASS_TYPE, gCodeClassType, c.type);
+        select(cboCLASS_GRD, gCodeClassGrd, c.grade);
     }
     {
         OdbcReader r(UnpromotedStudentsSql(classNo));

@@ -214,23 +214,9 @@ void frmStudentClass::LoadClassStudents(const QString& classNo)
     clearHeaderAndGrid();
     txtCLASS_NO->setText(classNo);
     const QString cls = SqlLiteral(classNo);
-    bool whole = true;
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                    "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
-                                    "From ClassMaster Where CLASS_NO = ") + cls,
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            txtCLASS_NAME_CHI->setText(r.text(1));
-            txtCLASS_TYPE_DESC->setText(r.text(2));
-            txtST_DATE->setText(roc(r.text(3)));
-            txtEND_DATE->setText(roc(r.text(4)));
-            txtEND_YN_DESC->setText(r.text(5) == QLatin1String("Y")   ? QStringLiteral("是")
-                                    : r.text(5) == QLatin1String("N") ? QStringLiteral("否")
-                                                                      : QString());
-        }
-        whole = r.ok();
-    }
+    const classes::ClassInfo c = classes::ReadClassInfo(classNo);
+    classes::ClassBoxes{txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC}.show(c);
+    bool whole = !c.failed;
     {
         OdbcReader r(QStringLiteral("Select StudentClass.STUD_NO, StudentMaster.NAME_CHI, StudentMaster.ID_NO, "
                                     "StudentClass.ST_DATE, StudentClass.END_DATE, StudentMaster.SEX_TYPE, "

@@ -2,7 +2,6 @@
 // The monthly fee calculation of one class and month, without a window: the fee lines with the
 // previous balance carried forward, their receipt locks and saved marks, and the save status.
 #include "FeeCalcGrid.h"
-#include "ClassPick.h"
 #include "RowsGuard.h"
 
 #include <QString>
@@ -60,10 +59,6 @@ CalcResult CalculateFeeLines(const FeeInputs& in, bool& keyChanged);
 // The status box after a calculation: hidden without lines (and without stale rows),
 // else by the lines' SAVE_YN marks; a stale saved row makes it "有異動資料請存檔".
 StatusBox SaveStatusOf(const QVector<FeeLine>& lines, bool staleSavedRow);
-
-// The class's boxes (QueryClassInfo).
-using classes::ClassInfo;
-using classes::ReadClassInfo;
 
 // Completes a grid row's student (QueryStudentInfo): exact number; no student or an empty
 // number empties every data cell of the row.

@@ -278,11 +278,12 @@ void frmFeeResult::clearGrid()
     trg_Detl_grid->ReBind();
 }
 
-void frmFeeResult::clearClassBoxes()
+classes::ClassBoxes frmFeeResult::classBoxes() const
 {
-    for (QLineEdit* b : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        b->clear();
+    return {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC};
 }
+
+void frmFeeResult::clearClassBoxes() { classBoxes().clear(); }
 
 void frmFeeResult::LoadFeeGrid()
 {
@@ -317,12 +318,7 @@ void frmFeeResult::QueryClassInfo()
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
     clearClassBoxes();
     gDetailData.create(std::max(1000, gDetailData.rows()), ColumnTable.count() + 1, true);
-    const ClassInfo info = ReadClassInfo(txtCLASS_NO->text());
-    txtCLASS_NAME_CHI->setText(info.nameChi);
-    txtCLASS_TYPE_DESC->setText(info.typeDesc);
-    txtST_DATE->setText(info.stDate);
-    txtEND_DATE->setText(info.endDate);
-    txtEND_YN_DESC->setText(info.endYnDesc);
+    classBoxes().show(classes::ReadClassInfo(txtCLASS_NO->text()));
     ReportStatus(QString());
 }
 

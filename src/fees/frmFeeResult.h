@@ -16,6 +16,9 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+namespace classes {
+struct ClassBoxes;
+}
 
 class frmFeeResult : public QDialog {
     Q_OBJECT
@@ -72,6 +75,7 @@ private:
     feecalc::FeeInputs inputs() const;
     void showStatusBox(const feecalc::StatusBox& box);
     void clearGrid();
+    classes::ClassBoxes classBoxes() const;
     void clearClassBoxes();
     void changeDialog(bool amount);
     void applyFocus(feecalc::Focus focus);

@@ -266,25 +266,9 @@ void frmFeeResultPrint::ShowClassInfo()
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (QLineEdit* e : {txtCLASS_NAME_CHI_, txtCLASS_TYPE_DESC_, txtST_DATE_, txtEND_DATE_, txtEND_YN_DESC_})
-        e->clear();
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType T "
-                                    "Where T.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
-                                    "From ClassMaster Where CLASS_NO = ")
-                         + SqlLiteral(txtCLASS_NO_->text()),
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            txtCLASS_NAME_CHI_->setText(r.text(1));
-            txtCLASS_TYPE_DESC_->setText(r.text(2));
-            txtST_DATE_->setText(FormatRocDate(AdToRocDate(r.text(3))));
-            txtEND_DATE_->setText(FormatRocDate(AdToRocDate(r.text(4))));
-            const QString yn = r.text(5);
-            txtEND_YN_DESC_->setText(yn == QLatin1String("Y") ? QStringLiteral("是")
-                                     : yn == QLatin1String("N") ? QStringLiteral("否")
-                                                                : QString());
-        }
-    }
+    const classes::ClassBoxes boxes = classes::ClassBoxes::In(this);
+    boxes.clear();
+    boxes.show(classes::ReadClassInfo(txtCLASS_NO_->text()));
     QGuiApplication::restoreOverrideCursor();
     ReportStatus(QString());
 }
@@ -320,13 +304,7 @@ void frmFeeResultPrint::txtSTUD_LostFocus()
 
 void frmFeeResultPrint::txtCLASS_NO_LostFocus()
 {
-    const QString no = txtCLASS_NO_->text();
-    const int n = no.isEmpty() ? 0 : classes::CountClassesNumbered(no);
-    if (n == 1)
-        ShowClassInfo();
-    else if (n <= 0)
-        for (QLineEdit* e : {txtCLASS_NAME_CHI_, txtCLASS_TYPE_DESC_, txtST_DATE_, txtEND_DATE_, txtEND_YN_DESC_})
-            e->clear();
+    classes::LeaveClassBox(this, txtCLASS_NO_->text(), [this](const QString&) { ShowClassInfo(); });
 }
 
 void frmFeeResultPrint::cmdSTUD_NO_Click()
@@ -339,14 +317,10 @@ void frmFeeResultPrint::cmdSTUD_NO_Click()
 
 void frmFeeResultPrint::cmdCLASS_NO_Click()
 {
-    classes::ClassSearchOutcome outcome;
-    const QString no = classes::SearchClass(txtCLASS_NO_->text(), QString(), txtCLASS_NO_, &outcome, this);
-    if (!no.isEmpty()) {
+    classes::SearchIntoClassBox(this, txtCLASS_NO_, [this](const QString& no) {
         txtCLASS_NO_->setText(no);
         ShowClassInfo();
-    } else if (outcome == classes::ClassSearchOutcome::Cancelled) {
-        findChild<QPushButton*>(QStringLiteral("cmdCLASS_NO"))->setFocus();
-    }
+    });
 }
 
 void frmFeeResultPrint::cmdQUERY_Click()

@@ -631,64 +631,35 @@ void frmFeeResultVirtualAcct::txtFEE_YM_MM_LostFocus()
 
 void frmFeeResultVirtualAcct::txtCLASS_NO_LostFocus()
 {
-    const QString text = txtCLASS_NO->text();
-    if (!text.isEmpty()) {
-        const int n = classes::CountClassesNumbered(text);
-        if (n == 1) {
-            ShowBillClassInfo();
-            run([this] { CheckStudentInClass(w_); });
-            return;
-        }
-        if (n > 1)
-            return;
-    }
-    for (QLineEdit* e : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        e->clear();
+    classes::LeaveClassBox(this, txtCLASS_NO->text(), [this](const QString&) {
+        ShowBillClassInfo();
+        run([this] { CheckStudentInClass(w_); });
+    });
 }
 
 void frmFeeResultVirtualAcct::cmdCLASS_NO_Click()
 {
-    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Cancelled;
-    const QString picked = classes::SearchClass(txtCLASS_NO->text(), QString(), txtCLASS_NO, &outcome, this);
-    if (outcome == classes::ClassSearchOutcome::NoMatch || outcome == classes::ClassSearchOutcome::Failed) {
-        trg_Detl_grid->ReBind();
-        return;
-    }
-    if (picked.isEmpty()) {
-        cmdCLASS_NO->setFocus();
-        QApplication::processEvents();
-        return;
-    }
-    txtCLASS_NO->setText(picked);
-    ShowBillClassInfo();
-    run([this] {
-        CheckStudentInClass(w_);
-        QuerySavedBills(w_);
+    const auto outcome = classes::SearchIntoClassBox(this, txtCLASS_NO, [this](const QString& picked) {
+        txtCLASS_NO->setText(picked);
+        ShowBillClassInfo();
+        run([this] {
+            CheckStudentInClass(w_);
+            QuerySavedBills(w_);
+        });
     });
+    if (outcome == classes::ClassSearchOutcome::NoMatch || outcome == classes::ClassSearchOutcome::Failed)
+        trg_Detl_grid->ReBind();
+    else if (outcome == classes::ClassSearchOutcome::Cancelled)
+        QApplication::processEvents();
 }
 
 void frmFeeResultVirtualAcct::ShowBillClassInfo()
 {
     HourGlass wait;
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (QLineEdit* e : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        e->clear();
-    OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType t"
-                                " Where t.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN"
-                                " From ClassMaster Where CLASS_NO = ")
-                     + SqlLiteral(txtCLASS_NO->text()),
-                 gDbc2, gStmt2);
-    if (r.next()) {
-        txtCLASS_NAME_CHI->setText(r.text(1));
-        txtCLASS_TYPE_DESC->setText(r.text(2));
-        txtST_DATE->setText(FormatRocDate(AdToRocDate(r.text(3))));
-        txtEND_DATE->setText(FormatRocDate(AdToRocDate(r.text(4))));
-        const QString end = r.text(5);
-        txtEND_YN_DESC->setText(end == QLatin1String("Y") ? QStringLiteral("是")
-                                : end == QLatin1String("N") ? QStringLiteral("否")
-                                                             : QString());
-    }
-    r.close();
+    const classes::ClassBoxes boxes = classes::ClassBoxes::In(this);
+    boxes.clear();
+    boxes.show(classes::ReadClassInfo(txtCLASS_NO->text()));
     ReportStatus(QString());
 }
 

@@ -265,11 +265,12 @@ void frmReportD::clearRows()
     gDetailData.create(kGridRows, ColumnTable.count() + 1, true);
 }
 
-void frmReportD::clearClassBoxes()
+classes::ClassBoxes frmReportD::classBoxes() const
 {
-    for (QLineEdit* b : {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC})
-        b->clear();
+    return {txtCLASS_NAME_CHI, txtCLASS_TYPE_DESC, txtST_DATE, txtEND_DATE, txtEND_YN_DESC};
 }
+
+void frmReportD::clearClassBoxes() { classBoxes().clear(); }
 
 void frmReportD::forgetCalculation()
 {
@@ -313,12 +314,7 @@ void frmReportD::QueryClassInfo()
     clearClassBoxes();
     clearRows();
     forgetCalculation();
-    const feecalc::ClassInfo info = feecalc::ReadClassInfo(txtCLASS_NO->text());
-    txtCLASS_NAME_CHI->setText(info.nameChi);
-    txtCLASS_TYPE_DESC->setText(info.typeDesc);
-    txtST_DATE->setText(info.stDate);
-    txtEND_DATE->setText(info.endDate);
-    txtEND_YN_DESC->setText(info.endYnDesc);
+    classBoxes().show(classes::ReadClassInfo(txtCLASS_NO->text()));
     ReportStatus(QString());
 }
 

@@ -16,6 +16,9 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+namespace classes {
+struct ClassBoxes;
+}
 
 class frmReportD : public QDialog {
     Q_OBJECT
@@ -60,6 +63,7 @@ private:
     feeanalysis::MonthInputs inputs() const;
     void showStatusBox(bool visible, const QString& text);
     void clearRows();
+    classes::ClassBoxes classBoxes() const;
     void clearClassBoxes();
     void forgetCalculation();
     void yearMonthLeft();

@@ -379,15 +379,7 @@ void StudentReceiptWindow::LoadClassInfo(const QString& classNo)
 {
     SetHourglass();
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (const char* name : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"})
-        box(QString::fromLatin1(name))->clear();
-    box("txtCLASS_NO")->setText(classNo);
-    const feecalc::ClassInfo c = feecalc::ReadClassInfo(classNo);
-    box("txtCLASS_NAME_CHI")->setText(c.nameChi);
-    box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
-    box("txtST_DATE")->setText(c.stDate);
-    box("txtEND_DATE")->setText(c.endDate);
-    box("txtEND_YN_DESC")->setText(c.endYnDesc);
+    classes::ShowClassDisplay(this, classNo);
     SetNormalPointer();
     ReportStatus(QString());
 }

@@ -234,15 +234,7 @@ void frmFeeReceiveClass::LoadClassReceipts(const QString& classNo)
 {
     SetHourglass();
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (const char* name : kClassBoxes)
-        box(QString::fromLatin1(name))->clear();
-    txtCLASS_NO->setText(classNo);
-    const feecalc::ClassInfo c = feecalc::ReadClassInfo(classNo);
-    box("txtCLASS_NAME_CHI")->setText(c.nameChi);
-    box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
-    box("txtST_DATE")->setText(c.stDate);
-    box("txtEND_DATE")->setText(c.endDate);
-    box("txtEND_YN_DESC")->setText(c.endYnDesc);
+    classes::ShowClassDisplay(this, classNo);
     LoadClassReceiptRows(classNo);
     loadedClassNo_ = TrimText(classNo);
     trg_Detl_grid->ReBind();

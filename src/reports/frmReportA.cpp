@@ -3,7 +3,6 @@
 #include "ClassPick.h"
 #include "ListLoaders.h"
 #include "MessagePort.h"
-#include "ReportClassRow.h"
 #include "ReportFrame.h"
 #include "RunState.h"
 #include "WindowConventions.h"
@@ -233,6 +232,8 @@ bool frmReportA::eventFilter(QObject* object, QEvent* event)
     return QDialog::eventFilter(object, event);
 }
 
+QLineEdit* frmReportA::classBox() const { return findChild<QLineEdit*>(QStringLiteral("txtCLASS_NO")); }
+
 void frmReportA::leaveBox(QLineEdit* e)
 {
     const QString name = e->objectName();
@@ -242,27 +243,15 @@ void frmReportA::leaveBox(QLineEdit* e)
     }
     if (name != QLatin1String("txtCLASS_NO"))
         return;
-    const ClassRow row = ClassRow::In(this);
-    if (e->text().isEmpty()) {
-        row.clearShown();
-        return;
-    }
-    const int n = classes::CountClassesNumbered(e->text());
-    if (n == 0)
-        row.clearShown();
-    else if (n == 1)
-        QueryClassInfo(e->text());
+    // a count that cannot be read leaves the shown class as it is
+    classes::LeaveClassBox(this, e->text(), [this](const QString& no) { QueryClassInfo(no); }, true);
 }
 
 void frmReportA::QueryClassInfo(const QString& classNo)
 {
     HourGlass wait;
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    const ClassRow row = ClassRow::In(this);
-    row.clearShown();
-    row.classNo->setText(classNo);
-    const ClassInfo c = ReadClassInfo(classNo);
-    row.show(c);
+    const classes::ClassInfo c = classes::ShowClassDisplay(this, classNo);
     if (c.found && !c.grade.isEmpty()) {
         const QString wanted = TrimText(c.grade).toUpper();
         for (int i = 1; i < gCodeClassGrd.size(); ++i)
@@ -279,15 +268,9 @@ void frmReportA::QueryClassInfo(const QString& classNo)
 
 void frmReportA::cmdCLASS_NO_Click()
 {
-    QLineEdit* classBox = ClassRow::In(this).classNo;
-    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Failed;
-    const QString picked = classes::SearchClass(classBox->text(), QString(), classBox, &outcome, this);
-    if (!picked.isEmpty()) {
-        QueryClassInfo(picked);
-    } else if (outcome == classes::ClassSearchOutcome::Cancelled) {
-        findChild<QPushButton*>(QStringLiteral("cmdCLASS_NO"))->setFocus();
+    const auto outcome = classes::SearchIntoClassBox(this, classBox(), [this](const QString& no) { QueryClassInfo(no); });
+    if (outcome == classes::ClassSearchOutcome::Cancelled)
         QApplication::processEvents();
-    }
 }
 
 void frmReportA::cmdDATE_SEL_ST_Click() { PickDateIntoBoxes(this, start_[0].yy, start_[0].mm, start_[0].dd); }
@@ -324,9 +307,9 @@ void frmReportA::WriteTermPostingTable() { writePostingTable(PostingKind::Term);
 
 void frmReportA::writePostingTable(PostingKind kind)
 {
-    const ClassRow classRow = ClassRow::In(this);
-    const ReportRun run = BeginRun(classRow.classNo->text(), classRow.name->text(), txtRPT_SIGN->text(),
-                                   [this](const QString& t) { ReportStatus(t); });
+    const QString className = findChild<QLineEdit*>(QStringLiteral("txtCLASS_NAME_CHI"))->text();
+    const ReportRun run =
+        BeginRun(classBox()->text(), className, txtRPT_SIGN->text(), [this](const QString& t) { ReportStatus(t); });
     const int set = kind == PostingKind::Daily ? 0 : kind == PostingKind::Monthly ? 1 : 2;
     const int i = set == 1 ? 1 : 0;
     // the hidden end day: the first of the month for the check, the 31st for the statement

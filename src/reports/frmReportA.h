@@ -46,6 +46,7 @@ private:
     };
     reports::DateBoxes boxes(const DateRow& row) const;
     void leaveBox(QLineEdit* e);
+    QLineEdit* classBox() const;
     void writePostingTable(reports::PostingKind kind);
 
     DateRow start_[2] = {}, end_[2] = {};

@@ -36,8 +36,6 @@ namespace {
 
 const QString kCheck = QStringLiteral("檢查");
 void inform(const QString& text) { ShowMessage(text, kCheck, MsgPort::Icon::Information); }
-const char* const kClassBoxes[] = {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE",
-                                   "txtEND_YN_DESC"};
 const char* const kDateRowStart[] = {"lblST_DATE_YY", "txtST_DATE_YY", "lblST_SLASH1", "txtST_DATE_MM",
                                      "lblST_SLASH2", "txtST_DATE_DD", "lblCAPT1"};
 const char* const kDateRowEnd[] = {"lblEND_DATE_YY", "txtEND_DATE_YY", "lblEND_SLASH1", "txtEND_DATE_MM",
@@ -330,51 +328,25 @@ void frmReportB::leaveBox(QLineEdit* e)
 
 void frmReportB::leaveClassBox()
 {
-    const QString text = box("txtCLASS_NO")->text();
-    if (!text.isEmpty()) {
-        const int n = classes::CountClassesNumbered(text);
-        if (n == 1) {
-            QueryClassInfo(text);
-            return;
-        }
-        if (n > 1)
-            return;
-    }
-    for (const char* b : kClassBoxes)
-        box(b)->clear();
+    classes::LeaveClassBox(this, box("txtCLASS_NO")->text(), [this](const QString& no) { QueryClassInfo(no); });
 }
 
 void frmReportB::QueryClassInfo(const QString& classNo)
 {
     HourGlass wait;
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (const char* b : kClassBoxes)
-        box(b)->clear();
-    box("txtCLASS_NO")->setText(classNo);
-    const classes::ClassInfo c = classes::ReadClassInfo(classNo);
-    if (c.found) {
-        box("txtCLASS_NAME_CHI")->setText(c.nameChi);
-        box("txtCLASS_TYPE_DESC")->setText(c.typeDesc);
-        box("txtST_DATE")->setText(c.stDate);
-        box("txtEND_DATE")->setText(c.endDate);
-        box("txtEND_YN_DESC")->setText(c.endYnDesc);
-    }
+    classes::ShowClassDisplay(this, classNo);
     ReportStatus(QString());
 }
 
 void frmReportB::cmdCLASS_NO_Click()
 {
-    QLineEdit* classBox = box("txtCLASS_NO");
     QString condition;
     const ReportBInput in = inputs();
     if (!in.classTypeText.isEmpty())
         condition = QStringLiteral("CLASS_TYPE = ") + SqlLiteral(in.classType);
-    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Failed;
-    const QString picked = classes::SearchClass(classBox->text(), condition, classBox, &outcome, this, true);
-    if (!picked.isEmpty())
-        QueryClassInfo(picked);
-    else if (outcome == classes::ClassSearchOutcome::Cancelled)
-        findChild<QPushButton*>(QStringLiteral("cmdCLASS_NO"))->setFocus();
+    classes::SearchIntoClassBox(this, box("txtCLASS_NO"), [this](const QString& no) { QueryClassInfo(no); }, condition,
+                                true);
 }
 
 QString frmReportB::studentCondition(const QString& typed) const

@@ -195,18 +195,8 @@ void frmReportC::leaveBox(QLineEdit* e)
                 e->setText(classes::TwoDigitBox(e->text()));
             return;
         }
-    if (name != QLatin1String("txtCLASS_NO"))
-        return;
-    if (e->text().isEmpty()) {
-        classes::ClearClassDisplay(this);
-        return;
-    }
-    // a count that cannot be read clears the class as no match does
-    const int n = classes::CountClassesNumbered(e->text());
-    if (n == 1)
-        ShowClassInfo(e->text());
-    else if (n <= 0)
-        classes::ClearClassDisplay(this);
+    if (name == QLatin1String("txtCLASS_NO"))
+        classes::LeaveClassBox(this, e->text(), [this](const QString& no) { ShowClassInfo(no); });
 }
 
 void frmReportC::ShowClassInfo(const QString& classNo)
@@ -220,15 +210,10 @@ void frmReportC::ShowClassInfo(const QString& classNo)
 
 void frmReportC::cmdCLASS_NO_Click()
 {
-    QLineEdit* classBox = box("txtCLASS_NO");
-    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Failed;
-    const QString picked = classes::SearchClass(classBox->text(), QString(), classBox, &outcome, this);
-    if (!picked.isEmpty()) {
-        ShowClassInfo(picked);
-    } else if (outcome == classes::ClassSearchOutcome::Cancelled) {
-        findChild<QPushButton*>(QStringLiteral("cmdCLASS_NO"))->setFocus();
+    const auto outcome =
+        classes::SearchIntoClassBox(this, box("txtCLASS_NO"), [this](const QString& no) { ShowClassInfo(no); });
+    if (outcome == classes::ClassSearchOutcome::Cancelled)
         QApplication::processEvents();
-    }
 }
 
 void frmReportC::cmdDATE_SEL_ST_Click()

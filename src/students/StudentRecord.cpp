@@ -2,6 +2,7 @@
 
 #include "ColumnTable.h"
 #include "CellChecks.h"
+#include "ClassPick.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
 #include "MessagePort.h"
@@ -117,22 +118,16 @@ int FilledClassRows()
 void FillClassFacts(int row)
 {
     const QString no = FieldCell(row, QStringLiteral("CLASS_NO")).trimmed();
-    OdbcReader r(QStringLiteral("Select CLASS_TYPE, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE, END_YN "
-                                "From ClassMaster Where CLASS_NO = ") + SqlLiteral(no),
-                 gDbc2, gStmt2);
-    if (!r.next())
+    const classes::ClassInfo c = classes::ReadClassInfo(no);
+    if (!c.found)
         return;
-    SetFieldCell(row, QStringLiteral("CLASS_TYPE"), r.text(1));
-    SetFieldCell(row, QStringLiteral("CLASS_TYPE_DESC"), r.text(2));
-    SetFieldCell(row, QStringLiteral("CLASS_ST_DATE"), roc(r.text(3)));
-    SetFieldCell(row, QStringLiteral("CLASS_END_DATE"), roc(r.text(4)));
-    const QString yn = r.text(5);
-    SetFieldCell(row, QStringLiteral("CLASS_END_YN"), yn);
-    if (yn == QLatin1String("Y"))
-        SetFieldCell(row, QStringLiteral("CLASS_END_YN_DESC"), QStringLiteral("是"));
-    else if (yn == QLatin1String("N"))
-        SetFieldCell(row, QStringLiteral("CLASS_END_YN_DESC"), QStringLiteral("否"));
+    SetFieldCell(row, QStringLiteral("CLASS_TYPE"), c.type);
+    SetFieldCell(row, QStringLiteral("CLASS_TYPE_DESC"), c.typeDesc);
+    SetFieldCell(row, QStringLiteral("CLASS_ST_DATE"), c.stDate);
+    SetFieldCell(row, QStringLiteral("CLASS_END_DATE"), c.endDate);
+    SetFieldCell(row, QStringLiteral("CLASS_END_YN"), c.endYn);
+    if (!c.endYnDesc.isEmpty())  // another flag leaves the cell as it was
+        SetFieldCell(row, QStringLiteral("CLASS_END_YN_DESC"), c.endYnDesc);
     SetFieldCell(row, QStringLiteral("ST_DATE"), FieldCell(row, QStringLiteral("CLASS_ST_DATE")));
     SetFieldCell(row, QStringLiteral("END_DATE"), FieldCell(row, QStringLiteral("CLASS_END_DATE")));
 }

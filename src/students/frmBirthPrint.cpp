@@ -141,18 +141,8 @@ void frmBirthPrint::leaveBox(QLineEdit* e)
         }
         return;
     }
-    if (name == QLatin1String("txtCLASS_NO")) {
-        if (!e->text().isEmpty()) {
-            const int n = classes::CountClassesNumbered(e->text());
-            if (n == 1) {
-                QueryClassInfo(e->text());
-                return;
-            }
-            if (n > 1)
-                return;
-        }
-        classes::ClearClassDisplay(this);
-    }
+    if (name == QLatin1String("txtCLASS_NO"))
+        classes::LeaveClassBox(this, e->text(), [this](const QString& no) { QueryClassInfo(no); });
 }
 
 bool frmBirthPrint::CheckBirthInput()
@@ -188,13 +178,7 @@ void frmBirthPrint::QueryClassInfo(const QString& classNo)
 
 void frmBirthPrint::cmdCLASS_NO_Click()
 {
-    QLineEdit* classBox = box("txtCLASS_NO");
-    classes::ClassSearchOutcome outcome = classes::ClassSearchOutcome::Failed;
-    const QString picked = classes::SearchClass(classBox->text(), QString(), classBox, &outcome, this);
-    if (!picked.isEmpty())
-        QueryClassInfo(picked);
-    else if (outcome == classes::ClassSearchOutcome::Cancelled)
-        findChild<QPushButton*>(QStringLiteral("cmdCLASS_NO"))->setFocus();
+    classes::SearchIntoClassBox(this, box("txtCLASS_NO"), [this](const QString& no) { QueryClassInfo(no); });
 }
 
 void frmBirthPrint::PrintBirthdayList()

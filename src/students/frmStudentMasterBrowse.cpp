@@ -10,7 +10,6 @@
 #include "StudentSearch.h"
 #include "WindowConventions.h"
 #include "basComFunc.h"
-#include "basDate.h"
 #include "basOdbc.h"
 #include "basProcess.h"
 #include "basRights.h"
@@ -446,22 +445,11 @@ void frmStudentMasterBrowse::QueryClassInfo(const QString& classNo)
 {
     SetHourglass();
     ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
-    for (const char* b : {"txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE"})
-        box(b)->clear();
+    const classes::ClassBoxes boxes{box("txtCLASS_NAME_CHI"), box("txtCLASS_TYPE_DESC"), box("txtST_DATE"),
+                                    box("txtEND_DATE")};  // no ended box here
+    boxes.clear();
     box("txtCLASS_NO")->setText(classNo);
-    {
-        OdbcReader r(QStringLiteral("Select CLASS_NAME_CHI, (Select Max(CLASS_TYPE_DESC) From CodeClassType Where "
-                                    "CodeClassType.CLASS_TYPE = ClassMaster.CLASS_TYPE), ST_DATE, END_DATE From "
-                                    "ClassMaster Where CLASS_NO = ") + SqlLiteral(classNo),
-                     gDbc2, gStmt2);
-        if (r.next()) {
-            auto roc = [](const QString& d) { return d.isEmpty() ? QString() : FormatRocDate(AdToRocDate(d)); };
-            box("txtCLASS_NAME_CHI")->setText(r.text(1));
-            box("txtCLASS_TYPE_DESC")->setText(r.text(2));
-            box("txtST_DATE")->setText(roc(r.text(3)));
-            box("txtEND_DATE")->setText(roc(r.text(4)));
-        }
-    }
+    boxes.show(classes::ReadClassInfo(classNo));
     SetNormalPointer();
     ReportStatus(QString());
 }

@@ -199,3 +199,97 @@ TEST_F(ClassPickList, ExactNumberCount)
     EXPECT_EQ(classes::CountClassesNumbered("113090001", "END_YN = 'Y'"), 0);
     EXPECT_EQ(classes::CountClassesNumbered("x", "NO_SUCH_COLUMN = 1"), -1);
 }
+
+TEST_F(ClassPickList, ClassInfoOfTheBoxesBesideAClassBox)
+{
+    exec("Update ClassMaster Set CLASS_GRD = '1132' Where CLASS_NO = '113090001'");
+    exec("Update ClassMaster Set CLASS_GRD = NULL Where CLASS_NO = '094030001'");  // the others: 1131
+    struct Case {
+        const char* no;
+        bool found;
+        QString name, type, typeDesc, st, end, endYn, endYnDesc, grade;
+    };
+    const Case cases[] = {
+        {"113090001", true, "小太陽班", "01", "幼幼班", "113/09/01", "", "N", "否", "1132"},  // open, no end date
+        {"094030001", true, "彩虹班", "02", "中班", "94/03/01", "94/06/30", "Y", "是", ""},
+        {"113090002", true, "O'Neil 美語班", "09", "", "113/09/02", "114/01/31", "N", "否", "1131"},  // type without a row
+        {"A1", true, "舊班", "", "", "", "", "", "", "1131"},                                      // no flag at all
+        {"A2", true, "怪班", "01", "幼幼班", "113/01/01", "113/06/30", "x", "", "1131"},            // another flag
+        {"NONE", false, "", "", "", "", "", "", "", ""},
+        {"x' Or '1'='1", false, "", "", "", "", "", "", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.no);
+        const classes::ClassInfo c = classes::ReadClassInfo(k.no);
+        EXPECT_EQ(c.found, k.found);
+        EXPECT_FALSE(c.failed);
+        EXPECT_EQ((QStringList{c.name, c.type, c.typeDesc, c.stDate, c.endDate, c.endYn, c.endYnDesc, c.grade}),
+                  (QStringList{k.name, k.type, k.typeDesc, k.st, k.end, k.endYn, k.endYnDesc, k.grade}));
+    }
+    EXPECT_TRUE(rec.shown.isEmpty());
+
+    // into a window's boxes: a window without an ended box fills the others
+    QWidget window;
+    QLineEdit* boxes[6];
+    const char* names[] = {"txtCLASS_NO", "txtCLASS_NAME_CHI", "txtCLASS_TYPE_DESC", "txtST_DATE", "txtEND_DATE", "txtEND_YN_DESC"};
+    for (int i = 0; i < 6; ++i) {
+        boxes[i] = new QLineEdit(&window);
+        boxes[i]->setObjectName(names[i]);
+    }
+    auto shown = [&] {
+        QStringList out;
+        for (QLineEdit* e : boxes)
+            out << e->text();
+        return out;
+    };
+    EXPECT_EQ(classes::ShowClassDisplay(&window, "094030001").name, "彩虹班");
+    EXPECT_EQ(shown(), (QStringList{"094030001", "彩虹班", "中班", "94/03/01", "94/06/30", "是"}));
+    classes::ShowClassDisplay(&window, "NONE");
+    EXPECT_EQ(shown(), (QStringList{"NONE", "", "", "", "", ""}));
+    delete boxes[5];
+    boxes[5] = new QLineEdit;  // not in the window
+    boxes[5]->setText("untouched");
+    classes::ShowClassDisplay(&window, "113090001");
+    EXPECT_EQ(shown(), (QStringList{"113090001", "小太陽班", "幼幼班", "113/09/01", "", "untouched"}));
+    delete boxes[5];
+}
+
+TEST_F(ClassPickList, AFailedClassReadIsNoClassAndSaysSo)
+{
+    exec("Drop Table CodeClassType");
+    const classes::ClassInfo c = classes::ReadClassInfo("113090001");
+    EXPECT_TRUE(c.failed);
+    EXPECT_FALSE(c.found);
+    EXPECT_EQ(c.name, "");
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_TRUE(rec.shown[0].text.contains("SQL Command"));
+}
+
+TEST_F(ClassPickList, LeavingTheClassBox)
+{
+    QWidget window;
+    auto* name = new QLineEdit(&window);
+    name->setObjectName("txtCLASS_NAME_CHI");
+    QStringList showed;
+    auto leave = [&](const QString& text, bool failedCountKeeps = false) {
+        name->setText("shown before");
+        showed.clear();
+        classes::LeaveClassBox(&window, text, [&](const QString& no) { showed << no; }, failedCountKeeps);
+    };
+    leave("113090001");
+    EXPECT_EQ(showed, QStringList{"113090001"});
+    EXPECT_EQ(name->text(), "shown before");  // showing is the window's own
+    leave("11309");                            // no class has exactly that number
+    EXPECT_TRUE(showed.isEmpty());
+    EXPECT_EQ(name->text(), "");
+    leave("");
+    EXPECT_EQ(name->text(), "");
+
+    exec("Drop Table ClassMaster");
+    leave("113090001");  // the count cannot be read: cleared as no class ...
+    EXPECT_TRUE(showed.isEmpty());
+    EXPECT_EQ(name->text(), "");
+    leave("113090001", true);  // ... or left as it was
+    EXPECT_EQ(name->text(), "shown before");
+    EXPECT_TRUE(showed.isEmpty());
+}

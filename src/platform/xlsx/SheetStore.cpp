@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <zip.h>
+#include <zlib.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -235,38 +236,80 @@ bool ReadAll(int fd, std::string& data, int64_t at)
     return Whole(data.size(), at, [&](size_t done, off_t o) { return ::pread(fd, data.data() + done, data.size() - done, o); });
 }
 
-// A sheet part for the zip: made when the zip first asks for it (its size, then its bytes),
-// dropped when it has been read. Of all the parts of one save only the last one made is held.
+// A sheet part for the zip, made when the zip first asks for it (its size, then its bytes) and
+// deflated here while it is made, piece by piece, as the zip would deflate it: only the
+// compressed part is held, and of all the parts of one save only the last one made. It is
+// dropped once the zip has read it.
+constexpr int kDeflateLevel = 1;   // as AddZipPart asks of the zip
+
 struct SheetSource;
 struct MadePart {
     SheetSource* holder = nullptr;
 };
 
 struct SheetSource {
-    std::function<std::string()> make;
+    std::function<void(const Book::PartFlush&)> make;
     const bool* failed = nullptr;   // a stored sheet could not be read back
     MadePart* made = nullptr;
-    std::string xml;
-    bool held = false;              // xml holds the part
+    std::string packed;             // the deflated part
+    bool held = false;              // packed holds the part
+    bool broken = false;            // deflating failed
     size_t pos = 0;
-    int64_t size = -1;
+    int64_t size = -1;              // of the part before deflating
+    int64_t compSize = 0;           // after
+    uLong crc = 0;
     time_t mtime = time(nullptr);
     zip_error_t error;
 
     void drop()
     {
-        std::string().swap(xml);
+        std::string().swap(packed);
         held = false;
         if (made->holder == this) made->holder = nullptr;
+    }
+    bool deflatePiece(z_stream& z, const char* data, size_t n, int flush)
+    {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = uInt(n);
+        for (;;) {
+            if (packed.size() - z.total_out < 65536) packed.resize(packed.size() + std::max<size_t>(65536, packed.size() / 2));
+            z.next_out = reinterpret_cast<Bytef*>(packed.data() + z.total_out);
+            z.avail_out = uInt(packed.size() - z.total_out);
+            const int r = deflate(&z, flush);
+            if (r == Z_STREAM_ERROR) return false;
+            if (flush == Z_FINISH ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) return true;
+        }
     }
     void hold()
     {
         if (held) return;
         if (made->holder) made->holder->drop();
-        xml = make();
+        z_stream z{};
+        broken = deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK;
+        crc = crc32(0, nullptr, 0);
+        size = 0;
+        packed.clear();
+        if (!broken) {
+            const Book::PartFlush piece = [&](std::string& text) {
+                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(text.data()), text.size());
+                size += int64_t(text.size());
+                broken = broken || !deflatePiece(z, text.data(), text.size(), Z_NO_FLUSH);
+                text.clear();
+            };
+            make(piece);
+            broken = broken || !deflatePiece(z, nullptr, 0, Z_FINISH);
+            packed.resize(z.total_out);
+            deflateEnd(&z);
+        }
+        compSize = int64_t(packed.size());
         held = true;
         made->holder = this;
-        size = int64_t(xml.size());
+    }
+    bool fails()
+    {
+        if (*failed) zip_error_set(&error, ZIP_ER_READ, EIO);
+        else if (broken) zip_error_set(&error, ZIP_ER_ZLIB, 0);
+        return *failed || broken;
     }
 };
 
@@ -276,36 +319,42 @@ zip_int64_t SheetSourceCallback(void* userdata, void* data, zip_uint64_t len, zi
     switch (cmd) {
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     case ZIP_SOURCE_STAT: {
         if (len < sizeof(zip_stat_t)) return -1;
         // made once: the zip reads the part right after asking for its size
         if (src->size < 0) src->hold();
-        if (*src->failed) {
-            zip_error_set(&src->error, ZIP_ER_READ, EIO);
-            return -1;
-        }
+        if (src->fails()) return -1;
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME |
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
                     ZIP_STAT_ENCRYPTION_METHOD;
-        st->size = st->comp_size = zip_uint64_t(src->size);
-        st->comp_method = ZIP_CM_STORE;
+        st->size = zip_uint64_t(src->size);
+        st->comp_size = zip_uint64_t(src->compSize);
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = zip_uint32_t(src->crc);
         st->encryption_method = ZIP_EM_NONE;
         st->mtime = src->mtime;
         return sizeof(zip_stat_t);
     }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        // what the zip's own deflating would set: version 2.0, the "fast" flag of a low level
+        if (len < sizeof(zip_file_attributes_t)) return -1;
+        auto* a = static_cast<zip_file_attributes_t*>(data);
+        zip_file_attributes_init(a);
+        a->valid = ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        a->version_needed = 20;
+        a->general_purpose_bit_flags = kDeflateLevel < 3 ? 2 << 1 : kDeflateLevel > 7 ? 1 << 1 : 0;
+        a->general_purpose_bit_mask = 0x0006;
+        return sizeof(zip_file_attributes_t);
+    }
     case ZIP_SOURCE_OPEN:
         src->hold();
         src->pos = 0;
-        if (*src->failed) {
-            zip_error_set(&src->error, ZIP_ER_READ, EIO);
-            return -1;
-        }
-        return 0;
+        return src->fails() ? -1 : 0;
     case ZIP_SOURCE_READ: {
-        size_t n = std::min(size_t(len), src->xml.size() - src->pos);
-        std::memcpy(data, src->xml.data() + src->pos, n);
+        size_t n = std::min(size_t(len), src->packed.size() - src->pos);
+        std::memcpy(data, src->packed.data() + src->pos, n);
         src->pos += n;
         return zip_int64_t(n);
     }
@@ -463,7 +512,7 @@ bool Book::saveStreaming(const QString& path, const std::vector<std::pair<std::s
         if (sheet) {
             auto* made = new SheetSource;
             zip_error_init(&made->error);
-            made->make = [this, sheet] { return sheetPart(*sheet); };
+            made->make = [this, sheet](const PartFlush& piece) { sheetPart(*sheet, &piece); };
             made->failed = &storeFailed_;
             made->made = &lastMade;
             src = zip_source_function(za, SheetSourceCallback, made);

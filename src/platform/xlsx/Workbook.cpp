@@ -774,7 +774,7 @@ bool Book::loadSheet(SheetData& s, const std::string& xml)
     return true;
 }
 
-std::string Book::saveSheet(SheetData& s)
+std::string Book::saveSheet(SheetData& s, const PartFlush* flush)
 {
     pugi::xml_node root = s.dom.child("worksheet");
     int maxR = 0, maxC = 0, minR = 0, minC = 0;
@@ -810,7 +810,8 @@ std::string Book::saveSheet(SheetData& s)
 
     std::string out;
     // room for the usual row and cell (a long formula may still make it grow)
-    out.reserve(head.size() + s.rows.size() * 96 + cells * 64 + 64);
+    out.reserve(flush ? head.size() + kPartChunk + (kPartChunk >> 2)
+                      : head.size() + s.rows.size() * 96 + cells * 64 + 64);
     out += kDecl;
     size_t at = head.find("<sheetData");
     size_t end = head.find("/>", at);
@@ -893,13 +894,21 @@ std::string Book::saveSheet(SheetData& s)
             }
         }
         out += "</row>";
+        if (flush && out.size() >= kPartChunk) {
+            (*flush)(out);
+            out.clear();
+        }
     }
     out += "</sheetData>";
     out.append(head, end + 2, std::string::npos);
+    if (flush) {
+        (*flush)(out);
+        return {};
+    }
     return out;
 }
 
-std::string Book::sheetPart(SheetData& s)
+std::string Book::sheetPart(SheetData& s, const PartFlush* flush)
 {
     const bool wasStored = s.stored;
     resident(&s);
@@ -911,7 +920,7 @@ std::string Book::sheetPart(SheetData& s)
     }
     view.remove_attribute("tabSelected");
     if (&s == active) view.prepend_attribute("tabSelected") = 1;
-    std::string xml = saveSheet(s);
+    std::string xml = saveSheet(s, flush);
     if (wasStored) unloadUnchanged(&s);
     return xml;
 }

@@ -3,6 +3,7 @@
 #include "Workbook.h"
 #include <pugixml.hpp>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,6 +172,10 @@ void SetStoreThreshold(size_t rows);   // 0: the default
 
 class Book {
 public:
+    // Takes a piece of a worksheet part being made (see saveSheet).
+    using PartFlush = std::function<void(std::string& piece)>;
+    static constexpr size_t kPartChunk = 1 << 20;
+
     Book();
     ~Book();
     Book(const Book&) = delete;
@@ -215,9 +220,11 @@ public:
 private:
     bool loadParts(const std::map<std::string, std::string>& parts);
     bool loadSheet(SheetData& s, const std::string& xml);
-    std::string saveSheet(SheetData& s);
+    // The worksheet part; with a flush, handed over in pieces of about kPartChunk bytes (each
+    // piece emptied after the call) and "" returned.
+    std::string saveSheet(SheetData& s, const PartFlush* flush = nullptr);
     // The worksheet part of a sheet as saved, its view selected when it is the active one.
-    std::string sheetPart(SheetData& s);
+    std::string sheetPart(SheetData& s, const PartFlush* flush = nullptr);
     // Writes the package straight into the file, each sheet part made while it is compressed.
     // parts[i].second is empty for the sheet parts listed in sheetParts (index, sheet).
     bool saveStreaming(const QString& path, const std::vector<std::pair<std::string, std::string>>& parts,
