@@ -2,6 +2,7 @@
 
 #include "BankHistory.h"
 #include "BankReportWriters.h"
+#include "ReadSnapshot.h"
 #include "ReportBInput.h"
 #include "ReportFrame.h"
 #include "RunState.h"
@@ -91,22 +92,6 @@ reports::ReportRun Run(const ReportInputs& in)
     return reports::BeginRun(in.classNo, in.className, in.signText, in.status);
 }
 
-// A read of pair 1 that sees one state of the database from its first statement to its end.
-class ReadSnapshot {
-public:
-    ReadSnapshot() : ok_(ExecSql(gDbc1, gStmt1, QStringLiteral("BEGIN"))) { CloseCursor(gStmt1); }
-    ~ReadSnapshot()
-    {
-        if (ok_) {
-            ExecSql(gDbc1, gStmt1, QStringLiteral("COMMIT"));
-            CloseCursor(gStmt1);
-        }
-    }
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 }  // namespace
 
@@ -245,7 +230,7 @@ QString WritePassbookReport(const ReportInputs& in)
     bool ok = false;
     {
         // Both sheets from one state of the history, so the counts add up to the details.
-        ReadSnapshot snapshot;
+        reports::ReadSnapshot snapshot;
         ok = snapshot.ok();
         if (ok) {
             OdbcReader r(PassbookSummarySql(in, setup.ovraBankNo));
