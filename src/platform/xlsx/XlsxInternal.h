@@ -96,6 +96,7 @@ struct SheetData {
     std::string state;                     // "" visible, "hidden", "veryHidden"
     pugi::xml_document dom;                // the worksheet part without rows, cols, merges
     std::vector<Row> rows;                 // sorted by r
+    size_t rowHint = 0;                    // where a row was last looked for (a guess)
     std::vector<ColRange> cols;            // sorted, not overlapping
     std::vector<CellRange> merges;
     std::string rels;                      // the part's relationships, as read
