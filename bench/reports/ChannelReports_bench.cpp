@@ -108,6 +108,9 @@ bool Open(QString* error)
     OdbcReader r(QStringLiteral("Select FEE_CODE From CodeFee Order By FEE_CODE"));
     while (r.next())
         gCodes << r.text(1);
+    // the size of a kept school, as the one made now tells it
+    gCounts.feeLines = FetchSingleValue(QStringLiteral("Select Count(*) From FeeResult")).toLong();
+    gCounts.receipts = FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceive")).toLong();
     return true;
 }
 

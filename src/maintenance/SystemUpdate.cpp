@@ -125,15 +125,17 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
     QSet<QString> signatures;
     if (!FetchServerDescriptors(true, &signatures))
         return UpdateOutcome::ServerStopped;
-    bool copied = false;
-    for (const QString& name : NewerDescriptors()) {
-        if (CopyWithSignature(gUpdServerDir, gUpdNewDir, name))
-            copied = true;
-    }
-    if (!copied) {
+    const QStringList newer = NewerDescriptors();
+    if (newer.isEmpty()) {
         Say(QStringLiteral("沒有更新的檔案！"), report);
         return UpdateOutcome::NoUpdate;
     }
+    // A newer descriptor that cannot be staged is an update that failed, not one that is missing.
+    for (const QString& name : newer)
+        if (!CopyWithSignature(gUpdServerDir, gUpdNewDir, name)) {
+            Say(QStringLiteral("檔案下載失敗！\n") + QDir::toNativeSeparators(FileIn(gUpdNewDir, name)), report);
+            return UpdateOutcome::DownloadFailed;
+        }
     const QString key = UpdateKeyFile(ProgramFolder());
     const QStringList descriptors = DescriptorsIn(gUpdNewDir);
     // A descriptor is read only once it is known to be the maker's.

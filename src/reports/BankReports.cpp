@@ -2,6 +2,7 @@
 
 #include "BankHistory.h"
 #include "BankReportWriters.h"
+#include "ReadSnapshot.h"
 #include "ReportBInput.h"
 #include "ReportFrame.h"
 #include "RunState.h"
@@ -91,22 +92,6 @@ reports::ReportRun Run(const ReportInputs& in)
     return reports::BeginRun(in.classNo, in.className, in.signText, in.status);
 }
 
-// A read of pair 1 that sees one state of the database from its first statement to its end.
-class ReadSnapshot {
-public:
-    ReadSnapshot() : ok_(ExecSql(gDbc1, gStmt1, QStringLiteral("BEGIN"))) { CloseCursor(gStmt1); }
-    ~ReadSnapshot()
-    {
-        if (ok_) {
-            ExecSql(gDbc1, gStmt1, QStringLiteral("COMMIT"));
-            CloseCursor(gStmt1);
-        }
-    }
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 }  // namespace
 
@@ -207,7 +192,7 @@ QString PassbookDetailSql(const ReportInputs& in, const QString& ovraBankNo)
            QStringLiteral(" Order By M.CORP_CODE, M.RECE_DATE, M.TRAN_DATE, M.SAVE_DATE, M.STUD_NO, M.RECE_CODE, M.rowid");
 }
 
-void MapDepositRows(const QList<DepositRow>& rows, reports::CellSink& c)
+void MapDepositRows(const QList<DepositRow>& rows, reports::CellSink& c, const std::function<void(int)>& rowDone)
 {
     for (int k = 1; k <= rows.size(); ++k) {
         const DepositRow& d = rows[k - 1];
@@ -217,16 +202,20 @@ void MapDepositRows(const QList<DepositRow>& rows, reports::CellSink& c)
         c.number(r, 3, double(d.count));
         c.number(r, 4, Cell(d.corpAmt));
         c.number(r, 5, Cell(d.amount));
+        if (rowDone)
+            rowDone(k);
     }
 }
 
-void MapPassbookRows(const QList<PassbookRow>& rows, reports::CellSink& c)
+void MapPassbookRows(const QList<PassbookRow>& rows, reports::CellSink& c, const std::function<void(int)>& rowDone)
 {
     for (int k = 1; k <= rows.size(); ++k) {
         const PassbookRow& p = rows[k - 1];
         PaymentCells(p.payment, k, c);
         c.text(Row(k), 10, RocDate(p.tranDate));
         c.text(Row(k), 11, RocDate(p.saveDate));
+        if (rowDone)
+            rowDone(k);
     }
 }
 
@@ -241,7 +230,7 @@ QString WritePassbookReport(const ReportInputs& in)
     bool ok = false;
     {
         // Both sheets from one state of the history, so the counts add up to the details.
-        ReadSnapshot snapshot;
+        reports::ReadSnapshot snapshot;
         ok = snapshot.ok();
         if (ok) {
             OdbcReader r(PassbookSummarySql(in, setup.ovraBankNo));
@@ -275,13 +264,22 @@ QString WritePassbookReport(const ReportInputs& in)
     };
     return reports::WriteReportBook(run, [&](xlsx::Workbook& book) {
         reports::SheetSpec summary = sheetSpec(int(deposits.size()), 7);  // G
+        // each sheet's row counter in the status bar, cleared when the detail is done
         summary.fill = [&](reports::CellSink& c) {
-            MapDepositRows(deposits, c);
+            MapDepositRows(deposits, c, [&](int k) {
+                reports::ShowRowProgress(run, QStringLiteral("總表："), k, int(deposits.size()));
+            });
         };
         reports::FillReportSheet(book.sheet(QStringLiteral("彙總")), summary, run);
         reports::SheetSpec detail = sheetSpec(int(payments.size()), 10);  // J
-        detail.fill = [&](reports::CellSink& c) { MapPassbookRows(payments, c); };
+        detail.fill = [&](reports::CellSink& c) {
+            MapPassbookRows(payments, c, [&](int k) {
+                reports::ShowRowProgress(run, QStringLiteral("明細："), k, int(payments.size()));
+            });
+        };
         reports::FillReportSheet(book.sheet(QStringLiteral("明細")), detail, run);
+        if (run.status)
+            run.status(QString());
         return true;
     });
 }

@@ -65,8 +65,11 @@ struct PassbookRow {
 };
 QString PassbookSummarySql(const ReportInputs& in, const QString& ovraBankNo);
 QString PassbookDetailSql(const ReportInputs& in, const QString& ovraBankNo);
-void MapDepositRows(const QList<DepositRow>& rows, reports::CellSink& cells);
-void MapPassbookRows(const QList<PassbookRow>& rows, reports::CellSink& cells);
+// rowDone, when given, hears the number of each row written (from 1).
+void MapDepositRows(const QList<DepositRow>& rows, reports::CellSink& cells,
+                    const std::function<void(int)>& rowDone = {});
+void MapPassbookRows(const QList<PassbookRow>& rows, reports::CellSink& cells,
+                     const std::function<void(int)>& rowDone = {});
 // Completes the history's dates, then writes "彙總" and "明細" from one read of the history.
 QString WritePassbookReport(const ReportInputs& in);
 

@@ -17,11 +17,12 @@ class CellSink;
 // Runs a select on pair 1 and hands each row's column texts to use, in order. False when the
 // statement or a fetch failed (its box has been shown).
 bool ReadEachRow(const QString& sql, const std::function<void(const QStringList&)>& use);
-// The lines of a select, each made from its row's texts.
+// The lines of a select, each made from its row's texts; room made for the lines expected.
 template <class Line>
-QList<Line> ReadLines(const QString& sql, Line (*of)(const QStringList&), bool* ok)
+QList<Line> ReadLines(const QString& sql, Line (*of)(const QStringList&), bool* ok, qsizetype expected = 0)
 {
     QList<Line> lines;
+    lines.reserve(expected);
     *ok = ReadEachRow(sql, [&](const QStringList& v) { lines.append(of(v)); });
     return lines;
 }

@@ -4,6 +4,7 @@
 
 #include "ChannelReport.h"
 #include "MessagePort.h"
+#include "ReadSnapshot.h"
 #include "ReportFrame.h"
 #include "Workbook.h"
 
@@ -11,18 +12,10 @@ namespace reports {
 
 namespace {
 
-constexpr int kStatusEvery = 500;   // the row counter is shown every so many rows and at the last
-
 QString PaymentWindowLine(const ChannelFilter& f)
 {
     return RangeLine(QStringLiteral("繳款日期："), HeaderDate(f.start.yy, f.start.mm, f.start.dd),
                      HeaderDate(f.end.yy, f.end.mm, f.end.dd));
-}
-
-void ShowRowCount(const ReportRun& run, const QString& label, int row, int rows)
-{
-    if (run.status && (row % kStatusEvery == 0 || row == rows))
-        run.status(label + QStringLiteral("%1／%2").arg(row).arg(rows));
 }
 
 }  // namespace
@@ -49,11 +42,20 @@ QString WriteReceiptsByChannelBook(const ChannelFilter& f, const ReportRun& run)
 QString WriteChannelSummaryBook(const ChannelFilter& f, const ReportRun& run)
 {
     bool ok = false;
-    const QList<SourceTotal> totals = ReadLines<SourceTotal>(ChannelSummarySql(f), SourceTotalOf, &ok);
+    QList<SourceTotal> totals;
+    QList<DetailLine> lines;
+    {
+        // both sheets from one state of the receipts, so the totals are the sums of the details
+        const ReadSnapshot snapshot;
+        ok = snapshot.ok();
+        if (ok)
+            totals = ReadLines<SourceTotal>(ChannelSummarySql(f), SourceTotalOf, &ok);
+        if (ok && !totals.isEmpty())
+            lines = ReadLines<DetailLine>(ChannelDetailSql(f), DetailLineOf, &ok);
+    }
     if (!ReadyToWrite(ok, totals.size(), run))
         return QString();
-    const QList<DetailLine> lines = ReadLines<DetailLine>(ChannelDetailSql(f), DetailLineOf, &ok);
-    // a failed detail is a failure; none at all (the receipts changed in between) leaves 明細 as it is
+    // a failed detail is a failure
     if (!ok || (!lines.isEmpty() && !ReadyToWrite(ok, lines.size(), run)))
         return QString();
     return WriteReportBook(run, [&](xlsx::Workbook& book) {
@@ -73,7 +75,7 @@ QString WriteChannelSummaryBook(const ChannelFilter& f, const ReportRun& run)
         s.fill = [&](CellSink& cells) {
             for (int k = 1; k <= totals.size(); ++k) {
                 PutCells(cells, kFirstDataRow - 1 + k, SourceTotalCells(totals[k - 1], k));
-                ShowRowCount(run, QStringLiteral("總表："), k, int(totals.size()));
+                ShowRowProgress(run, QStringLiteral("總表："), k, int(totals.size()));
             }
         };
         FillReportSheet(sum, s, run);
@@ -86,7 +88,7 @@ QString WriteChannelSummaryBook(const ChannelFilter& f, const ReportRun& run)
             d.fill = [&](CellSink& cells) {
                 for (int k = 1; k <= lines.size(); ++k) {
                     PutCells(cells, kFirstDataRow - 1 + k, DetailLineCells(lines[k - 1], k));
-                    ShowRowCount(run, QStringLiteral("明細："), k, int(lines.size()));
+                    ShowRowProgress(run, QStringLiteral("明細："), k, int(lines.size()));
                 }
             };
             FillReportSheet(detail, d, run);

@@ -9,6 +9,9 @@
 #include "Workbook.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace reports {
 
@@ -18,10 +21,66 @@ const QString kNoDataSheet = QStringLiteral("無資料收費項目");
 const QString kTemplateItems = QStringLiteral("Sheet1");
 const QString kTemplateNoData = QStringLiteral("Sheet2");
 
-// The lines of the summary: each of an item, in the order the item sheets take them.
-struct SummaryLine {
-    const FeeItem* item;
-    FeeLine line;
+// The lines of one item kept for the summary in little room (a third of the lines as read):
+// each text as its length and UTF-16 characters, each amount as its raw value.
+class PackedLines {
+public:
+    void add(const FeeLine& l)
+    {
+        for (const QString* t : {&l.studNo, &l.nameChi, &l.className})
+            text(*t);
+        for (const Currency* c : {&l.oriFeeAmt, &l.adjAmt, &l.feeAmt})
+            number(c->raw());
+        for (const QString* t : {&l.adjDesc, &l.remk, &l.feeYm})
+            text(*t);
+        ++count_;
+    }
+    int size() const { return count_; }
+    // use(line) for each line, in the order they were added.
+    template <class Use>
+    void each(Use use) const
+    {
+        size_t at = 0;
+        FeeLine l;
+        for (int n = 0; n < count_; ++n) {
+            for (QString* t : {&l.studNo, &l.nameChi, &l.className})
+                *t = text(at);
+            for (Currency* c : {&l.oriFeeAmt, &l.adjAmt, &l.feeAmt})
+                *c = Currency::fromRaw(number(at));
+            for (QString* t : {&l.adjDesc, &l.remk, &l.feeYm})
+                *t = text(at);
+            use(l);
+        }
+    }
+
+private:
+    void number(qint64 v)
+    {
+        char16_t units[4];
+        std::memcpy(units, &v, sizeof v);
+        buf_.append(units, 4);
+    }
+    qint64 number(size_t& at) const
+    {
+        qint64 v = 0;
+        std::memcpy(&v, buf_.data() + at, sizeof v);
+        at += 4;
+        return v;
+    }
+    void text(const QString& t)
+    {
+        number(qint64(t.size()));
+        buf_.append(reinterpret_cast<const char16_t*>(t.constData()), size_t(t.size()));
+    }
+    QString text(size_t& at) const
+    {
+        const size_t n = size_t(number(at));
+        QString t(reinterpret_cast<const QChar*>(buf_.data() + at), qsizetype(n));
+        at += n;
+        return t;
+    }
+    std::u16string buf_;
+    int count_ = 0;
 };
 }  // namespace
 
@@ -59,8 +118,9 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
                 book.cloneSheet(itemsAt, FeeItemSheetName(i.code, i.desc), at);
                 itemSheets << at;
             }
-        QList<SummaryLine> summary;
-        summary.reserve(int(std::min<qint64>(total, kMaxReportRows)));
+        // each item's lines again for the summary, let go once the summary has them
+        std::vector<PackedLines> kept(size_t(items.size()));
+        qint64 summaryRows = 0;
         int sheetNo = 0;
         for (int n = 0; n < items.size(); ++n) {
             const FeeItem& item = items[n];
@@ -69,11 +129,12 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
             if (run.status)
                 run.status(FeeItemStatusText(item.desc, n + 1, int(items.size())));
             bool read = false;
-            const QList<FeeLine> lines = ReadLines<FeeLine>(FeeLinesSql(item.code, startYm, endYm), FeeLineOf, &read);
+            const QList<FeeLine> lines = ReadLines<FeeLine>(FeeLinesSql(item.code, startYm, endYm), FeeLineOf, &read,
+                                                       qsizetype(std::min<qint64>(item.lines, kMaxReportRows)));
             if (!read)
                 return false;
-            if (summary.size() + lines.size() > kMaxReportRows) {
-                ReadyToWrite(true, summary.size() + lines.size(), run);
+            if (summaryRows + lines.size() > kMaxReportRows) {
+                ReadyToWrite(true, summaryRows + lines.size(), run);
                 return false;
             }
             SheetSpec s;
@@ -88,7 +149,8 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
             };
             FillReportSheet(book.sheet(itemSheets[sheetNo++]), s, run);
             for (const FeeLine& l : lines)
-                summary.append({&item, l});
+                kept[size_t(n)].add(l);
+            summaryRows += lines.size();
         }
 
         // the sheet of the items without lines before the summary: the big summary is filled
@@ -113,14 +175,20 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
         book.renameSheet(noDataAt, kNoDataSheet);
 
         SheetSpec s;
-        s.rows = int(summary.size());
+        s.rows = int(summaryRows);
         s.lastSignerCol = 11;
         s.printCol = 11;
         s.classLineRow = 0;
         s.headers = {{3, 1, range, false}};
         s.fill = [&](CellSink& cells) {
-            for (int k = 1; k <= summary.size(); ++k)
-                PutCells(cells, kFirstDataRow - 1 + k, FeeLineCells(*summary[k - 1].item, summary[k - 1].line, k));
+            int k = 0;
+            for (int n = 0; n < items.size(); ++n) {
+                kept[size_t(n)].each([&](const FeeLine& l) {
+                    ++k;
+                    PutCells(cells, kFirstDataRow - 1 + k, FeeLineCells(items[n], l, k));
+                });
+                kept[size_t(n)] = PackedLines();
+            }
         };
         FillReportSheet(book.sheet(itemsAt), s, run);
         book.renameSheet(itemsAt, kSummarySheet);

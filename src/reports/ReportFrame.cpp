@@ -128,6 +128,13 @@ bool ReadyToWrite(bool readOk, qint64 rows, const ReportRun& run)
     return true;
 }
 
+void ShowRowProgress(const ReportRun& run, const QString& label, int row, int rows)
+{
+    constexpr int kEvery = 500;
+    if (run.status && (row % kEvery == 0 || row == rows))
+        run.status(label + QStringLiteral("%1／%2").arg(row).arg(rows));
+}
+
 void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& sheetSpec, const ReportRun& run)
 {
     const int n = sheetSpec.rows;

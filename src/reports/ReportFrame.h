@@ -77,6 +77,10 @@ struct SheetSpec {
 // more rows than a sheet takes says so. Nothing is made in either case.
 bool ReadyToWrite(bool readOk, qint64 rows, const ReportRun& run);
 
+// A sheet's row counter in the status bar, label followed by "row／rows": shown every 500 rows and
+// at the last row, as a repaint for every row would slow a long sheet.
+void ShowRowProgress(const ReportRun& run, const QString& label, int row, int rows);
+
 // Fills one sheet of an opened template: sample rows fitted, data rows, signers' row, columns
 // fitted, A1 the institution, the class line and the writer's header cells, the print date and
 // time, A1 selected.

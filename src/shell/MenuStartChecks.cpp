@@ -42,8 +42,13 @@ void ClearUpdateFolders()
 void CheckProgramUpdates()
 {
     ClearUpdateFolders();
-    if (!FetchServerDescriptors(false))
-        return;
+    {
+        // A slow server may not hold the menu's start for long; the update window, opened
+        // below, fetches the program files without this limit.
+        Remote::RunBudget budget;
+        if (!FetchServerDescriptors(false))
+            return;
+    }
     const bool update = !NewerDescriptors().isEmpty();
     ClearUpdateFolders();
     if (!update)
@@ -102,16 +107,20 @@ void OfferWriteOffImport()
         !HasRight(QStringLiteral("Add"), false))
         return;
     bool newFiles = false;
-    for (const bool ovra : {false, true}) {
-        const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
-        const QString code = FetchSingleValue(QStringLiteral("Select Max(CORP_CODE) From CorpBankSetting Where BANK_NO = ") +
-                                              SqlLiteral(bankNo));
-        if (code.isEmpty())
-            continue;
-        if (!DownloadWriteOffFiles(ovra))
-            return;
-        if (FolderHasFiles(ovra ? gOvraPayDir : gVelmontPayDir))
-            newFiles = true;
+    {
+        // Both banks' probes share one limit, as the import's own download does.
+        Remote::RunBudget budget;
+        for (const bool ovra : {false, true}) {
+            const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
+            const QString code = FetchSingleValue(
+                QStringLiteral("Select Max(CORP_CODE) From CorpBankSetting Where BANK_NO = ") + SqlLiteral(bankNo));
+            if (code.isEmpty())
+                continue;
+            if (!DownloadWriteOffFiles(ovra))
+                return;
+            if (FolderHasFiles(ovra ? gOvraPayDir : gVelmontPayDir))
+                newFiles = true;
+        }
     }
     if (!newFiles)
         return;

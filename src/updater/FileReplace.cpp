@@ -1,10 +1,10 @@
 #include "FileReplace.h"
 
+#include "DbEngine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 QString PartFileOf(const QString& target)
 {
@@ -21,8 +21,8 @@ bool PutFileInPlace(const QString& source, const QString& target)
             QFile::remove(part);
         return false;
     }
-    if (QFileInfo(part).size() != QFileInfo(source).size() ||
-        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    // Flushed before it takes the name: a power cut never leaves an empty program in place.
+    if (QFileInfo(part).size() != QFileInfo(source).size() || !dbe::replaceFile(part, target, nullptr)) {
         QFile::remove(part);
         return false;
     }

@@ -227,6 +227,26 @@ TEST_F(RepairFixture, PostOfficeFixKeepsFirstAmountsAndCloses)
     EXPECT_EQ(fetch("Select group_concat(RECE_AMT, ' ') From FeeReceive"), "1000 1000 1015 1015 1015");
 }
 
+TEST_F(RepairFixture, PostOfficeFixFailingMidwayLeavesNothingAndRunsAgain)
+{
+    SetRepairSet({{}, "22223333"});
+    exec("Delete From CorpMaster");
+    exec("Insert Into CorpMaster (CORP_NO, UNIF_NO) Values ('00', '22223333')");
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) "
+            "Values ('700', 0, 20000, 'P1', 'B1', 0, 15)");
+    exec("Insert Into FeeReceive (STUD_NO, FEE_YM, RECE_AMT, ORI_RECE_AMT, REMK) Values ('S1', '201001', 1015, NULL, 'POST')");
+    // The record and the first update have run when the lowering of the amount fails.
+    const QString trigger = failOn("FeeReceive", "UPDATE", "NEW.RECE_AMT <> OLD.RECE_AMT");
+    ApplyFixRecordPatch();
+    EXPECT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(count("Select Count(*) From FixRecord"), 0);
+    EXPECT_EQ(fetch("Select RECE_AMT || ':' || ifnull(ORI_RECE_AMT, '-') From FeeReceive"), "1015:-");
+    exec("Drop Trigger " + trigger);
+    ApplyFixRecordPatch();
+    EXPECT_EQ(fetch("Select RECE_AMT || ':' || ORI_RECE_AMT From FeeReceive"), "1000:1015");
+    EXPECT_EQ(fetch("Select group_concat(FIX_YN, ' ') From FixRecord"), "Y");
+}
+
 TEST(RepairSetFile, MissingEmptyAndBadFiles)
 {
     TempDir t;

@@ -179,6 +179,10 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
              QFile::copy(OtherMaker().publicKey, at("ExeFile/update-key.pub"));
          },
          {"更新檔案驗證失敗：Dovura.txt"}, "更新檔案驗證失敗：Dovura.txt", "", kOldLauncher, {""}},
+        {"a newer descriptor that cannot be staged stops before anything is fetched",
+         [&] { WriteFile(at("更新/本次更新/.Dovura.txt.part/blocker"), "x"); },
+         {"檔案下載失敗！\n" + QDir::toNativeSeparators(at("更新/本次更新/Dovura.txt"))},
+         "檔案下載失敗！\n" + QDir::toNativeSeparators(at("更新/本次更新/Dovura.txt")), "", kOldLauncher, {}},
         {"a missing launcher",
          [&] {
              QFile::remove(at("ExeFile/Update"));

@@ -202,6 +202,22 @@ TEST_F(BankReportsTest, PassbookSumsByDepositDateAndListsTheSameRows)
     EXPECT_EQ(Str(b02.sheet("明細"), "A4"), "班級：B02-美語班");
 }
 
+// The status bar counts each sheet's rows ("總表：" and "明細：" row "／" rows) and is cleared after
+// the detail: two deposit days and three payments of the Ovra bank from 115/12/1 on.
+TEST_F(BankReportsTest, PassbookShowsEachSheetsRowCounter)
+{
+    report("Report_20", "Ovra銀行存摺對帳表");
+    QStringList shown;
+    in.status = [&shown](const QString& t) { shown << t; };
+    ASSERT_FALSE(WritePassbookReport(in).isEmpty());
+    const qsizetype sum = shown.indexOf("總表：2／2");
+    const qsizetype detail = shown.indexOf("明細：3／3");
+    ASSERT_GE(sum, 0) << shown.join(u'|').toStdString();
+    EXPECT_GT(detail, sum) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.value(detail + 1), "");
+    EXPECT_EQ(shown.last(), "");
+}
+
 TEST_F(BankReportsTest, ReceiptCorrectionsInTheOrderTheyWereEntered)
 {
     report("Report_17", "學校自收學費資料修改分析");

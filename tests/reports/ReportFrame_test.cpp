@@ -296,3 +296,18 @@ TEST(HeaderTexts, Table)
     EXPECT_EQ(RangeLine("繳款日期：", "114/03/01", "114/03/15"), "繳款日期：114/03/01 ～ 114/03/15");
     EXPECT_EQ(RangeLine("繳款日期：", "114/03/01", ""), "繳款日期：114/03/01 ～ ");
 }
+
+TEST(RowProgress, EveryFiveHundredRowsAndTheLast)
+{
+    QStringList shown;
+    ReportRun run;
+    run.status = [&shown](const QString& t) { shown << t; };
+    for (int row = 1; row <= 1200; ++row)
+        ShowRowProgress(run, "明細：", row, 1200);
+    EXPECT_EQ(shown, (QStringList{"明細：500／1200", "明細：1000／1200", "明細：1200／1200"}));
+    shown.clear();
+    ShowRowProgress(run, "總表：", 1, 2);
+    ShowRowProgress(run, "總表：", 2, 2);
+    EXPECT_EQ(shown, QStringList{"總表：2／2"});
+    ShowRowProgress(ReportRun{}, "總表：", 2, 2);  // no status routine: nothing to call
+}

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -222,5 +223,43 @@ TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
         if (!c.carriedUpdater)  // the installed updater runs from a copy in the update's folder
             expected.insert(kSource + "/DownLoad", expected.value("ExeFile/DownLoad"));
         EXPECT_EQ(FilesUnder(root), expected);
+    }
+}
+
+TEST_F(UpdaterRun, EveryFileIsOnDiskBeforeItTakesItsName)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    arrangeUpdate();
+    const QString from = at(kSource);
+    ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, from + "/DownLoad"));
+    const QString trace = tmp.path() + "/trace.txt";
+    QProcess p;
+    p.setProcessEnvironment(environment(home));
+    p.start(strace, {"-f", "-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", "-o", trace, from + "/DownLoad"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(ReadFile(trace)).split('\n');
+    if (!lines.join('\n').contains("rename"))
+        GTEST_SKIP() << "strace cannot trace here";
+    EXPECT_EQ(messages(), QStringList({Done()}));
+    // Each program's copy is flushed (fsync on the part file) before the rename that installs it.
+    const QMap<QString, QByteArray> programs = {{"Corp", "new Corp"}, {"Dovura", "new Dovura"}, {"Report.exe", "new Report"}};
+    for (auto it = programs.begin(); it != programs.end(); ++it) {
+        const QString name = it.key();
+        SCOPED_TRACE(name.toStdString());
+        const QString part = "/ExeFile/." + name + ".part";
+        qsizetype renamed = -1;
+        qsizetype flushed = -1;
+        for (qsizetype i = 0; i < lines.size() && renamed < 0; ++i) {
+            if (lines[i].contains("fsync(") && lines[i].contains(part + ">"))
+                flushed = i;
+            if (lines[i].contains("rename") && lines[i].contains(part + "\", "))
+                renamed = i;
+        }
+        EXPECT_GE(renamed, 0);
+        EXPECT_GE(flushed, 0);
+        EXPECT_LT(flushed, renamed);
+        EXPECT_EQ(ReadFile(at("ExeFile/" + name)), it.value());
     }
 }

@@ -11,7 +11,16 @@ constexpr int kMaxCol = 16384;
 
 std::vector<Row>::iterator RowPos(SheetData& s, int r)
 {
-    return std::lower_bound(s.rows.begin(), s.rows.end(), r, [](const Row& a, int v) { return a.r < v; });
+    // a writer fills row after row: the row last found, or the one after it, is tried first
+    const size_t hint = s.rowHint;
+    for (size_t i = hint; i < s.rows.size() && i <= hint + 1; ++i)
+        if (s.rows[i].r == r) {
+            s.rowHint = i;
+            return s.rows.begin() + long(i);
+        }
+    auto it = std::lower_bound(s.rows.begin(), s.rows.end(), r, [](const Row& a, int v) { return a.r < v; });
+    s.rowHint = size_t(it - s.rows.begin());
+    return it;
 }
 
 Row* FindRow(SheetData& s, int r)

@@ -153,35 +153,38 @@ std::string Pack(const SheetData& s, size_t* textCells, bool* foreignRefs)
     return std::move(p.out);
 }
 
-bool Unpack(SheetData& s, const std::string& packed)
+// One row of the stored form into r, every field set (r may hold an earlier row).
+bool UnpackRow(Unpacker& p, Row& r)
 {
-    Unpacker p(packed.data(), packed.size());
-    if (!ParseXml(s.dom, p.s())) return false;
-    s.rows.resize(size_t(p.u()));
-    for (Row& r : s.rows) {
-        r.r = int(p.u());
-        uint8_t bits = uint8_t(p.u());
-        r.ht = bits & RowHt ? p.f() : 0;
-        r.customHeight = bits & RowCustomHeight;
-        r.customFormat = bits & RowCustomFormat;
-        r.hidden = bits & RowHidden;
-        r.s = uint32_t(p.u());
-        if (bits & RowExtra) r.extra = p.s();
-        r.cells.resize(size_t(p.u()));
-        for (Cell& c : r.cells) {
-            c.col = int(p.u());
-            c.style = uint32_t(p.u());
-            c.kind = Kind(p.u());
-            uint8_t cb = uint8_t(p.u());
-            if (cb & HasNum) c.num = p.f();
-            if (cb & HasSst) c.sst = int(p.u());
-            if (cb & HasStr) c.texts().str = p.s();
-            if (cb & HasCached) c.texts().cached = p.s();
-            if (cb & HasCachedType) c.texts().cachedType = p.s();
-            if (cb & HasAttrs) c.texts().fAttrs = p.s();
-        }
-        if (!p.ok()) return false;
+    r.r = int(p.u());
+    uint8_t bits = uint8_t(p.u());
+    r.ht = bits & RowHt ? p.f() : 0;
+    r.customHeight = bits & RowCustomHeight;
+    r.customFormat = bits & RowCustomFormat;
+    r.hidden = bits & RowHidden;
+    r.s = uint32_t(p.u());
+    if (bits & RowExtra) r.extra = p.s();
+    else r.extra.clear();
+    r.cells.resize(size_t(p.u()));
+    for (Cell& c : r.cells) {
+        c = Cell();
+        c.col = int(p.u());
+        c.style = uint32_t(p.u());
+        c.kind = Kind(p.u());
+        uint8_t cb = uint8_t(p.u());
+        if (cb & HasNum) c.num = p.f();
+        if (cb & HasSst) c.sst = int(p.u());
+        if (cb & HasStr) c.texts().str = p.s();
+        if (cb & HasCached) c.texts().cached = p.s();
+        if (cb & HasCachedType) c.texts().cachedType = p.s();
+        if (cb & HasAttrs) c.texts().fAttrs = p.s();
     }
+    return p.ok();
+}
+
+// The columns and merges that follow the rows.
+bool UnpackTail(Unpacker& p, SheetData& s)
+{
     s.cols.resize(size_t(p.u()));
     for (ColRange& c : s.cols) {
         c.min = int(p.u());
@@ -203,6 +206,46 @@ bool Unpack(SheetData& s, const std::string& packed)
     }
     return p.ok();
 }
+
+bool Unpack(SheetData& s, const std::string& packed)
+{
+    Unpacker p(packed.data(), packed.size());
+    if (!ParseXml(s.dom, p.s())) return false;
+    s.rows.resize(size_t(p.u()));
+    for (Row& r : s.rows)
+        if (!UnpackRow(p, r)) return false;
+    return UnpackTail(p, s);
+}
+
+// The rows of a stored sheet one at a time, decoded into one row: its part is written without
+// the sheet's rows coming back. open() reads the rest of the sheet (its part's other XML,
+// columns and merges) into shape and notes the rows' extent on the way.
+class PackedRows : public RowFeed {
+public:
+    explicit PackedRows(const std::string& packed) : p_(packed.data(), packed.size()) {}
+    bool open(SheetData& shape)
+    {
+        if (!ParseXml(shape.dom, p_.s())) return false;
+        count_ = size_t(p_.u());
+        first_ = p_;
+        for (size_t i = 0; i < count_ && UnpackRow(p_, row_); ++i) note(row_);
+        if (!UnpackTail(p_, shape)) return false;
+        p_ = first_;
+        return true;
+    }
+    const Row* next() override
+    {
+        if (read_ == count_ || !UnpackRow(p_, row_)) return nullptr;
+        ++read_;
+        return &row_;
+    }
+    bool whole() const { return read_ == count_ && p_.ok(); }
+
+private:
+    Unpacker p_, first_ = p_;
+    size_t count_ = 0, read_ = 0;
+    Row row_;
+};
 
 void Release(SheetData& s)
 {
@@ -474,6 +517,18 @@ void Book::unloadUnchanged(SheetData* s)
     s->stored = true;
     inMemory_.erase(std::remove(inMemory_.begin(), inMemory_.end(), s), inMemory_.end());
     memoryRows_ -= s->rowsNoted;
+}
+
+bool Book::storedSheetPart(SheetData& s, const PartFlush& flush)
+{
+    std::string packed(size_t(s.storeLength), '\0');
+    if (!ReadAll(storeFd_, packed, s.storeOffset)) return false;
+    SheetData shape;
+    PackedRows rows(packed);
+    if (!rows.open(shape)) return false;
+    SelectSheetView(shape.dom, &s == active);
+    saveSheet(shape, &flush, &rows);
+    return rows.whole();
 }
 
 size_t Book::textCells(const SheetData& s) const

@@ -774,19 +774,40 @@ bool Book::loadSheet(SheetData& s, const std::string& xml)
     return true;
 }
 
-std::string Book::saveSheet(SheetData& s, const PartFlush* flush)
+void RowFeed::note(const Row& r)
+{
+    ++rows;
+    cells += r.cells.size();
+    if (r.cells.empty()) return;
+    if (!minR) minR = r.r;
+    maxR = r.r;
+    minC = minC ? std::min(minC, r.cells.front().col) : r.cells.front().col;
+    maxC = std::max(maxC, r.cells.back().col);
+}
+
+namespace {
+// The rows a sheet holds in memory.
+class HeldRows : public RowFeed {
+public:
+    explicit HeldRows(const std::vector<Row>& rows) : rows_(rows)
+    {
+        for (const Row& r : rows) note(r);
+    }
+    const Row* next() override { return at_ < rows_.size() ? &rows_[at_++] : nullptr; }
+
+private:
+    const std::vector<Row>& rows_;
+    size_t at_ = 0;
+};
+} // namespace
+
+std::string Book::saveSheet(SheetData& s, const PartFlush* flush, RowFeed* feed)
 {
     pugi::xml_node root = s.dom.child("worksheet");
-    int maxR = 0, maxC = 0, minR = 0, minC = 0;
-    size_t cells = 0;
-    for (const Row& r : s.rows) {
-        cells += r.cells.size();
-        if (r.cells.empty()) continue;
-        if (!minR) minR = r.r;
-        maxR = r.r;
-        minC = minC ? std::min(minC, r.cells.front().col) : r.cells.front().col;
-        maxC = std::max(maxC, r.cells.back().col);
-    }
+    HeldRows held(s.rows);
+    RowFeed& rows = feed ? *feed : held;
+    const int maxR = rows.maxR, maxC = rows.maxC, minR = rows.minR, minC = rows.minC;
+    const size_t cells = rows.cells, rowCount = rows.rows;
     std::vector<pugi::xml_node> temp;
     pugi::xml_node dim = ChildInOrder(root, "dimension", SheetOrder());
     dim.append_attribute("ref") = minR ? ToUtf8(CellRange(minR, minC, maxR, maxC).address()).c_str() : "A1";
@@ -811,7 +832,7 @@ std::string Book::saveSheet(SheetData& s, const PartFlush* flush)
     std::string out;
     // room for the usual row and cell (a long formula may still make it grow)
     out.reserve(flush ? head.size() + kPartChunk + (kPartChunk >> 2)
-                      : head.size() + s.rows.size() * 96 + cells * 64 + 64);
+                      : head.size() + rowCount * 96 + cells * 64 + 64);
     out += kDecl;
     size_t at = head.find("<sheetData");
     size_t end = head.find("/>", at);
@@ -836,7 +857,8 @@ std::string Book::saveSheet(SheetData& s, const PartFlush* flush)
         out.replace(cAt, cEnd + 2 - cAt, cols);
     }
     out += "<sheetData>";
-    for (const Row& r : s.rows) {
+    while (const Row* next = rows.next()) {
+        const Row& r = *next;
         bool attrs = r.ht > 0 || r.customFormat || r.hidden || !r.extra.empty();
         if (r.cells.empty() && !attrs) continue;
         out += "<row r=\"";
@@ -908,18 +930,28 @@ std::string Book::saveSheet(SheetData& s, const PartFlush* flush)
     return out;
 }
 
-std::string Book::sheetPart(SheetData& s, const PartFlush* flush)
+void SelectSheetView(pugi::xml_document& dom, bool selected)
 {
-    const bool wasStored = s.stored;
-    resident(&s);
-    // only the active sheet is selected
-    pugi::xml_node view = ChildInOrder(s.dom.child("worksheet"), "sheetViews", SheetOrder()).child("sheetView");
+    pugi::xml_node view = ChildInOrder(dom.child("worksheet"), "sheetViews", SheetOrder()).child("sheetView");
     if (!view) {
-        view = s.dom.child("worksheet").child("sheetViews").append_child("sheetView");
+        view = dom.child("worksheet").child("sheetViews").append_child("sheetView");
         view.append_attribute("workbookViewId") = 0;
     }
     view.remove_attribute("tabSelected");
-    if (&s == active) view.prepend_attribute("tabSelected") = 1;
+    if (selected) view.prepend_attribute("tabSelected") = 1;
+}
+
+std::string Book::sheetPart(SheetData& s, const PartFlush* flush)
+{
+    if (s.stored && flush) {
+        // made from the store as it is read: the sheet's rows stay out of memory
+        if (!storedSheetPart(s, *flush)) storeFailed_ = true;
+        return {};
+    }
+    const bool wasStored = s.stored;
+    resident(&s);
+    // only the active sheet is selected
+    SelectSheetView(s.dom, &s == active);
     std::string xml = saveSheet(s, flush);
     if (wasStored) unloadUnchanged(&s);
     return xml;

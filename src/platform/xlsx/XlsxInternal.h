@@ -96,6 +96,7 @@ struct SheetData {
     std::string state;                     // "" visible, "hidden", "veryHidden"
     pugi::xml_document dom;                // the worksheet part without rows, cols, merges
     std::vector<Row> rows;                 // sorted by r
+    size_t rowHint = 0;                    // where a row was last looked for (a guess)
     std::vector<ColRange> cols;            // sorted, not overlapping
     std::vector<CellRange> merges;
     std::string rels;                      // the part's relationships, as read
@@ -124,6 +125,8 @@ bool AddZipPart(::zip* za, const std::string& name, ::zip_source* src);
 bool ParseXml(pugi::xml_document& doc, const std::string& xml);
 // The worksheet part's child of that name, made where the schema's order puts it when missing.
 pugi::xml_node WorksheetChild(pugi::xml_node worksheet, const char* name);
+// Marks the worksheet part's view selected (the active sheet) or not.
+void SelectSheetView(pugi::xml_document& dom, bool selected);
 // A sheet name as a formula writes it ('It''s' quoted when needed).
 std::string QuotedSheetName(const std::string& name);
 
@@ -163,6 +166,16 @@ private:
     std::unordered_map<std::string, uint32_t> derived_;      // base xf + change -> xf
     std::unordered_map<std::string, uint32_t> xfBySig_, fontBySig_;
     bool sigsBuilt_ = false;
+};
+
+// The rows of a sheet one after another as saveSheet writes them, with the extent of those
+// that hold cells (each row passed to note() first).
+struct RowFeed {
+    virtual ~RowFeed() = default;
+    virtual const Row* next() = 0;   // nullptr after the last
+    void note(const Row& r);
+    int minR = 0, maxR = 0, minC = 0, maxC = 0;
+    size_t rows = 0, cells = 0;
 };
 
 // Rows of the sheets in memory besides the one in use above which the least recently used
@@ -222,7 +235,12 @@ private:
     bool loadSheet(SheetData& s, const std::string& xml);
     // The worksheet part; with a flush, handed over in pieces of about kPartChunk bytes (each
     // piece emptied after the call) and "" returned.
-    std::string saveSheet(SheetData& s, const PartFlush* flush = nullptr);
+    // The rows come from feed when given (a written-out sheet's, read from the store), else
+    // from s.rows.
+    std::string saveSheet(SheetData& s, const PartFlush* flush = nullptr, RowFeed* feed = nullptr);
+    // A written-out sheet's part made from the store without bringing its rows back;
+    // false when the store could not be read.
+    bool storedSheetPart(SheetData& s, const PartFlush& flush);
     // The worksheet part of a sheet as saved, its view selected when it is the active one.
     std::string sheetPart(SheetData& s, const PartFlush* flush = nullptr);
     // Writes the package straight into the file, each sheet part made while it is compressed.

@@ -2,12 +2,15 @@
 #include "LoginFixture.h"
 #include "LoginPrep.h"
 #include "MenuStartChecks.h"
+#include "RemoteChannel.h"
+#include "ServerFiles.h"
 #include "ProgramDispatch.h"
 #include "basDate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -180,4 +183,60 @@ TEST_F(MenuStart, BrandPictureOnlyWhenInstalled)
     EXPECT_EQ(BrandPicturePath("登入.jpg"), QString());
     writeFile("Kestova/登入.jpg", "x");
     EXPECT_EQ(BrandPicturePath("登入.jpg"), root + "/Kestova/登入.jpg");
+}
+
+TEST_F(MenuStart, ASlowServerHoldsTheStartOnlyForAFewMinutes)
+{
+    // A call may take 250 ms of tries; each try of this server stalls 100 ms and fails.
+    const Remote::Options saved = Remote::options();
+    Remote::Options budget = saved;
+    budget.callBudgetMs = 250;
+    Remote::setOptions(budget);
+    bool slow = true;
+    int tries = 0;
+    Remote::setTryFilter([&](int) {
+        if (!slow)
+            return true;
+        ++tries;
+        QThread::msleep(100);
+        return false;
+    });
+
+    CheckProgramUpdates();
+    EXPECT_GE(tries, 1);
+    EXPECT_LE(tries, 3);  // ten without the limit
+    EXPECT_EQ(rec.texts(), QStringList({gServerAddr + "(Error)"}));
+    EXPECT_EQ(ended.size(), 1);
+
+    exec("Insert Into FeeResult (STUD_NO, FEE_AMT) Values ('S1', 100)");
+    exec("Insert Into CorpBankSetting (BANK_NO, CORP_CODE) Values ('950', '1234')");
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('ADMIN', 'FeeReceiveDownLoad', 'U')");
+    writeFile("FileServer/Fendrel/1234/PAY0601.txt", "a");
+    tries = 0;
+    rec.clear();
+    OfferWriteOffImport();
+    EXPECT_GE(tries, 1);
+    EXPECT_LE(tries, 3);
+    EXPECT_EQ(rec.texts(), QStringList({gServerAddr + "(Error)"}));
+    EXPECT_EQ(ended.size(), 2);
+
+    // The update window the check opens fetches program files without that limit.
+    writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2\r\n");
+    int windowTries = 0;
+    RegisterWindow("frmSystemUpdate", [&](QWidget*) {
+        slow = true;
+        tries = 0;
+        QStringList files;
+        QString status;
+        ListServerFolder(gSrvUpdateDir, "txt", files, status);
+        windowTries = tries;
+        return new QDialog;
+    });
+    slow = false;
+    rec.clear();
+    rec.answers.enqueue(MsgPort::Answer::Yes);
+    CheckProgramUpdates();
+    EXPECT_EQ(windowTries, 10);
+    Remote::setTryFilter({});
+    Remote::setOptions(saved);
 }

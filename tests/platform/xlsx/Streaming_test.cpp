@@ -34,6 +34,18 @@ QList<int> StoreFileModes()
     return modes;
 }
 
+// Empties the sheet store's file: what was written out can no longer be read back.
+bool EmptyStoreFile()
+{
+    bool emptied = false;
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = "/proc/self/fd/" + fd;
+        if (!QFileInfo(path).symLinkTarget().contains("dovura-xlsx-")) continue;
+        emptied = ::truncate(QFile::encodeName(path).constData(), 0) == 0 || emptied;
+    }
+    return emptied;
+}
+
 // Names of the package parts whose contents differ, or that only one package has.
 QString DifferingParts(const QString& a, const QString& b)
 {
@@ -195,6 +207,31 @@ TEST(StreamedWorkbook, ATemplateOpenedFromFileStreamsTheSame)
     run(0, dir.filePath("a.xlsx"));
     run(1, dir.filePath("b.xlsx"));
     EXPECT_EQ(DifferingParts(dir.filePath("a.xlsx"), dir.filePath("b.xlsx")), QString());
+}
+
+// A save that cannot read a written-out sheet back fails and says so; the file it was to
+// replace stays as it was.
+TEST(StreamedWorkbook, ASheetThatCannotBeReadBackFailsTheSave)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("book.xlsx");
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the earlier book");
+    }
+    SetStoreThreshold(1);
+    Workbook wb;
+    Fill(wb);
+    ASSERT_TRUE(EmptyStoreFile());
+    const bool saved = wb.saveAs(out);
+    SetStoreThreshold(0);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(wb.errorText().contains("暫存的工作表無法讀回")) << wb.errorText().toStdString();
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the earlier book"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"book.xlsx"})) << "no stray part of the new book";
 }
 
 }  // namespace
