@@ -106,6 +106,10 @@ bool ConnectOdbc(SQLHENV env, SQLHDBC& dbc, SQLHSTMT& stmt, const QString& conne
         stmt = nullptr;
         return false;
     }
+    // A page cache of 64 MB in place of SQLite's 2 MB: the reports read years of fee lines.
+    QByteArray cache("PRAGMA cache_size = -65536");
+    SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(cache.data()), SQL_NTS);
+    SQLFreeStmt(stmt, SQL_CLOSE);
     return true;
 }
 
