@@ -89,10 +89,23 @@ FeeLine FeeLineOf(const QStringList& v)
             at(v, 6), at(v, 7), at(v, 8)};
 }
 
+namespace {
+// The fee month as the sheets show it; lines come month by month, so the last one is kept.
+QString ShownFeeMonth(const QString& feeYm)
+{
+    static thread_local QString lastYm, lastShown;
+    if (feeYm != lastYm || lastShown.isNull()) {
+        lastYm = feeYm;
+        lastShown = FormatRocYearMonth(AdToRocYearMonth(feeYm));
+    }
+    return lastShown;
+}
+}  // namespace
+
 QVariantList FeeLineCells(const FeeItem& item, const FeeLine& line, int runningNo)
 {
     return {double(runningNo),
-            FormatRocYearMonth(AdToRocYearMonth(line.feeYm)),
+            ShownFeeMonth(line.feeYm),
             item.code,
             item.desc,
             line.studNo,
