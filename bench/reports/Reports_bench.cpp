@@ -484,8 +484,9 @@ int main(int argc, char** argv)
         const QList<double> t = times.value(QString::fromUtf8(f.name));
         if (t.size() != 2)
             continue;
-        // times under a millisecond are read as one millisecond: below it the clock decides
-        const double ratio = std::max(t[1], 1e-3) / std::max(t[0], 1e-3);
+        // times under 10 ms are read as 10 ms: below it the clock and the fixed costs of opening a
+        // template and saving a workbook decide, not the school's size
+        const double ratio = std::max(t[1], 1e-2) / std::max(t[0], 1e-2);
         within = within && ratio <= kMostGrowth;
         std::printf("%-40s %10.1f %8.1f%s\n", f.name, ratio, kMostGrowth, ratio <= kMostGrowth ? "" : "  OVER");
     }
