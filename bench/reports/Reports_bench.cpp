@@ -10,6 +10,7 @@
 #include "BankReports.h"
 #include "ChannelReport.h"
 #include "ChannelWorkbooks.h"
+#include "FeeAnalysis.h"
 #include "FeeItemWorkbook.h"
 #include "Folders.h"
 #include "LoginServices.h"
@@ -23,6 +24,7 @@
 #include "RunState.h"
 #include "RepairRegister.h"
 #include "SyntheticSchool.h"
+#include "basDate.h"
 #include "basOdbc.h"
 #include "basProcess.h"
 
@@ -251,6 +253,18 @@ long BankReport(const School& s, QString* error, const char* id, const char* tit
     return 0;
 }
 
+// The fee-calculation analysis (frmReportD) of the school's first class in its last month: the
+// calculation the window shows, from the class's schedule, saved lines and previous balances.
+long FeeCalculationOfAClass(const School& s, QString* error)
+{
+    const QString roc = AdToRocYearMonth(s.counts.lastMonth());
+    const feeanalysis::MonthCalc r =
+        feeanalysis::CalculateMonth({bench::SchoolClassNo(0), roc.left(roc.size() - 2), roc.right(2)});
+    if (r.status != feeanalysis::MonthCalc::Done)
+        *error = QStringLiteral("calculation failed");
+    return long(r.lines.size());
+}
+
 // The first print of the bank-collected list: the one-off back-fill of the older history rows
 // from the banks' processed files, then the list of the last file's month.
 long FirstBankCollectedList(const School& s, QString* error)
@@ -328,6 +342,7 @@ const Figure kFigures[] = {
     {"fee-item book, every item, a year", 3.0, FeeItemBookOfAYear},
     {"receipts of one channel, one month", 3.0, ChannelOfAMonth},
     {"channel summary, one month", 3.0, ChannelSummaryOfAMonth},
+    {"fee-calculation analysis, one class", 0.05, FeeCalculationOfAClass},
     {"first bank-collected list (back-fill)", 60.0, FirstBankCollectedList, 1},
     {"bank-collected list, one month", 2.0,
      [](const School& s, QString* e) {
@@ -417,6 +432,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList wanted = app.arguments().mid(1);
     MsgPort::ScopedRecorder recorder;  // nothing reaches the desktop
+    feeanalysis::DefineAnalysisGridFields();
     SetEndProgramHandler([] {});  // a restore ends and restarts the program: not here
     Services().restartProgram = [] {};
     QTemporaryDir work;
@@ -445,6 +461,8 @@ int main(int argc, char** argv)
         gRptOutputDir = s.root + "/分析報表";
         gUserID = QStringLiteral("BENCH");
         gCorpNameChi = QStringLiteral("快樂幼兒園");
+        gPrevBalFeeCode = QStringLiteral("00");
+        gPrevBalFeeDesc = QStringLiteral("前期餘額");
         const bool large = students == kStudents[std::size(kStudents) - 1];
         std::printf("%-40s %10s %10s %8s\n", "figure", "rows", "seconds", large ? "limit" : "");
         for (const Figure& f : kFigures) {
@@ -472,7 +490,7 @@ int main(int argc, char** argv)
             if (large) {
                 const double limit = f.perHundredMb ? f.limitSeconds * double(rows) / 100.0 : f.limitSeconds;
                 within = within && best <= limit;
-                std::printf("%-40s %10ld %10.3f %8.1f%s\n", f.name, rows, best, limit, best <= limit ? "" : "  OVER");
+                std::printf("%-40s %10ld %10.3f %8.2f%s\n", f.name, rows, best, limit, best <= limit ? "" : "  OVER");
             } else {
                 std::printf("%-40s %10ld %10.3f\n", f.name, rows, best);
             }
