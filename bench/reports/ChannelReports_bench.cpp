@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         PrintPlan("the channel summary", reports::ChannelSummarySql(f));
         PrintPlan("the channel detail", reports::ChannelDetailSql(f));
         PrintPlan("the fee-item list", reports::FeeItemListSql(gCodes, gCounts.months.first(), gCounts.lastMonth()));
-        PrintPlan("the lines of one item", reports::FeeLinesSql(QStringLiteral("01"), gCounts.months.first(), gCounts.lastMonth()));
+        PrintPlan("the lines of the items", reports::FeeLinesSql({QStringLiteral("01")}, gCounts.months.first(), gCounts.lastMonth()));
     }
     CloseDatabase();
     bool within = true;

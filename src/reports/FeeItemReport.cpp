@@ -61,16 +61,21 @@ QString FeeItemListSql(const QStringList& codes, const QString& startYm, const Q
            QStringLiteral("<= 0 Order By TYPE_CODE, FEE_CODE");
 }
 
-QString FeeLinesSql(const QString& feeCode, const QString& startYm, const QString& endYm)
+QString FeeLinesSql(const QStringList& codes, const QString& startYm, const QString& endYm)
 {
-    return QStringLiteral("Select STUD_NO, "
-                          " (Select Max(NAME_CHI) From StudentMaster Where STUD_NO = M.STUD_NO), "
-                          " (Select Max(CLASS_NAME_CHI) From ClassMaster Where CLASS_NO = M.CLASS_NO), "
-                          " ORI_FEE_AMT, ADJ_AMT, FEE_AMT, "
-                          " (Select Max(ADJ_DESC) From CodeAdjust Where ADJ_CODE = M.ADJ_CODE), "
-                          " REMK, FEE_YM From FeeResult M ") +
-           FeeMonthCondition(startYm, endYm) + QStringLiteral(" And FEE_CODE = ") + SqlLiteral(feeCode) +
-           QStringLiteral(" Order By FEE_YM, STUD_NO, CLASS_NO");
+    // the names joined from their tables grouped by key, once per statement rather than a
+    // look-up per line; a student or class listed twice still gives one line. One read for
+    // every item: the table is walked month by month once, not once per item.
+    return QStringLiteral("Select M.STUD_NO, S.NAME_CHI, C.CLASS_NAME_CHI, ORI_FEE_AMT, ADJ_AMT, FEE_AMT, A.ADJ_DESC, "
+                          " M.REMK, FEE_YM, M.FEE_CODE From FeeResult M "
+                          " Left Join (Select STUD_NO, Max(NAME_CHI) As NAME_CHI From StudentMaster Group By STUD_NO) S "
+                          " On S.STUD_NO = M.STUD_NO "
+                          " Left Join (Select CLASS_NO, Max(CLASS_NAME_CHI) As CLASS_NAME_CHI From ClassMaster "
+                          " Group By CLASS_NO) C On C.CLASS_NO = M.CLASS_NO "
+                          " Left Join (Select ADJ_CODE, Max(ADJ_DESC) As ADJ_DESC From CodeAdjust Group By ADJ_CODE) A "
+                          " On A.ADJ_CODE = M.ADJ_CODE ") +
+           FeeMonthCondition(startYm, endYm) + QStringLiteral(" And M.FEE_CODE In ") + FeeCodeList(codes) +
+           QStringLiteral(" Order By FEE_YM, M.STUD_NO, M.CLASS_NO");
 }
 
 namespace {
@@ -88,6 +93,8 @@ FeeLine FeeLineOf(const QStringList& v)
             Currency::fromText(at(v, 3)), Currency::fromText(at(v, 4)), Currency::fromText(at(v, 5)),
             at(v, 6), at(v, 7), at(v, 8)};
 }
+
+QString FeeLineCodeOf(const QStringList& v) { return at(v, 9); }
 
 namespace {
 // The fee month as the sheets show it; lines come month by month, so the last one is kept.

@@ -35,8 +35,9 @@ QString FeeCodeList(const QStringList& codes);
 // The chosen items that CodeFee holds, with their line counts in the month range: items with
 // lines first, then those without, each by FEE_CODE.
 QString FeeItemListSql(const QStringList& codes, const QString& startYm, const QString& endYm);
-// The fee lines of one item in the month range.
-QString FeeLinesSql(const QString& feeCode, const QString& startYm, const QString& endYm);
+// The fee lines of the given items in the month range, by month, student and class; the
+// item's code is the last column.
+QString FeeLinesSql(const QStringList& codes, const QString& startYm, const QString& endYm);
 
 struct FeeItem {
     QString code, desc, remk;
@@ -50,6 +51,8 @@ struct FeeLine {
 // From the fetched texts of a row, in the order the statements select them.
 FeeItem FeeItemOf(const QStringList& values);   // TYPE_CODE, FEE_CODE, FEE_DESC, REMK, count
 FeeLine FeeLineOf(const QStringList& values);
+// The item code of a fetched fee line.
+QString FeeLineCodeOf(const QStringList& values);
 
 // Twelve cells from column A of a fee line on an item sheet or the summary.
 QVariantList FeeLineCells(const FeeItem& item, const FeeLine& line, int runningNo);

@@ -8,6 +8,8 @@
 #include "ReportFrame.h"
 #include "Workbook.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -82,6 +84,15 @@ private:
     std::u16string buf_;
     int count_ = 0;
 };
+
+// A code as the database compares codes: letters a to z as capitals, nothing else folded.
+QString CodeKey(QString code)
+{
+    for (QChar& c : code)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return code;
+}
 }  // namespace
 
 QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, const QString& endYm,
@@ -118,9 +129,39 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
                 book.cloneSheet(itemsAt, FeeItemSheetName(i.code, i.desc), at);
                 itemSheets << at;
             }
-        // each item's lines again for the summary, let go once the summary has them
+        // The lines of every item with lines in one read, month by month, each kept packed
+        // under its item for its sheet and again for the summary.
+        QStringList withLines;
+        // the entries of a code as the database compares it; a code CodeFee holds twice has
+        // two entries, each with every line
+        QHash<QString, QList<int>> itemsOf;
+        for (int n = 0; n < items.size(); ++n)
+            if (items[n].lines > 0) {
+                withLines << items[n].code;
+                itemsOf[CodeKey(items[n].code)] << n;
+            }
         std::vector<PackedLines> kept(size_t(items.size()));
         qint64 summaryRows = 0;
+        if (!withLines.isEmpty()) {
+            if (run.status)
+                run.status(FeeItemStatusText(items.first().desc, 1, int(items.size())));
+            const bool read = ReadEachRow(FeeLinesSql(withLines, startYm, endYm), [&](const QStringList& v) {
+                const auto at = itemsOf.constFind(CodeKey(FeeLineCodeOf(v)));
+                if (at == itemsOf.cend())
+                    return;
+                const FeeLine line = FeeLineOf(v);
+                for (const int n : *at)
+                    kept[size_t(n)].add(line);
+                summaryRows += at->size();
+            });
+            if (!read)
+                return false;
+        }
+        // lines added since they were counted may still overfill the summary
+        if (summaryRows > kMaxReportRows) {
+            ReadyToWrite(true, summaryRows, run);
+            return false;
+        }
         int sheetNo = 0;
         for (int n = 0; n < items.size(); ++n) {
             const FeeItem& item = items[n];
@@ -128,29 +169,20 @@ QString WriteFeeItemWorkbook(const QStringList& codes, const QString& startYm, c
                 continue;
             if (run.status)
                 run.status(FeeItemStatusText(item.desc, n + 1, int(items.size())));
-            bool read = false;
-            const QList<FeeLine> lines = ReadLines<FeeLine>(FeeLinesSql(item.code, startYm, endYm), FeeLineOf, &read,
-                                                       qsizetype(std::min<qint64>(item.lines, kMaxReportRows)));
-            if (!read)
-                return false;
-            if (summaryRows + lines.size() > kMaxReportRows) {
-                ReadyToWrite(true, summaryRows + lines.size(), run);
-                return false;
-            }
             SheetSpec s;
-            s.rows = int(lines.size());
+            s.rows = kept[size_t(n)].size();
             s.lastSignerCol = 11;  // K
             s.printCol = 11;       // K
             s.classLineRow = 0;
             s.headers = {{3, 1, range, false}, {4, 1, FeeItemHeading(item), false}};
             s.fill = [&](CellSink& cells) {
-                for (int k = 1; k <= lines.size(); ++k)
-                    PutCells(cells, kFirstDataRow - 1 + k, FeeLineCells(item, lines[k - 1], k));
+                int k = 0;
+                kept[size_t(n)].each([&](const FeeLine& l) {
+                    ++k;
+                    PutCells(cells, kFirstDataRow - 1 + k, FeeLineCells(item, l, k));
+                });
             };
             FillReportSheet(book.sheet(itemSheets[sheetNo++]), s, run);
-            for (const FeeLine& l : lines)
-                kept[size_t(n)].add(l);
-            summaryRows += lines.size();
         }
 
         // the sheet of the items without lines before the summary: the big summary is filled

@@ -263,6 +263,8 @@ const QList<TableIndex>& WorkIndexes()
             {"FeeResult", "dov_code_ym", {"FEE_CODE", "FEE_YM"}},
             {"FeeResult", "dov_class_stud", {"CLASS_NO", "STUD_NO"}},
             {"FeeReceive", "dov_class_stud", {"CLASS_NO", "STUD_NO"}},
+            // a class's name looked up for every line of a report
+            {"ClassMaster", "dov_class", {"CLASS_NO"}},
             {"FeeResultVirtualAcct", "dov_ym_stud", {"FEE_YM", "STUD_NO", "CLASS_NO", "FEE_CODE"}},
             {"StudentClass", "dov_class", {"CLASS_NO", "STUD_NO"}},
             {"StudentClass", "dov_stud", {"STUD_NO"}},

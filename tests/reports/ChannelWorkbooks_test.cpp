@@ -277,6 +277,33 @@ TEST_F(Books, FeeItemBookWithoutAnyLineIsStillMade)
     EXPECT_EQ(Row(rb.sheet("無資料收費項目"), 7, 4), (QVariantList{1.0, "E", "雜費", ""}));
 }
 
+TEST_F(Books, FeeItemLinesAreMatchedToTheirItemWithoutRegardToLetterCase)
+{
+    addFeeLine("202409", "C02", "S003", "b", 800, 0, 800);  // typed in small letters
+    gRptTitle = QStringLiteral("依收費項目分析");
+    gRptID = QStringLiteral("Report_21");
+    e = std::make_unique<frmReportE>();
+    activate(e.get());
+    e->grdPROG_Click(2, 1);   // B
+    e->grdPROG_Click(3, 1);   // D
+    e->findChild<QComboBox*>("cboFEE_YM_St")->setCurrentText("113/09");
+    e->findChild<QComboBox*>("cboFEE_YM_End")->setCurrentText("113/10");
+    e->mnuPrint_Click();
+    ASSERT_FALSE(e->lastWorkbook().isEmpty()) << messages().join('|').toStdString();
+    ReadBack rb(e->lastWorkbook());
+    EXPECT_EQ(rb.sheetNames(), (QStringList{"總表", "B-餐費", "D-車費", "無資料收費項目"}));
+    // B: September's three lines by student, then October's; D after all of B in the summary
+    const QJsonObject b = rb.sheet("B-餐費");
+    EXPECT_EQ(Row(b, 9, 12), (QVariantList{3.0, "113/09", "B", "餐費", "S003", "", "玫瑰班", 800.0, 0.0, 800.0, "", ""}));
+    EXPECT_EQ(V(b, "A10").toDouble(), 4.0);
+    EXPECT_EQ(S(b, "A11"), "");
+    const QJsonObject sum = rb.sheet("總表");
+    EXPECT_EQ(S(sum, "E9"), "S003");
+    EXPECT_EQ(S(sum, "C11"), "D");
+    EXPECT_EQ(V(sum, "A11").toDouble(), 5.0);
+    EXPECT_EQ(S(sum, "A12"), "");
+}
+
 TEST_F(Books, TheMenuOpensTheWindowsOfTheirIds)
 {
     RegisterChannelReportWindows();

@@ -81,7 +81,7 @@ protected:
     QStringList lineKeys(const QString& code, const QString& st, const QString& end)
     {
         QStringList out;
-        for (const QStringList& v : rows(FeeLinesSql(code, st, end))) {
+        for (const QStringList& v : rows(FeeLinesSql({code}, st, end))) {
             const FeeLine l = FeeLineOf(v);
             out << l.feeYm + " " + l.studNo + " " + l.feeAmt.toString();
         }
@@ -125,7 +125,18 @@ TEST_F(FeeItemStatements, LinesOfOneItemByMonthThenStudent)
     EXPECT_EQ(lineKeys("B", "202409", "202410"), want);
     EXPECT_EQ(lineKeys("B", "202410", "202409"), want);
     EXPECT_EQ(lineKeys("D", "202411", "202411"), QStringList{"202411 S001 1200"});
-    const QList<QStringList> r = rows(FeeLinesSql("B", "202409", "202409"));
+    const QList<QStringList> r = rows(FeeLinesSql({"B"}, "202409", "202409"));
     ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r[0], (QStringList{"S001", "王小明", "向日葵班", "1500", "-300", "1200", "兄弟優惠", "兄弟姊妹", "202409"}));
+    EXPECT_EQ(r[0], (QStringList{"S001", "王小明", "向日葵班", "1500", "-300", "1200", "兄弟優惠", "兄弟姊妹", "202409", "B"}));
+}
+
+TEST_F(FeeItemStatements, AStudentOrClassListedTwiceGivesOneLine)
+{
+    addStudent("s001", "王小明二");  // the same number in other letters' case
+    addClass("c01", "向日葵二班");
+    exec("Insert Into CodeAdjust (ADJ_CODE, ADJ_DESC) Values ('x1', '兄弟優')");
+    const QList<QStringList> r = rows(FeeLinesSql({"B"}, "202409", "202409"));
+    ASSERT_EQ(r.size(), 2);
+    // the largest of the names, as a look-up per line would give
+    EXPECT_EQ(r[0], (QStringList{"S001", "王小明二", "向日葵班", "1500", "-300", "1200", "兄弟優惠", "兄弟姊妹", "202409", "B"}));
 }
