@@ -1,9 +1,10 @@
 // Report figures over the made-up school (bench/school) of five years of months, at 200 and at
 // 2,000 students: each report from its statement to the saved workbook, as its window runs it,
 // printed beside the size of the data. A figure is one function in kFigures; the program makes
-// each school, runs every figure (or those named on the command line) three times on it, prints
-// the fastest run, then the ratio of the two schools' times, and exits 1 when a figure of the
-// large school is over its limit or grows more than 12 times (linear growth is 10).
+// both schools, runs every figure (or those named on the command line) three times on the small
+// school and straight after three times on the large one, prints the fastest run of each and
+// their ratio, and exits 1 when a figure of the large school is over its limit or grows more than
+// 12 times (linear growth is 10).
 //   reports_bench [figure ...]
 #include "BackupRestore.h"
 #include "BankFiles.h"
@@ -33,7 +34,6 @@
 #include <QElapsedTimer>
 #include <QDate>
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -43,6 +43,7 @@
 #include <fstream>
 #include <string>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -423,6 +424,20 @@ bool MakeSchool(School& s, const QString& root, int students, QString* error)
     return filesMade;
 }
 
+// Makes the school the installation in use: its folders, its database and its report folders.
+bool UseSchool(const School& s)
+{
+    CloseDatabase();
+    SetProgramFolder(s.root + "/ExeFile");
+    InitServerPaths();
+    InitMenuFolders();
+    if (!OpenDatabase())
+        return false;
+    gRptTemplateDir = s.root + "/報表格式";
+    gRptOutputDir = s.root + "/分析報表";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -436,77 +451,73 @@ int main(int argc, char** argv)
     SetEndProgramHandler([] {});  // a restore ends and restarts the program: not here
     Services().restartProgram = [] {};
     QTemporaryDir work;
-    bool within = true;
-    QMap<QString, QList<double>> times;  // a figure's fastest run, school by school
-    for (const int students : kStudents) {
-        School s;
+    std::vector<School> schools(std::size(kStudents));
+    for (size_t n = 0; n < schools.size(); ++n) {
+        School& s = schools[n];
         QString error;
         QElapsedTimer made;
         made.start();
-        if (!MakeSchool(s, work.filePath(QStringLiteral("school%1").arg(students)), students, &error)) {
+        if (!MakeSchool(s, work.filePath(QStringLiteral("school%1").arg(kStudents[n])), kStudents[n], &error)) {
             std::fprintf(stderr, "school: %s\n", qPrintable(error));
             return 2;
         }
         std::printf("school: %d students, %d classes, %lld months, %ld fee lines, %ld receipts (made in %.0f s)\n",
                     s.counts.students, s.counts.classes, qlonglong(s.counts.months.size()), s.counts.feeLines,
                     s.counts.receipts, made.elapsed() / 1000.0);
-        if (!OpenDatabase()) {
-            std::fprintf(stderr, "cannot open the school\n");
-            return 2;
-        }
-        RegisterDataUpdate();  // the bank-collected list's back-fills, as at a login
-        RegisterDataUpdatePart2();
-        RegisterDataUpdatePart3();
-        gRptTemplateDir = s.root + "/報表格式";
-        gRptOutputDir = s.root + "/分析報表";
-        gUserID = QStringLiteral("BENCH");
-        gCorpNameChi = QStringLiteral("快樂幼兒園");
-        gPrevBalFeeCode = QStringLiteral("00");
-        gPrevBalFeeDesc = QStringLiteral("前期餘額");
-        const bool large = students == kStudents[std::size(kStudents) - 1];
-        std::printf("%-40s %10s %10s %8s\n", "figure", "rows", "seconds", large ? "limit" : "");
-        for (const Figure& f : kFigures) {
-            if (!wanted.isEmpty() && !wanted.contains(QString::fromUtf8(f.name)))
-                continue;
-            double best = -1;
-            long rows = 0;
+    }
+    RegisterDataUpdate();  // the bank-collected list's back-fills, as at a login
+    RegisterDataUpdatePart2();
+    RegisterDataUpdatePart3();
+    gUserID = QStringLiteral("BENCH");
+    gCorpNameChi = QStringLiteral("快樂幼兒園");
+    gPrevBalFeeCode = QStringLiteral("00");
+    gPrevBalFeeDesc = QStringLiteral("前期餘額");
+
+    // Each figure runs on the small school and at once on the large one, so that both times
+    // are taken while the machine is as busy as it is; the limits hold for the large school.
+    bool within = true;
+    std::printf("%-40s %8s %9s %9s %8s %7s\n", "figure", "rows", "200 s", "2,000 s", "limit", "growth");
+    for (const Figure& f : kFigures) {
+        if (!wanted.isEmpty() && !wanted.contains(QString::fromUtf8(f.name)))
+            continue;
+        double best[std::size(kStudents)];
+        long rows = 0;
+        bool ran = true;
+        for (size_t n = 0; n < schools.size() && ran; ++n) {
+            if (!UseSchool(schools[n])) {
+                std::fprintf(stderr, "cannot open the school\n");
+                return 2;
+            }
+            best[n] = -1;
             for (int i = 0; i < f.runs; ++i) {
                 QElapsedTimer t;
                 t.start();
                 QString e;
                 const qsizetype shown = recorder.texts().size();
-                rows = f.run(s, &e);
+                rows = f.run(schools[n], &e);
                 const double secs = t.nsecsElapsed() / 1e9;
                 if (!e.isEmpty()) {
                     std::printf("%-40s failed: %s %s\n", f.name, qPrintable(e), qPrintable(recorder.texts().mid(shown).join('|')));
-                    within = false;
+                    within = ran = false;
                     break;
                 }
-                best = best < 0 ? secs : std::min(best, secs);
-            }
-            if (best < 0)
-                continue;
-            times[QString::fromUtf8(f.name)] << best;
-            if (large) {
-                const double limit = f.perHundredMb ? f.limitSeconds * double(rows) / 100.0 : f.limitSeconds;
-                within = within && best <= limit;
-                std::printf("%-40s %10ld %10.3f %8.2f%s\n", f.name, rows, best, limit, best <= limit ? "" : "  OVER");
-            } else {
-                std::printf("%-40s %10ld %10.3f\n", f.name, rows, best);
+                best[n] = best[n] < 0 ? secs : std::min(best[n], secs);
             }
         }
         CloseDatabase();
-    }
-    std::printf("%-40s %10s %8s\n", "growth 2,000 / 200", "ratio", "most");
-    for (const Figure& f : kFigures) {
-        const QList<double> t = times.value(QString::fromUtf8(f.name));
-        if (t.size() != 2)
+        if (!ran)
             continue;
+        const double small = best[0], large = best[std::size(kStudents) - 1];
+        const double limit = f.perHundredMb ? f.limitSeconds * double(rows) / 100.0 : f.limitSeconds;
         // times under 10 ms are read as 10 ms: below it the clock and the fixed costs of opening a
         // template and saving a workbook decide, not the school's size
-        const double ratio = std::max(t[1], 1e-2) / std::max(t[0], 1e-2);
-        within = within && ratio <= kMostGrowth;
-        std::printf("%-40s %10.1f %8.1f%s\n", f.name, ratio, kMostGrowth, ratio <= kMostGrowth ? "" : "  OVER");
+        const double growth = std::max(large, 1e-2) / std::max(small, 1e-2);
+        const bool met = large <= limit && growth <= kMostGrowth;
+        within = within && met;
+        std::printf("%-40s %8ld %9.3f %9.3f %8.2f %7.1f%s\n", f.name, rows, small, large, limit, growth,
+                    met ? "" : large > limit ? "  OVER THE LIMIT" : "  GROWS TOO FAST");
+        std::fflush(stdout);
     }
+    std::printf("growth: the 2,000-student time over the 200-student one, at most %.0f\n", kMostGrowth);
     return within ? 0 : 1;
 }
