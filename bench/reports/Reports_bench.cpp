@@ -433,6 +433,9 @@ bool UseSchool(const School& s)
     InitMenuFolders();
     if (!OpenDatabase())
         return false;
+    RegisterDataUpdate();  // the bank-collected list's back-fills, as at a login (once per school)
+    RegisterDataUpdatePart2();
+    RegisterDataUpdatePart3();
     gRptTemplateDir = s.root + "/報表格式";
     gRptOutputDir = s.root + "/分析報表";
     return true;
@@ -465,9 +468,6 @@ int main(int argc, char** argv)
                     s.counts.students, s.counts.classes, qlonglong(s.counts.months.size()), s.counts.feeLines,
                     s.counts.receipts, made.elapsed() / 1000.0);
     }
-    RegisterDataUpdate();  // the bank-collected list's back-fills, as at a login
-    RegisterDataUpdatePart2();
-    RegisterDataUpdatePart3();
     gUserID = QStringLiteral("BENCH");
     gCorpNameChi = QStringLiteral("快樂幼兒園");
     gPrevBalFeeCode = QStringLiteral("00");
