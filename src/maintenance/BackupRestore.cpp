@@ -103,6 +103,9 @@ QString SchoolDatabaseProblem(const QString& path)
     auto db = dbe::Database::open(path, &error);
     if (!db)
         return error;
+    // the check looks every row up in each of its table's indexes: with SQLite's 2 MB of cache
+    // that reads most pages of a large school again and again
+    db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
     const QString check = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
     if (check != QLatin1String("ok"))
         return QStringLiteral("integrity check: ") + check;
