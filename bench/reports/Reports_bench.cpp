@@ -2,9 +2,9 @@
 // 2,000 students: each report from its statement to the saved workbook, as its window runs it,
 // printed beside the size of the data. A figure is one function in kFigures; the program makes
 // both schools, runs every figure (or those named on the command line) three times on the small
-// school and straight after three times on the large one, prints the fastest run of each and
-// their ratio, and exits 1 when a figure of the large school is over its limit or grows more than
-// 12 times (linear growth is 10).
+// school and straight after three times on the large one (a short figure for a second), prints
+// the fastest run of each and their ratio, and exits 1 when a figure of the large school is over
+// its limit or grows more than 12 times (linear growth is 10).
 //   reports_bench [figure ...]
 #include "BackupRestore.h"
 #include "BankFiles.h"
@@ -60,7 +60,7 @@ struct Figure {
     double limitSeconds;
     std::function<long(const School&, QString* error)> run;
     int runs = 3;  // one for what only a first run does
-    bool perHundredMb = false;  // the limit is for 100 MB of database; the run returns the MB
+    double limitPer = 0;  // the limit is for so many of the rows the run returns (0: for the run)
 };
 
 // A posting table of the school's next-to-last month, every class, 1st to the 31st.
@@ -340,7 +340,8 @@ const Figure kFigures[] = {
      }},
     {"class book, one class (sheets)", 1.0, [](const School& s, QString* e) { return ClassBook(s, e, false); }},
     {"class book, every class (sheets)", 60.0, [](const School& s, QString* e) { return ClassBook(s, e, true); }},
-    {"fee-item book, every item, a year", 3.0, FeeItemBookOfAYear},
+    // 3 s for the 117,600 lines of 30 items over twelve months (see channel_reports_bench)
+    {"fee-item book, every item, a year", 3.0, FeeItemBookOfAYear, 3, 117600},
     {"receipts of one channel, one month", 3.0, ChannelOfAMonth},
     {"channel summary, one month", 3.0, ChannelSummaryOfAMonth},
     {"fee-calculation analysis, one class", 0.05, FeeCalculationOfAClass},
@@ -361,13 +362,14 @@ const Figure kFigures[] = {
      [](const School& s, QString* e) {
          return BankReport<bankreports::WriteReceiptCorrections>(s, e, "Report_17", "學校自收學費資料修改分析", false);
      }},
-    {"backup (MB)", 3.0, Backup, 3, true},
-    {"restore (MB)", 5.0, Restore, 3, true},
+    {"backup (MB)", 3.0, Backup, 3, 100},  // for 100 MB
+    {"restore (MB)", 5.0, Restore, 3, 100},
 };
 
 // The sizes of the school, the small one first; the limits hold for the large one.
 const int kStudents[] = {200, 2000};
 constexpr double kMostGrowth = 12.0;
+constexpr int kMostRuns = 50;
 
 bool MakeSchool(School& s, const QString& root, int students, QString* error)
 {
@@ -489,7 +491,11 @@ int main(int argc, char** argv)
                 return 2;
             }
             best[n] = -1;
-            for (int i = 0; i < f.runs; ++i) {
+            // a short figure runs again until a second has gone by, for a fastest run that the
+            // machine's moments of other work do not decide
+            QElapsedTimer spent;
+            spent.start();
+            for (int i = 0; i < f.runs || (f.runs > 1 && i < kMostRuns && spent.elapsed() < 1000); ++i) {
                 QElapsedTimer t;
                 t.start();
                 QString e;
@@ -508,7 +514,7 @@ int main(int argc, char** argv)
         if (!ran)
             continue;
         const double small = best[0], large = best[std::size(kStudents) - 1];
-        const double limit = f.perHundredMb ? f.limitSeconds * double(rows) / 100.0 : f.limitSeconds;
+        const double limit = f.limitPer > 0 ? f.limitSeconds * double(rows) / f.limitPer : f.limitSeconds;
         // times under 10 ms are read as 10 ms: below it the clock and the fixed costs of opening a
         // template and saving a workbook decide, not the school's size
         const double growth = std::max(large, 1e-2) / std::max(small, 1e-2);
