@@ -1,6 +1,6 @@
 #pragma once
 // The analysis by fee item: the input check of its window, the month range, the two statements
-// (the chosen items with their line counts, the lines of one item), the cells of the lines and
+// (the chosen items with their line counts, the lines of those items), the cells of the lines and
 // the names of the item sheets. Every value enters a statement through SqlLiteral.
 #include "Currency.h"
 
