@@ -1,5 +1,6 @@
 // DownLoad: the updater. Puts the program files and descriptors of its own folder into the
-// installation the setup recorded; talks to the user only through message boxes.
+// installation it is run from (or else the one the setup recorded); talks to the user only
+// through message boxes.
 #include "MessageLog.h"
 #include "basDownLoad.h"
 

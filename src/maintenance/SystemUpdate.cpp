@@ -2,11 +2,13 @@
 
 #include "FileReplace.h"
 #include "Folders.h"
+#include "MenuStartChecks.h"
 #include "MessagePort.h"
 #include "ProgramDispatch.h"
 #include "RemoteChannel.h"
 #include "RunState.h"
 #include "ServerFiles.h"
+#include "Settings.h"
 #include "UpdateCheck.h"
 #include "UpdateSignature.h"
 #include "basProcess.h"
@@ -48,23 +50,28 @@ bool CopyWithSignature(const QString& fromFolder, const QString& toFolder, const
 
 struct NamedFile {
     QString descriptor;
-    QString fileName;  // "" when the descriptor names no file it may
-    QString target;
+    QString entry;     // folder and file name as the descriptor writes them
+    QString fileName;  // "" when the descriptor names no file
+    QString target;    // "" when the file may not go where the descriptor says
 };
 
-// The descriptors of gUpdNewDir with the file each names; the file is fetched with its signature.
-// false when the file channel stopped the program.
-bool DownloadUpdateFiles(const QStringList& descriptors, const QSet<QString>& signatures,
-                         QList<NamedFile>* named, const StatusReport& report)
+QList<NamedFile> ReadNamedFiles(const QStringList& descriptors)
 {
-    const int n = int(descriptors.size());
-    for (int i = 1; i <= n; ++i) {
-        const QString descriptor = descriptors[i - 1];
+    QList<NamedFile> named;
+    for (const QString& descriptor : descriptors) {
         const UpdateDescriptor d = ReadUpdateDescriptor(FileIn(gUpdNewDir, descriptor));
-        NamedFile f{descriptor, QString(), DescriptorTarget(d, ProgramFolder())};
-        if (!f.target.isEmpty())
-            f.fileName = d.fileName;
-        named->append(f);
+        named.append({descriptor, d.folder + d.fileName, d.fileName, DescriptorTarget(d, ProgramFolder())});
+    }
+    return named;
+}
+
+// Fetches the file of every descriptor with its signature. false when the file channel stopped
+// the program.
+bool DownloadUpdateFiles(const QList<NamedFile>& named, const QSet<QString>& signatures, const StatusReport& report)
+{
+    const int n = int(named.size());
+    for (int i = 1; i <= n; ++i) {
+        const NamedFile& f = named[i - 1];
         if (f.fileName.isEmpty())
             continue;
         report(QStringLiteral("檔案下載中...") + f.fileName + QStringLiteral(" (%1/%2)").arg(i).arg(n));
@@ -77,6 +84,19 @@ bool DownloadUpdateFiles(const QStringList& descriptors, const QSet<QString>& si
             return false;
     }
     return true;
+}
+
+// Whether a path lies in a folder (both canonical or both cleaned).
+bool WithinFolder(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+qint64 UpdateBudgetMs()
+{
+    bool ok = false;
+    const qint64 seconds = ReadSetting(QStringLiteral("UpdateTimeoutSeconds")).toLongLong(&ok);
+    return (ok && seconds > 0 ? seconds : kUpdateTimeoutSeconds) * 1000;
 }
 
 void Say(const QString& text, const StatusReport& report)
@@ -108,23 +128,56 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
 {
     if (!Remote::IsPlainFileName(descriptor.fileName))
         return {};
-    QString folder = descriptor.folder;
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString target = QDir::cleanPath(programFolder + QLatin1Char('/') + folder + QLatin1Char('/') + descriptor.fileName);
-    const QString root = QDir::cleanPath(programFolder + QStringLiteral("/.."));
-    if (!target.startsWith(root + QLatin1Char('/')))
+    const QString& folder = descriptor.folder;
+    // A folder written from the root ("/etc/", "\\server\share\") or with a drive names no
+    // place under the program folder.
+    if (folder.startsWith(QLatin1Char('/')) || folder.startsWith(QStringLiteral("\\\\")) ||
+        folder.contains(QLatin1Char(':')))
         return {};
+    QStringList parts = folder.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+    const QString programName = QFileInfo(QDir::cleanPath(programFolder)).fileName();
+    if (parts.size() >= 2 && parts[0] == QLatin1String("..") && parts[1] == programName)
+        parts.remove(0, 2);
+    for (const QString& part : parts)
+        if (!Remote::IsPlainFileName(part))
+            return {};
+    const QString base = QDir::cleanPath(programFolder);
+    parts.append(descriptor.fileName);
+    const QString target = base + QLatin1Char('/') + parts.join(QLatin1Char('/'));
     if (target == QDir::cleanPath(UpdateKeyFile(programFolder)))
         return {};
+    // Every step that is there already (a folder or the file itself) must stay inside once
+    // links are followed.
+    const QFileInfo programInfo(base);
+    const QString root = programInfo.exists() ? programInfo.canonicalFilePath() : base;
+    QString step = base;
+    for (const QString& part : parts) {
+        step += QLatin1Char('/') + part;
+        const QFileInfo at(step);
+        if (!at.exists() && !at.isSymLink())
+            break;
+        const QString real = at.canonicalFilePath();
+        if (real.isEmpty() || !WithinFolder(real, root))
+            return {};
+    }
     return target;
 }
 
 UpdateOutcome RunSystemUpdate(const StatusReport& report)
 {
     report(QStringLiteral("檢查是否有更新資料......"));
+    // What an earlier run left (an interrupted one's files among them) is not this run's update.
+    ClearUpdateFolders();
+    // One limit for the check and every download: a stalled server ends the run in time.
+    Remote::RunBudget budget(UpdateBudgetMs());
     QSet<QString> signatures;
-    if (!FetchServerDescriptors(true, &signatures))
+    bool unreadable = false;
+    if (!FetchServerDescriptors(true, &signatures, &unreadable))
         return UpdateOutcome::ServerStopped;
+    if (unreadable) {
+        Say(QStringLiteral("無法讀取伺服器的更新檔案清單！"), report);
+        return UpdateOutcome::ListUnreadable;
+    }
     const QStringList newer = NewerDescriptors();
     if (newer.isEmpty()) {
         Say(QStringLiteral("沒有更新的檔案！"), report);
@@ -144,12 +197,18 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
             Say(QStringLiteral("更新檔案驗證失敗：") + name, report);
             return UpdateOutcome::NotVerified;
         }
-    QList<NamedFile> named;
-    if (!DownloadUpdateFiles(descriptors, signatures, &named, report))
+    const QList<NamedFile> named = ReadNamedFiles(descriptors);
+    // An update replaces program files only: an entry that leads elsewhere stops it before any fetch.
+    for (const NamedFile& f : named)
+        if (!f.fileName.isEmpty() && f.target.isEmpty()) {
+            Say(QStringLiteral("更新檔案不在程式資料夾內：") + f.descriptor + QStringLiteral("\n") + f.entry, report);
+            return UpdateOutcome::OutsideFolder;
+        }
+    if (!DownloadUpdateFiles(named, signatures, report))
         return UpdateOutcome::ServerStopped;
     for (const NamedFile& f : named)
         if (f.fileName.isEmpty() || !QFileInfo(FileIn(gUpdNewDir, f.fileName)).isFile()) {
-            Say(QStringLiteral("檔案下載失敗！"), report);
+            Say(QStringLiteral("檔案下載失敗！\n") + (f.fileName.isEmpty() ? f.descriptor : f.fileName), report);
             return UpdateOutcome::DownloadFailed;
         }
     for (const NamedFile& f : named)

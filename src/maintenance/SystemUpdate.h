@@ -16,19 +16,27 @@ struct UpdateDescriptor {
 // record; a record cut short has empty lines.
 UpdateDescriptor ReadUpdateDescriptor(const QString& path);
 // Where the descriptor's file is installed: the program folder + folder + file name, normalised.
-// "" when the name is not a plain file name, the path lies outside the installation root, or it
-// is the maker's key.
+// The folder may begin with "\..\ExeFile\" (the program folder named from its parent); after
+// that every part must be a plain name. "" when the name is not a plain file name, the folder
+// has a ".." part, is absolute or names a drive, a link on the way leads out of the program
+// folder, or the target is the maker's key.
 QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& programFolder);
 
 enum class UpdateOutcome {
-    ServerStopped,   // the file channel ended the program
+    ServerStopped,   // the file channel ended the program (also when the run's time is spent)
+    ListUnreadable,  // "無法讀取伺服器的更新檔案清單！"
     NoUpdate,        // "沒有更新的檔案！"
     DownloadFailed,  // "檔案下載失敗！" (a descriptor naming no file, a file missing or not put in place)
     NotVerified,     // "更新檔案驗證失敗：<name>"
+    OutsideFolder,   // "更新檔案不在程式資料夾內：<descriptor>" and the entry; nothing fetched
     NoLauncher,      // "檔案下載失敗！找不到更新程式：" with the path
     Started,         // Update started; the program has been ended
 };
 using StatusReport = std::function<void(const QString&)>;
 
-// The whole run of the window's 確定. Every stop is shown in the status and in a box.
+// The whole run of the window's 確定. It starts by emptying the update folders of an earlier
+// run; the check and every download share one time limit, the setting UpdateTimeoutSeconds.
+// Every stop is shown in the status and in a box.
 UpdateOutcome RunSystemUpdate(const StatusReport& report);
+// The default of UpdateTimeoutSeconds.
+constexpr int kUpdateTimeoutSeconds = 300;

@@ -6,10 +6,11 @@
 #include "Settings.h"
 #include "basProcess.h"
 
-bool ListServerFolder(const QString& folder, const QString& extension, QStringList& files, QString& status)
+bool ListServerFolder(const QString& folder, const QString& extension, QStringList& files, QString& status,
+                      bool* unreadable)
 {
     SetHourglass();
-    const bool ok = Remote::ListServerFolder(gServerAddr, folder, extension, files, status);
+    const bool ok = Remote::ListServerFolder(gServerAddr, folder, extension, files, status, unreadable);
     SetNormalPointer();
     return ok;
 }

@@ -5,8 +5,10 @@
 #include <QStringList>
 
 // Lists a server folder ("D:\Fendrel\Data\系統更新\"); extension without the dot, "" for all.
-// files holds plain file names only. false (and status "") after the failure stop.
-bool ListServerFolder(const QString& folder, const QString& extension, QStringList& files, QString& status);
+// files holds plain file names only. false (and status "") after the failure stop. A folder
+// that cannot be listed gives no files; unreadable, when given, says so.
+bool ListServerFolder(const QString& folder, const QString& extension, QStringList& files, QString& status,
+                      bool* unreadable = nullptr);
 enum class ServerDownload {
     Done,
     Skipped,  // refused name, too large, or not writable here (said in a message): go on

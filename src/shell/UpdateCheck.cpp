@@ -32,18 +32,26 @@ bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
     return QString::compare(FirstNonBlankLine(serverCopy), FirstNonBlankLine(installedCopy), Qt::CaseSensitive) > 0;
 }
 
-bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures)
+bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures, bool* unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     QStringList files;
     QString status;
-    if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("txt"), files, status))
+    bool denied = false;
+    if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("txt"), files, status, &denied))
         return false;
     QSet<QString> signatures;
-    if (withSignatures) {
+    if (withSignatures && !denied) {
         QStringList sigs;
-        if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("sig"), sigs, status))
+        if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("sig"), sigs, status, &denied))
             return false;
         signatures = QSet<QString>(sigs.begin(), sigs.end());
+    }
+    if (denied) {
+        if (unreadable)
+            *unreadable = true;
+        return true;
     }
     for (const QString& name : files) {
         if (SkipsUpdateDescriptor(name, gLoginUnifNo))

@@ -18,7 +18,8 @@ bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
 // Lists the server's descriptors (gSrvUpdateDir, "txt") and fetches those not skipped into
 // gUpdServerDir. With signatures, the server's "<name>.sig" files are listed too and each
 // fetched descriptor's signature is fetched beside it (an older copy of it removed first).
-// false when the file channel stopped the program.
-bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures = nullptr);
+// false when the file channel stopped the program. A list the server would not give (the
+// folder unreadable) fetches nothing; unreadable, when given, says so.
+bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures = nullptr, bool* unreadable = nullptr);
 // The descriptors of gUpdServerDir that are updates against gUpdLocalDir, in name order.
 QStringList NewerDescriptors();

@@ -30,6 +30,16 @@ bool SameFolder(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The installation whose update folder ("更新/本次更新") the source folder is; "" when it is none.
+QString InstallationOf(const QString& sourceFolder)
+{
+    const QString root = QDir::cleanPath(sourceFolder + QStringLiteral("/../.."));
+    if (!QFileInfo(root + QStringLiteral("/ExeFile")).isDir() ||
+        !SameFolder(sourceFolder, root + QStringLiteral("/更新/本次更新")))
+        return {};
+    return root;
+}
+
 // One target: a new file goes straight into place; an installed one is backed up as "<name>Bk"
 // while the new content replaces it, and the backup is removed again.
 bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QString& name)
@@ -37,7 +47,12 @@ bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QSt
     const QString source = sourceFolder + name;
     const QString target = targetFolder + name;
     const QString backup = target + QStringLiteral("Bk");
+    const QString cannotBackUp = QStringLiteral("無法產生更新的備份檔：") + name + QStringLiteral("Bk") + kCrLf + kAdminHint;
     const QString cannotUpdate = QStringLiteral("無法更新檔案：") + name + kCrLf + kAdminHint;
+    if (!QFileInfo(targetFolder).isDir()) {
+        Stop(cannotBackUp);
+        return false;
+    }
     const QFileInfo installed(target);
     if (!installed.exists() && !installed.isSymLink()) {
         if (PutFileInPlace(source, target))
@@ -51,10 +66,12 @@ bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QSt
         return false;
     }
     if (!QFile::copy(target, backup) || !QFileInfo::exists(backup)) {
-        Stop(QStringLiteral("無法產生更新的備份檔：") + name + QStringLiteral("Bk") + kCrLf + kAdminHint);
+        Stop(cannotBackUp);
         return false;
     }
     if (!PutFileInPlace(source, target)) {
+        // The installed file is as it was: its backup is not needed.
+        QFile::remove(backup);
         Stop(cannotUpdate);
         return false;
     }
@@ -121,8 +138,10 @@ SourceFiles ListSourceFolder(const QString& folder)
 
 bool RunDownLoad(const QString& sourceFolder)
 {
-    QString install;
-    if (!ReadInstallPath(&install)) {
+    // Run from an installation's update folder it updates that installation, whichever the
+    // setup recorded last.
+    QString install = InstallationOf(sourceFolder);
+    if (install.isEmpty() && !ReadInstallPath(&install)) {
         Stop(QStringLiteral("請先安裝【") + kProductTitle + QStringLiteral("】"));
         return false;
     }

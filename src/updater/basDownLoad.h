@@ -33,7 +33,8 @@ struct SourceFiles {
 SourceFiles ListSourceFolder(const QString& folder);
 
 // The whole run from the source folder (the updater's own folder): every message is shown
-// through the message port. Returns true when it ended with "更新完畢！".
+// through the message port. The installation is the one whose "更新/本次更新" the source folder
+// is, else the recorded one. Returns true when it ended with "更新完畢！".
 bool RunDownLoad(const QString& sourceFolder);
 
 }  // namespace updater

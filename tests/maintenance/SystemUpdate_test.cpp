@@ -1,5 +1,6 @@
 // The update window end to end against a local file server, with a stub launcher.
 #include "Folders.h"
+#include "FtpServer.h"
 #include "MessagePort.h"
 #include "RemoteChannel.h"
 #include "RunState.h"
@@ -19,7 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheInstallation)
+TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheProgramFolder)
 {
     const QString exe = "/srv/學校/ExeFile";
     struct Case {
@@ -28,12 +29,21 @@ TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheInstallation)
         QString stamp, fileName, target;
     } cases[] = {
         {"one record", "20240301\r\n\\\r\nDovura\r\n", "20240301", "Dovura", "/srv/學校/ExeFile/Dovura"},
-        {"blanks around lines, blank lines after", "  5 \r\n \\..\\報表格式\\ \r\n Report_01.xlsx \r\n\r\n  \r\n", "5",
-         "Report_01.xlsx", "/srv/學校/報表格式/Report_01.xlsx"},
+        {"blanks around lines, blank lines after", "  5 \r\n \\..\\ExeFile\\ \r\n Report.exe \r\n\r\n  \r\n", "5",
+         "Report.exe", "/srv/學校/ExeFile/Report.exe"},
+        {"a template beside the program folder", "5\r\n\\..\\報表格式\\\r\nReport_01.xlsx\r\n", "5", "Report_01.xlsx", ""},
+        {"the database", "5\r\n\\..\\Database\\\r\nDovura.mdb\r\n", "5", "Dovura.mdb", ""},
+        {"out and back in", "5\r\n\\..\\ExeFile\\..\\Database\\\r\nDovura.mdb\r\n", "5", "Dovura.mdb", ""},
+        {"a \"..\" that stays inside", "5\r\n\\sub\\..\\\r\nDovura\r\n", "5", "Dovura", ""},
+        {"a folder inside", "5\r\n\\..\\ExeFile\\tools\\\r\nx.exe\r\n", "5", "x.exe", "/srv/學校/ExeFile/tools/x.exe"},
+        {"a drive letter", "5\r\nC:\\Windows\\\r\nx.exe\r\n", "5", "x.exe", ""},
+        {"a drive after the first backslash", "5\r\n\\C:\\Windows\\\r\nx.exe\r\n", "5", "x.exe", ""},
+        {"a network share", "5\r\n\\\\server\\share\\\r\nx.exe\r\n", "5", "x.exe", ""},
+        {"an absolute path", "5\r\n/etc/\r\npasswd\r\n", "5", "passwd", ""},
         {"the last of two records", "1\r\n\\\r\nA\r\n2\r\n\\..\\ExeFile\\\r\nB", "2", "B", "/srv/學校/ExeFile/B"},
         {"a record cut short", "1\r\n\\\r\nA\r\n2\r\n\\\r\n", "2", "", ""},
         {"line feeds only", "3\n\\\nC\n", "3", "C", "/srv/學校/ExeFile/C"},
-        {"the installation root itself", "1\r\n\\..\\\r\nnote.txt\r\n", "1", "note.txt", "/srv/學校/note.txt"},
+        {"the installation root itself", "1\r\n\\..\\\r\nnote.txt\r\n", "1", "note.txt", ""},
         {"a folder outside", "1\r\n\\..\\..\\etc\\\r\npasswd\r\n", "1", "passwd", ""},
         {"beside the installation", "1\r\n\\..\\..\\學校2\\\r\nx\r\n", "1", "x", ""},
         {"a name with a folder part", "1\r\n\\\r\n..\\Dovura\r\n", "1", "..\\Dovura", ""},
@@ -52,6 +62,34 @@ TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheInstallation)
     }
 }
 
+TEST(UpdateDescriptors, ALinkOutOfTheProgramFolderIsRefused)
+{
+    TempDir dir;
+    const QString exe = dir.file("ExeFile");
+    QDir().mkpath(exe + "/tools");
+    QDir().mkpath(dir.file("Database"));
+    WriteFile(dir.file("Database/Dovura.mdb"), "live");
+    QFile::link(dir.file("Database"), exe + "/db");
+    QFile::link(dir.file("Database/Dovura.mdb"), exe + "/Dovura.mdb");
+    QFile::link(dir.file("nowhere"), exe + "/gone");
+    QFile::link(exe + "/tools", exe + "/more");
+    struct Case {
+        QString folder, fileName, target;
+    } cases[] = {
+        {"\\db\\", "Dovura.mdb", ""},
+        {"\\db\\", "new.mdb", ""},
+        {"\\", "Dovura.mdb", ""},
+        {"\\", "gone", ""},
+        {"\\more\\", "x.exe", exe + "/more/x.exe"},
+        {"\\..\\ExeFile\\tools\\", "x.exe", exe + "/tools/x.exe"},
+        {"\\", "Dovura", exe + "/Dovura"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.folder + c.fileName).toStdString());
+        EXPECT_EQ(DescriptorTarget({"1", c.folder, c.fileName}, exe), c.target);
+    }
+}
+
 namespace {
 
 const QByteArray kOldLauncher = "#!/bin/sh\nprintf old > \"$(dirname \"$0\")/../started\"\n";
@@ -64,9 +102,11 @@ protected:
         root = tmp.path() + "/學校安裝";
         SetProgramFolder(root + "/ExeFile");
         SetEndProgramHandler([this] { ++ended; });
+        channel = Remote::options();
     }
     void TearDown() override
     {
+        Remote::setOptions(channel);
         SetEndProgramHandler({});
         Remote::setFailureStop({});
         SetProgramFolder(QString());
@@ -75,10 +115,13 @@ protected:
     // a newer launcher (Update.txt) and a newer Dovura, every file signed.
     void arrange()
     {
+        Remote::setOptions(channel);
         QDir(root).removeRecursively();
         WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nServerAddress=file:FileServer\n");
         QFile::copy(Maker().publicKey, at("ExeFile/update-key.pub"));
         WriteFile(at("ExeFile/Update"), kOldLauncher, true);
+        WriteFile(at("Database/Dovura.mdb"), "live database");
+        WriteFile(at("報表格式/Report_01.xlsx"), "template");
         InitServerPaths();
         EnsureWorkFolders();
         InstallServerFailureStop();
@@ -120,6 +163,7 @@ protected:
     QString root;
     int ended = 0;
     MsgPort::ScopedRecorder rec;
+    Remote::Options channel;
 };
 
 }  // namespace
@@ -128,6 +172,8 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
 {
     const QStringList whole = {"Dovura", "Dovura.sig", "Dovura.txt", "Dovura.txt.sig",
                                "Update", "Update.sig", "Update.txt", "Update.txt.sig"};
+    const QStringList descriptorsOnly = {"Dovura.txt", "Dovura.txt.sig", "Update.txt", "Update.txt.sig"};
+    arrange();  // the folders named below
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -161,10 +207,44 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
          {"沒有更新的檔案！"}, "沒有更新的檔案！", "", kOldLauncher, {}},
         {"an empty unified number fetches nothing", [] { gLoginUnifNo.clear(); }, {"沒有更新的檔案！"},
          "沒有更新的檔案！", "", kOldLauncher, {}},
-        {"an empty third line", [&] { serve("Dovura.txt", "20240302\r\n\\\r\n\r\n"); }, {"檔案下載失敗！"},
-         "檔案下載失敗！", "", kOldLauncher, {""}},
+        {"an empty third line", [&] { serve("Dovura.txt", "20240302\r\n\\\r\n\r\n"); }, {"檔案下載失敗！\nDovura.txt"},
+         "檔案下載失敗！\nDovura.txt", "", kOldLauncher, {""}},
+        {"a file the channel refuses is named",
+         [&] {
+             WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nServerAddress=file:FileServer\nDownloadMaxMB=1\n");
+             InstallServerFailureStop();
+             serve("Dovura", QByteArray(1100000, 'x'));
+         },
+         {"檔案過大，未下載：" + QDir(gUpdNewDir).filePath("Dovura"), "檔案下載失敗！\nDovura"}, "檔案下載失敗！\nDovura", "",
+         kOldLauncher, {""}},
         {"a target outside the installation", [&] { serve("Update.txt", "20240302\r\n\\..\\..\\outside\\\r\nUpdate\r\n"); },
-         {"檔案下載失敗！"}, "檔案下載失敗！", "", kOldLauncher, {""}},
+         {"更新檔案不在程式資料夾內：Update.txt\n\\..\\..\\outside\\Update"},
+         "更新檔案不在程式資料夾內：Update.txt\n\\..\\..\\outside\\Update", "", kOldLauncher, descriptorsOnly},
+        {"the database named by a signed descriptor",
+         [&] {
+             serve("Update.txt", "20240302\r\n\\..\\Database\\\r\nDovura.mdb\r\n");
+             serve("Dovura.mdb", "a text file");
+         },
+         {"更新檔案不在程式資料夾內：Update.txt\n\\..\\Database\\Dovura.mdb"},
+         "更新檔案不在程式資料夾內：Update.txt\n\\..\\Database\\Dovura.mdb", "", kOldLauncher, descriptorsOnly},
+        {"a template named by a signed descriptor",
+         [&] {
+             serve("Dovura.txt", "20240302\r\n\\..\\報表格式\\\r\nReport_01.xlsx\r\n");
+             serve("Report_01.xlsx", "a text file");
+         },
+         {"更新檔案不在程式資料夾內：Dovura.txt\n\\..\\報表格式\\Report_01.xlsx"},
+         "更新檔案不在程式資料夾內：Dovura.txt\n\\..\\報表格式\\Report_01.xlsx", "", kOldLauncher, descriptorsOnly},
+        {"the program folder named from its parent stays inside",
+         [&] { serve("Update.txt", "20240302\r\n\\..\\ExeFile\\\r\nUpdate\r\n"); }, {},
+         "檔案更新中...Update (1/1)", "new", kNewLauncher, whole},
+        {"an unreadable list", [&] {
+             QDir(server("")).removeRecursively();
+             WriteFile(server("").chopped(1), "not a folder");
+         },
+         {"無法讀取伺服器的更新檔案清單！"}, "無法讀取伺服器的更新檔案清單！", "", kOldLauncher, {}},
+        {"an unsigned descriptor an interrupted run left",
+         [&] { WriteFile(at("更新/本次更新/Old.txt"), "20240309\r\n\\\r\nOld\r\n"); }, {}, "檔案更新中...Update (1/1)",
+         "new", kNewLauncher, whole},
         {"one tampered byte",
          [&] {
              QByteArray b = ReadFile(server("Update"));
@@ -207,5 +287,40 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
             EXPECT_EQ(QDir(gUpdNewDir).entryList(QDir::Files, QDir::Name), c.fetched);
         }
         EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/outside"));
+        EXPECT_EQ(ReadFile(at("Database/Dovura.mdb")), "live database");
+        EXPECT_EQ(ReadFile(at("報表格式/Report_01.xlsx")), "template");
+    }
+}
+
+TEST_F(SystemUpdateWindow, AStalledServerEndsTheRunWithinItsTime)
+{
+    struct Case {
+        const char* name;
+        QStringList stall;
+        QByteArray settings;
+        QStringList fetched;
+    } cases[] = {
+        // Each try is cut after a second, but the run has two for all of them.
+        {"the list stalls", {"--stall-listing"}, "DownloadTimeoutSeconds=1\n", {}},
+        {"a program file stalls after its first bytes", {"--stall-file=Dovura"}, "",
+         {"Dovura.txt", "Dovura.txt.sig", "Update.txt", "Update.txt.sig"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrange();
+        FtpServer ftp(at("FileServer"), c.stall);
+        ASSERT_GT(ftp.port(), 0) << "pyftpdlib server did not start";
+        WriteFile(at("ExeFile/Dovura.ini"),
+                  "[Settings]\nServerAddress=" + ftp.address().toUtf8() + "\nUpdateTimeoutSeconds=2\n" + c.settings);
+        InitServerPaths();
+        InstallServerFailureStop();
+        QElapsedTimer t;
+        t.start();
+        press();
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_EQ(rec.texts(), QStringList{ftp.address() + "(Error)"});
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(ReadFile(at("ExeFile/Update")), kOldLauncher);
+        EXPECT_EQ(QDir(gUpdNewDir).entryList(QDir::Files, QDir::Name), c.fetched);
     }
 }

@@ -112,16 +112,16 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
         {"new and replaced files", [] {}, kSource, {Done()}, whole, {}},
         {"a blank recorded folder is the default one", [&] { recordInstallation("InstallPath=\"   \""); }, kSource,
          {Done()}, whole, {}},
-        {"a copy that fails leaves the old file and its backup",
+        {"a copy that fails leaves the old file and no backup",
          [&] { WriteFile(at("ExeFile/.Dovura.part/blocker"), "x"); },
          kSource,
          {Check("無法更新檔案：Dovura\r\n" + kHint)},
-         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/DovuraBk", "x old Dovura"}},
+         {{"ExeFile/Corp", "x new Corp"}},
          {}},
         {"a missing target folder stops the descriptors",
          [&] { QDir(at("更新/本機")).removeRecursively(); },
          kSource,
-         {Check("無法更新檔案：Dovura.txt\r\n" + kHint)},
+         {Check("無法產生更新的備份檔：Dovura.txtBk\r\n" + kHint)},
          {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "new Report"}},
          {}},
         {"Dovura running", [&] { held = std::make_unique<SingleInstance>("Dovura", runtime); held->acquire(""); },
@@ -141,9 +141,11 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
          {Check("更新檔案驗證失敗：Report.txt")}, {}, {}},
         {"a program signed by another maker", [&] { SignFile(at(kSource + "/Corp"), OtherMaker()); }, kSource,
          {Check("更新檔案驗證失敗：Corp")}, {}, {}},
-        {"no recorded installation", [&] { QFile::remove(config + "/Dravik/Fenwarra.conf"); }, kSource,
-         {Check("請先安裝【Fenwarra】")}, {}, {}},
-        {"the default folder missing", [&] { recordInstallation("InstallPath="); }, kSource,
+        {"no recorded installation, run from elsewhere", [&] { QFile::remove(config + "/Dravik/Fenwarra.conf"); },
+         "../elsewhere", {Check("請先安裝【Fenwarra】")}, {}, {}},
+        {"no recorded installation, run from its update folder", [&] { QFile::remove(config + "/Dravik/Fenwarra.conf"); },
+         kSource, {Done()}, whole, {}},
+        {"the default folder missing, run from elsewhere", [&] { recordInstallation("InstallPath="); }, "../elsewhere",
          {Check("請確定安裝路徑是否為：\r\n" + tmp.path() + "/elsewhere/Dovura")}, {}, tmp.path() + "/elsewhere"},
         {"only the updater itself",
          [&] {
@@ -160,6 +162,7 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
         arrangeUpdate();
         c.arrange();
         const QString from = at(c.from);
+        QDir(home + "/elsewhere").removeRecursively();
         QDir().mkpath(from);
         ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, from + "/DownLoad"));
         QMap<QString, QString> expected = FilesUnder(root);
@@ -179,11 +182,15 @@ TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
         bool carriedUpdater;  // the update brings a DownLoad of its own, not the maker's
         QStringList said;
         QMap<QString, QString> changed;
+        bool otherRecorded = false;  // the setup recorded another installation last
     } cases[] = {
         {"the installed updater", false, {Done()},
          {{"ExeFile/Report.exe", "new Report"}, {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}},
         {"an updater the maker did not sign", true, {Check("更新檔案驗證失敗：DownLoad")}, {}},
+        {"another installation recorded last", false, {Done()},
+         {{"ExeFile/Report.exe", "new Report"}, {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}, true},
     };
+    const QString other = tmp.path() + "/second";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(root).removeRecursively();
@@ -197,6 +204,14 @@ TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
             offer("DownLoad", "#!/bin/sh\ntouch \"$(dirname \"$0\")/../../ran\"\n", true);
             SignFile(at(kSource + "/DownLoad"), OtherMaker());
         }
+        QDir(other).removeRecursively();
+        if (c.otherRecorded) {
+            WriteFile(other + "/ExeFile/Report.exe", "the second's Report");
+            WriteFile(other + "/更新/本機/Report.txt", "0\r\n\\\r\nReport.exe\r\n");
+            QFile::copy(Maker().publicKey, other + "/ExeFile/update-key.pub");
+            recordInstallation("InstallPath=" + other.toUtf8());
+        }
+        const QMap<QString, QString> second = FilesUnder(other);
         QMap<QString, QString> expected = FilesUnder(root);
 
         auto dovura = std::make_unique<SingleInstance>("Dovura", runtime);
@@ -223,6 +238,7 @@ TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
         if (!c.carriedUpdater)  // the installed updater runs from a copy in the update's folder
             expected.insert(kSource + "/DownLoad", expected.value("ExeFile/DownLoad"));
         EXPECT_EQ(FilesUnder(root), expected);
+        EXPECT_EQ(FilesUnder(other), second);
     }
 }
 

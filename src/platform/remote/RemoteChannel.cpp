@@ -4,11 +4,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
+#include <dirent.h>
 #include <mutex>
 
 namespace Remote {
@@ -21,6 +23,8 @@ TryFilter gTryFilter;
 // The end of the running RunBudget (forever when none) and of the call being tried.
 QDeadlineTimer gRunEnd(QDeadlineTimer::Forever);
 QDeadlineTimer gCallEnd(QDeadlineTimer::Forever);
+// The running RunBudget's limit of one call; -1: the options' callBudgetMs.
+qint64 gCallBudgetMs = -1;
 
 // The time a call has left under a RunBudget: its own budget within the run's. Outside one (the
 // updater's large files) a call has only its tries' own limits.
@@ -28,7 +32,9 @@ QDeadlineTimer CallEnd()
 {
     if (gRunEnd.isForever())
         return QDeadlineTimer(QDeadlineTimer::Forever);
-    const QDeadlineTimer own(gOptions.callBudgetMs);
+    if (gCallBudgetMs == 0)
+        return gRunEnd;
+    const QDeadlineTimer own(gCallBudgetMs > 0 ? gCallBudgetMs : gOptions.callBudgetMs);
     return own.deadline() < gRunEnd.deadline() ? own : gRunEnd;
 }
 
@@ -60,6 +66,7 @@ struct Sink {
     bool tooLarge = false;
     bool localFailure = false;
     bool missing = false;  // the server answered that the path is not there
+    bool denied = false;   // ... or that it may not be read
 };
 
 size_t WriteToSink(char* ptr, size_t size, size_t nmemb, void* userdata)
@@ -153,13 +160,14 @@ bool FetchInto(const QString& url, Sink* sink, const char* customRequest = nullp
     // ftp 550 (no such folder), sftp "no such file", https 404: the server is there, the path is not.
     sink->missing = rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_REMOTE_ACCESS_DENIED ||
                     (rc == CURLE_HTTP_RETURNED_ERROR && (response == 404 || response == 410));
+    sink->denied = rc == CURLE_REMOTE_ACCESS_DENIED;
     if (rc == CURLE_FILESIZE_EXCEEDED)
         sink->tooLarge = true;
     return rc == CURLE_OK;
 }
 
 bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nullptr,
-           bool dirListOnly = false, bool* missing = nullptr)
+           bool dirListOnly = false, bool* missing = nullptr, bool* denied = nullptr)
 {
     body->clear();
     Sink sink;
@@ -168,7 +176,19 @@ bool Fetch(const QString& url, QByteArray* body, const char* customRequest = nul
     const bool ok = FetchInto(url, &sink, customRequest, dirListOnly);
     if (missing)
         *missing = !ok && sink.missing;
+    if (denied)
+        *denied = !ok && sink.denied;
     return ok;
+}
+
+// A local folder that can be opened for listing.
+bool CanListFolder(const QString& path)
+{
+    DIR* d = ::opendir(QFile::encodeName(path).constData());
+    if (!d)
+        return false;
+    ::closedir(d);
+    return true;
 }
 
 bool HasDotDotPart(const QString& path)
@@ -181,13 +201,15 @@ bool HasDotDotPart(const QString& path)
 }
 
 // One listing try. file:// reads the folder itself (libcurl does not list local folders).
-bool ListOnce(const QString& address, const QString& url, QStringList* names)
+// unreadable: the server is there and so is the path, but it cannot be listed.
+bool ListOnce(const QString& address, const QString& url, QStringList* names, bool* unreadable)
 {
+    *unreadable = false;
     const QString scheme = SchemeOf(url);
     if (scheme == QLatin1String("file")) {
-        const QString local = QUrl(url).toLocalFile();
-        QDir dir(local);
-        if (!dir.exists()) {
+        const QString local = QDir::cleanPath(QUrl(url).toLocalFile());
+        const QFileInfo path(local);
+        if (!path.exists() && !path.isSymLink()) {
             // The server is there but the folder is not (yet): an empty folder.
             if (QDir(QUrl(address).toLocalFile()).exists()) {
                 names->clear();
@@ -195,7 +217,12 @@ bool ListOnce(const QString& address, const QString& url, QStringList* names)
             }
             return false;
         }
-        *names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        if (!path.isDir() || !CanListFolder(local)) {
+            names->clear();
+            *unreadable = true;
+            return true;
+        }
+        *names = QDir(local).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         return true;
     }
     // A folder the server says is not there is an empty folder, as for file:.
@@ -215,9 +242,12 @@ bool ListOnce(const QString& address, const QString& url, QStringList* names)
         return true;
     }
     if (scheme == QLatin1String("sftp")) {
-        if (!Fetch(url, &body, nullptr, false, &missing)) {
+        bool denied = false;
+        if (!Fetch(url, &body, nullptr, false, &missing, &denied)) {
             if (missing)
                 names->clear();
+            // sftp tells a folder it may not read from one that is not there.
+            *unreadable = denied;
             return missing;
         }
         *names = ParseLongList(body);
@@ -252,10 +282,20 @@ RunBudget::RunBudget() : outer_(gRunEnd.isForever())
         gRunEnd = QDeadlineTimer(gOptions.runBudgetMs);
 }
 
+RunBudget::RunBudget(qint64 totalMs) : outer_(gRunEnd.isForever())
+{
+    if (outer_) {
+        gRunEnd = QDeadlineTimer(qMax<qint64>(1, totalMs));
+        gCallBudgetMs = 0;
+    }
+}
+
 RunBudget::~RunBudget()
 {
-    if (outer_)
+    if (outer_) {
         gRunEnd = QDeadlineTimer(QDeadlineTimer::Forever);
+        gCallBudgetMs = -1;
+    }
 }
 
 void setOptions(const Options& options) { gOptions = options; }
@@ -408,10 +448,12 @@ QStringList ParseLongList(const QByteArray& body)
 }
 
 bool ListServerFolder(const QString& address, const QString& folder, const QString& extension,
-                      QStringList& files, QString& status)
+                      QStringList& files, QString& status, bool* unreadable)
 {
     files.clear();
     status.clear();
+    if (unreadable)
+        *unreadable = false;
     const QString base = NormaliseAddress(address);
     QString url = ServerPathUrl(base, folder);
     if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
@@ -422,9 +464,12 @@ bool ListServerFolder(const QString& address, const QString& folder, const QStri
         if (!TryAllowed(attempt))
             continue;
         QStringList names;
-        if (ListOnce(base, url, &names)) {
+        bool denied = false;
+        if (ListOnce(base, url, &names, &denied)) {
             files = FilterNames(names, extension);
-            status = QStringLiteral("OK");
+            status = denied ? QString() : QStringLiteral("OK");
+            if (unreadable)
+                *unreadable = denied;
             return true;
         }
     }

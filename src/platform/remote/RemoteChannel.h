@@ -33,6 +33,8 @@ Options options();
 class RunBudget {
 public:
     RunBudget();
+    // One budget of totalMs for all calls together, with no limit of each call's own.
+    explicit RunBudget(qint64 totalMs);
     ~RunBudget();
     RunBudget(const RunBudget&) = delete;
     RunBudget& operator=(const RunBudget&) = delete;
@@ -52,9 +54,11 @@ void setTryFilter(TryFilter filter);
 
 // Lists the files of a server folder. extension without the dot ("txt"), "" for every file.
 // files gets plain file names only (names with a folder part, "." or ".." are dropped);
-// status is "OK" after a good call, "" when every try failed.
+// status is "OK" after a good call, "" when every try failed. A folder that is there but cannot
+// be listed (no right to read it, not a folder) gives true with no files; unreadable, when
+// given, then says so.
 bool ListServerFolder(const QString& address, const QString& folder, const QString& extension,
-                      QStringList& files, QString& status);
+                      QStringList& files, QString& status, bool* unreadable = nullptr);
 
 enum class Download {
     Done,       // the file is at localPath, whole

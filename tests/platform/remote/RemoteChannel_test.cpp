@@ -1,3 +1,4 @@
+#include "FtpServer.h"
 #include "RemoteChannel.h"
 #include "TempDir.h"
 
@@ -176,6 +177,30 @@ TEST(RemoteFile, EmptyAndMissingFolderGiveEmptyListWithoutStop)
     EXPECT_TRUE(stop.stops.isEmpty());
 }
 
+TEST(RemoteFile, AFolderThatCannotBeListedIsSaidSo)
+{
+    ServerTree t;
+    StopRecorder stop;
+    struct Case {
+        const char* folder;
+        bool unreadable;
+    } cases[] = {
+        {"D:\\Fendrel\\Data\\系統更新\\", false},
+        {"D:\\Fendrel\\9999\\", false},                      // not there: empty
+        {"D:\\Fendrel\\Data\\系統更新\\readme.doc\\", true},  // a file, no folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QStringList files{"stale"};
+        QString status;
+        bool unreadable = !c.unreadable;
+        EXPECT_TRUE(Remote::ListServerFolder(t.address, c.folder, "txt", files, status, &unreadable));
+        EXPECT_EQ(unreadable, c.unreadable);
+        EXPECT_EQ(files.isEmpty(), c.unreadable || QString(c.folder).contains("9999"));
+    }
+    EXPECT_TRUE(stop.stops.isEmpty());
+}
+
 TEST(RemoteFile, SecondTrySucceedsLikeTheFirst)
 {
     ServerTree t;
@@ -278,35 +303,6 @@ TEST(RemoteFile, TooLargeAndLocalFailuresAreNotServerFailures)
               Remote::Download::Done);
     EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
 }
-
-namespace {
-
-// The loopback FTP server, stopped when the test ends.
-class FtpServer {
-public:
-    explicit FtpServer(const QString& root, const QStringList& extraNames = {})
-    {
-        proc_.setProcessChannelMode(QProcess::SeparateChannels);
-        proc_.start("/usr/bin/python3",
-                    QStringList{QStringLiteral(DOVURA_SOURCE_DIR "/tests/platform/remote/ftp_server.py"), root} +
-                        extraNames);
-        if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
-            port_ = proc_.readLine().trimmed().toInt();
-    }
-    ~FtpServer()
-    {
-        proc_.kill();
-        proc_.waitForFinished(5000);
-    }
-    int port() const { return port_; }
-    QString address() const { return QStringLiteral("ftp://127.0.0.1:%1/").arg(port_); }
-
-private:
-    QProcess proc_;
-    int port_ = 0;
-};
-
-}  // namespace
 
 TEST(RemoteFtp, ListsAndDownloadsFromLoopbackServer)
 {

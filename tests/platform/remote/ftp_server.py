@@ -1,7 +1,11 @@
-# Loopback FTP server for the channel tests: ftp_server.py ROOT [EXTRA_NAME ...]
+# Loopback FTP server for the channel tests:
+#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [EXTRA_NAME ...]
 # Serves ROOT anonymously on 127.0.0.1, a free port, printed as the first line of output.
 # Extra names are added to every folder listing (to feed the client hostile names).
+# A stall sends the first 10 bytes of the file NAME (or of a listing) and then hangs for good,
+# as a server that stops answering.
 import sys
+import time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
@@ -9,14 +13,53 @@ from pyftpdlib.servers import FTPServer
 import logging
 
 root = sys.argv[1]
-extra = sys.argv[2:]
+stall_file = None
+stall_listing = False
+extra = []
+for arg in sys.argv[2:]:
+    if arg.startswith("--stall-file="):
+        stall_file = arg[len("--stall-file="):]
+    elif arg == "--stall-listing":
+        stall_listing = True
+    else:
+        extra.append(arg)
+
+
+class StallingFile:
+    def __init__(self, f):
+        self.f = f
+        self.name = f.name
+        self.closed = False
+        self.sent = False
+
+    def read(self, n=-1):
+        if self.sent:
+            time.sleep(3600)
+        self.sent = True
+        return self.f.read(10)
+
+    def seek(self, *a):
+        return self.f.seek(*a)
+
+    def close(self):
+        self.closed = True
+        self.f.close()
 
 
 class ListingFS(AbstractedFS):
     def listdir(self, path):
         return super().listdir(path) + extra
 
+    def open(self, filename, mode):
+        f = super().open(filename, mode)
+        if stall_file is not None and filename.endswith("/" + stall_file) and "r" in mode:
+            return StallingFile(f)
+        return f
+
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        if stall_listing:
+            yield b"type=file;"
+            time.sleep(3600)
         real = [n for n in listing if n not in extra]
         yield from super().format_mlsx(basedir, real, perms, facts, ignore_err)
         for n in extra:
@@ -30,6 +73,7 @@ handler = FTPHandler
 handler.authorizer = auth
 handler.abstracted_fs = ListingFS
 handler.encoding = "utf8"
+handler.use_sendfile = False
 server = FTPServer(("127.0.0.1", 0), handler)
 print(server.address[1], flush=True)
 server.serve_forever()

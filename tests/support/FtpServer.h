@@ -1,0 +1,20 @@
+#pragma once
+// The loopback FTP server of the tests (tests/platform/remote/ftp_server.py), serving a folder
+// anonymously on a free port; stopped when it goes. Its arguments after the folder: extra names
+// for every listing, "--stall-file=NAME", "--stall-listing".
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class FtpServer {
+public:
+    explicit FtpServer(const QString& root, const QStringList& arguments = {});
+    ~FtpServer();
+    // 0 when the server did not start.
+    int port() const { return port_; }
+    QString address() const { return QStringLiteral("ftp://127.0.0.1:%1/").arg(port_); }
+
+private:
+    QProcess proc_;
+    int port_ = 0;
+};
