@@ -74,7 +74,7 @@ QString PreviewToExcel(const QString& year, const QString& month, const QString&
         const FeeLine& l = lines[i];
         if (i == 0 || l.studNo.trimmed() != lines[i - 1].studNo.trimmed()) {
             if (i > 0)
-                s.setNumber(row, t, total.toDouble());
+                s.setAmount(row, t, total.toDouble());
             ++row;
             ++counter;
             s.setText(row, 1, QString::number(counter));
@@ -84,10 +84,10 @@ QString PreviewToExcel(const QString& year, const QString& month, const QString&
         }
         const int col = 4 + int(codes.indexOf(l.feeCode.trimmed()));
         const Currency amount = AmountOf(l.feeAmt);
-        s.setNumber(row, col, (Currency::fromDouble(s.number(row, col)) + amount).toDouble());
+        s.setAmount(row, col, (Currency::fromDouble(s.number(row, col)) + amount).toDouble());
         total += amount;
     }
-    s.setNumber(row, t, total.toDouble());
+    s.setAmount(row, t, total.toDouble());
     s.autoFitColumns();
     s.selectCell(1, 1);
     if (!book.saveAs(output)) {

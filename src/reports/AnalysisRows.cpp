@@ -37,7 +37,7 @@ void PutCells(const CellRows& cells, reports::CellSink& sink)
             const QVariant& v = c[col - 1];
             if (v.typeId() == QMetaType::Double)
                 sink.number(row, col, v.toDouble());
-            else if (!v.toString().isEmpty())
+            else
                 sink.text(row, col, v.toString());
         }
     }

@@ -63,16 +63,26 @@ CollectionRow PaymentOf(const OdbcReader& r)
                          r.text(6), r.text(7), r.text(8), r.text(9), {}};
 }
 
+// How a payment's position and amounts go in: as plain decimal text ("1500", "250.5"), or as
+// numbers.
+enum class Figures { AsText, AsNumbers };
+
 // Columns A to I of a payment's row.
-void PaymentCells(const CollectionRow& p, int k, reports::CellSink& c)
+void PaymentCells(const CollectionRow& p, int k, reports::CellSink& c, Figures figures)
 {
     const int r = Row(k);
-    c.number(r, 1, k);
+    const auto figure = [&](int col, Currency v) {
+        if (figures == Figures::AsText)
+            c.text(r, col, v.toString());
+        else
+            c.number(r, col, Cell(v));
+    };
+    figure(1, Currency::fromUnits(k));
     c.text(r, 2, p.bankNick);
-    c.number(r, 3, Cell(p.corpAmt));
+    figure(3, p.corpAmt);
     c.text(r, 4, RocDate(p.receDate));
     c.text(r, 5, p.receDesc);
-    c.number(r, 6, Cell(p.amount));
+    figure(6, p.amount);
     c.text(r, 7, p.name);
     c.text(r, 8, p.classes);
     c.text(r, 9, p.receNo);
@@ -135,7 +145,7 @@ QString CollectionListSql(const ReportInputs& in)
 void MapCollectionRows(const QList<CollectionRow>& rows, reports::CellSink& c)
 {
     for (int k = 1; k <= rows.size(); ++k)
-        PaymentCells(rows[k - 1], k, c);
+        PaymentCells(rows[k - 1], k, c, Figures::AsText);
 }
 
 QString WriteCollectionDetail(const ReportInputs& in)
@@ -211,7 +221,7 @@ void MapPassbookRows(const QList<PassbookRow>& rows, reports::CellSink& c, const
 {
     for (int k = 1; k <= rows.size(); ++k) {
         const PassbookRow& p = rows[k - 1];
-        PaymentCells(p.payment, k, c);
+        PaymentCells(p.payment, k, c, Figures::AsNumbers);
         c.text(Row(k), 10, RocDate(p.tranDate));
         c.text(Row(k), 11, RocDate(p.saveDate));
         if (rowDone)
@@ -409,7 +419,7 @@ void MapUploadLines(const QList<UploadGroup>& groups, const QList<UploadLine>& l
         const UploadLine& l = lines[k - 1];
         const UploadGroup& g = groups[l.group];
         const int r = Row(k);
-        c.number(r, 1, r);  // the sheet's row number, 7 for the first line
+        c.text(r, 1, QString::number(r));  // the sheet's row number, 7 for the first line
         c.text(r, 2, g.className);
         c.text(r, 3, FormatRocYearMonth(AdToRocYearMonth(g.feeYm)));
         c.text(r, 4, RocDate(g.uploadDate));

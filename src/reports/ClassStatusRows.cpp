@@ -95,15 +95,15 @@ void WriteStatusRows(xlsx::Sheet& sheet, const QList<QStringList>& rows)
             sheet.setNumber(row, 1, ++serial);
             text(row, 2, r[0]);
             text(row, 3, r[1]);
-            sheet.setNumber(row, 8, amount(r[7]).toDouble());
+            sheet.setAmount(row, 8, amount(r[7]).toDouble());
         }
         if (!r[2].isEmpty())
             sheet.setText(row, 4, FormatRocYearMonth(AdToRocYearMonth(r[2])));
         text(row, 5, r[4]);
         if (!r[3].isEmpty())
-            sheet.setNumber(row, 6, amount(r[5]).toDouble());
+            sheet.setAmount(row, 6, amount(r[5]).toDouble());
         if (!amount(r[6]).isZero())
-            sheet.setNumber(row, 7, amount(r[6]).toDouble());
+            sheet.setAmount(row, 7, amount(r[6]).toDouble());
         if (!r[8].isEmpty())
             sheet.setText(row, 9, FormatRocDate(AdToRocDate(r[8])));
         text(row, 10, r[10]);

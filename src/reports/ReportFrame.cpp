@@ -36,12 +36,14 @@ namespace {
 
 const QString kCheck = QStringLiteral("檢查");
 
-// The frame's sheet as a writer's cell sink.
+// The frame's sheet as a writer's cell sink; an amount that is not whole shows its decimals.
 class SheetCells : public CellSink {
 public:
     explicit SheetCells(xlsx::Sheet& s) : s_(s) {}
-    void number(int row, int col, double value) override { s_.setNumber(row, col, value); }
-    void text(int row, int col, const QString& t) override { s_.setText(row, col, t); }
+    void number(int row, int col, double value) override { s_.setAmount(row, col, value); }
+
+protected:
+    void putText(int row, int col, const QString& t) override { s_.setText(row, col, t); }
 
 private:
     xlsx::Sheet& s_;

@@ -102,16 +102,16 @@ TEST_F(BankReportsTest, CollectionListCellsAsThePaymentsAre)
     ReadBack book(path);
     const QJsonObject s = book.first();
     // by collection code, day, student and channel; five payments fill rows 7 to 11
-    EXPECT_EQ(Row(s, 7, 9), (QStringList{"<1>", "歐華", "<20>", "115/12/03", "超商", "<2500>", "李美華", "美語班",
+    EXPECT_EQ(Row(s, 7, 9), (QStringList{"1", "歐華", "20", "115/12/03", "超商", "2500", "李美華", "美語班",
                                          "1234512060500071"}));
-    EXPECT_EQ(Row(s, 8, 9), (QStringList{"<2>", "歐華", "<15>", "115/12/07", "ATM轉帳", "<1200>", "王小明",
+    EXPECT_EQ(Row(s, 8, 9), (QStringList{"2", "歐華", "15", "115/12/07", "ATM轉帳", "1200", "王小明",
                                          "大班,美語班", "123451205050042"}));
-    EXPECT_EQ(Row(s, 9, 9), (QStringList{"<3>", "歐華", "<20>", "115/12/08", "超商", "<800>", "王小明", "大班,美語班",
+    EXPECT_EQ(Row(s, 9, 9), (QStringList{"3", "歐華", "20", "115/12/08", "超商", "800", "王小明", "大班,美語班",
                                          "1234512080500427"}));
-    EXPECT_EQ(Row(s, 10, 9), (QStringList{"<4>", "威蒙", "<15>", "115/12/05", "ATM轉帳", "<3000>", "王小明",
+    EXPECT_EQ(Row(s, 10, 9), (QStringList{"4", "威蒙", "15", "115/12/05", "ATM轉帳", "3000", "王小明",
                                           "大班,美語班", "9512345050000427"}));
     // no setting row for its code: no bank; a NULL fee is 0
-    EXPECT_EQ(Row(s, 11, 9), (QStringList{"<5>", "", "<0>", "115/12/01", "超商", "<500>", "李美華", "美語班", ""}));
+    EXPECT_EQ(Row(s, 11, 9), (QStringList{"5", "", "0", "115/12/01", "超商", "500", "李美華", "美語班", ""}));
     EXPECT_EQ(Fmt(s, "F11"), "#,##0");
     EXPECT_EQ(Str(s, "A1"), "快樂幼兒園");
     EXPECT_EQ(Str(s, "A4"), "班級：全部班級");
@@ -129,9 +129,9 @@ TEST_F(BankReportsTest, CollectionListCellsAsThePaymentsAre)
     in.endDD = "7";
     ReadBack one(WriteCollectionDetail(in));
     const QJsonObject c = one.first();
-    EXPECT_EQ(Row(c, 7, 9), (QStringList{"<1>", "歐華", "<15>", "115/12/07", "ATM轉帳", "<1200>", "王小明",
+    EXPECT_EQ(Row(c, 7, 9), (QStringList{"1", "歐華", "15", "115/12/07", "ATM轉帳", "1200", "王小明",
                                          "大班,美語班", "123451205050042"}));
-    EXPECT_EQ(Str(c, "A8"), "<2>");
+    EXPECT_EQ(Str(c, "A8"), "2");
     EXPECT_EQ(Str(c, "I8"), "9512345050000427");
     EXPECT_EQ(Str(c, "A9"), "");  // two payments: one sample row deleted
     EXPECT_EQ(Str(c, "A4"), "班級：A01-大班");
@@ -148,7 +148,7 @@ TEST_F(BankReportsTest, CollectionListCompletesTheHistoryFirst)
     RegisterDataUpdate();
     RegisterDataUpdatePart2();
     ReadBack book(WriteCollectionDetail(in));
-    EXPECT_EQ(Row(book.first(), 7, 6), (QStringList{"<1>", "威蒙", "<10>", "115/12/15", "ATM轉帳", "<700>"}));
+    EXPECT_EQ(Row(book.first(), 7, 6), (QStringList{"1", "威蒙", "10", "115/12/15", "ATM轉帳", "700"}));
     EXPECT_EQ(rows("Select VERUP_YN From VersionUpdate Order By VERUP_ID"), (QStringList{"Y", "Y"}));
 
     // Nothing in the window: the message, no workbook, the signers as they were.
@@ -159,6 +159,25 @@ TEST_F(BankReportsTest, CollectionListCompletesTheHistoryFirst)
     EXPECT_EQ(rec.texts(), QStringList{"無符合條件之資料！"});
     EXPECT_EQ(QDir(gRptOutputDir).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(fetch("Select SIGN_TEXT From UserSign"), "old");
+}
+
+// The Velmont amount field carries tenths: the list shows the payment as the bank paid it,
+// position and amounts as plain decimal text, whatever the template's number format.
+TEST_F(BankReportsTest, CollectionListWritesAPaymentInTenthsAsText)
+{
+    report("Report_19", "學費代收明細表");
+    exec("Delete From FeeReceiveHistory");
+    exec("Insert Into FeeReceiveHistory (STUD_NO, FEE_YM, RECE_DATE, RECE_CODE, RECE_AMT, RECE_NO, CORP_CODE, "
+         "CORP_AMT) Values ('S002', '202612', '20261206', '1', 250.5, '9512345120600071', '9512345', 12.5), "
+         "('S001', '202612', '20261207', '1', 12345, '9512345120700427', '9512345', 15)");
+    ReadBack book(WriteCollectionDetail(in));
+    const QJsonObject s = book.first();
+    EXPECT_EQ(Row(s, 7, 9), (QStringList{"1", "威蒙", "12.5", "115/12/06", "ATM轉帳", "250.5", "李美華", "美語班",
+                                         "9512345120600071"}));
+    EXPECT_EQ(Row(s, 8, 9), (QStringList{"2", "威蒙", "15", "115/12/07", "ATM轉帳", "12345", "王小明",
+                                         "大班,美語班", "9512345120700427"}));
+    for (const char* ref : {"A7", "C7", "F7", "A8", "F8"})
+        EXPECT_EQ(ReadBack::cell(s, ref)["t"].toString(), "s") << ref;
 }
 
 TEST_F(BankReportsTest, PassbookSumsByDepositDateAndListsTheSameRows)
@@ -288,9 +307,9 @@ TEST_F(BankReportsTest, UploadLogOneLinePerFile)
     const QString path = WriteUploadLog(in);
     ReadBack book(path);
     const QJsonObject s = book.first();
-    EXPECT_EQ(Row(s, 7, 7), (QStringList{"<7>", "大班", "115/12", "115/12/03", "31_1201.txt", "林小姐", ""}));
-    EXPECT_EQ(Row(s, 8, 7), (QStringList{"<8>", "大班", "115/12", "115/12/03", "32_1201.txt", "林小姐", ""}));
-    EXPECT_EQ(Row(s, 9, 7), (QStringList{"<9>", "美語班", "115/12", "115/12/04", "31_X.TXT", "林小姐", "補傳"}));
+    EXPECT_EQ(Row(s, 7, 7), (QStringList{"7", "大班", "115/12", "115/12/03", "31_1201.txt", "林小姐", ""}));
+    EXPECT_EQ(Row(s, 8, 7), (QStringList{"8", "大班", "115/12", "115/12/03", "32_1201.txt", "林小姐", ""}));
+    EXPECT_EQ(Row(s, 9, 7), (QStringList{"9", "美語班", "115/12", "115/12/04", "31_X.TXT", "林小姐", "補傳"}));
     EXPECT_EQ(Str(s, "A10"), "");
     EXPECT_EQ(Str(s, "G3"), "列印日期：115/12/17");
     EXPECT_EQ(Str(s, "A3"), "");
@@ -400,7 +419,7 @@ TEST_F(BankReportsTest, TheReportWindowPrintsEachBankReport)
     } cases[] = {
         {"Report_11", "每月學費計算資料分析", "E8", "32_1.txt"},
         {"Report_17", "學校自收學費資料修改分析", "H7", "<2500>"},
-        {"Report_19", "學費代收明細表", "F7", "<2500>"},
+        {"Report_19", "學費代收明細表", "F7", "2500"},
         {"Report_20", "Ovra銀行存摺對帳表", "E7", "<2500>"},
     };
     for (const auto& c : cases) {

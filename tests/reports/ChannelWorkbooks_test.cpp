@@ -102,6 +102,7 @@ TEST_F(Books, ReceiptsOfOneChannel)
     for (const char* ref : {"A7", "F7", "G7"})
         EXPECT_EQ(T(s, ref), "n") << ref;
     EXPECT_EQ(T(s, "D7"), "s");
+    EXPECT_TRUE(V(s, "I7").isNull());   // no remark: no cell
     EXPECT_EQ(S(s, "A1"), "快樂幼兒園");
     EXPECT_EQ(S(s, "A3"), "班級：全部班級");
     EXPECT_EQ(S(s, "A4"), "繳款日期：113/09/01 ～ 113/09/30");
@@ -170,6 +171,9 @@ TEST_F(Books, ChannelSummaryAndItsDetail)
               (QVariantList{1.0, "學校自收", "向日葵班", "S001", "王小明", "12345678901234", 300.0, "113/11/05", ""}));
     EXPECT_EQ(T(det, "F7"), "s");
     EXPECT_EQ(Row(det, 14, 9), (QVariantList{8.0, "", "玫瑰班", "S002", "陳美麗", "", 50.0, "113/10/01", ""}));
+    // no source description, account or remark: the cells stay empty
+    for (const char* ref : {"I7", "B14", "F14", "I14"})
+        EXPECT_TRUE(V(det, ref).isNull()) << ref;
     EXPECT_TRUE(ReadBack::merges(sum).filter(QRegularExpression("^A1[0-9]")).isEmpty());
     // each source's count and amount are those of its detail lines
     for (int r = 7; r <= 12; ++r) {
@@ -227,6 +231,9 @@ TEST_F(Books, FeeItemBook)
     };
     for (int i = 0; i < want.size(); ++i)
         EXPECT_EQ(Row(sum, 7 + i, 12), want[i]) << i;
+    // no adjustment text or remark: K and L stay empty
+    for (const char* ref : {"K8", "L8", "F10"})
+        EXPECT_TRUE(V(sum, ref).isNull()) << ref;
     // the running number goes on over the items: M2's line once per entry
     EXPECT_EQ(V(sum, "A13").toDouble(), 7.0);
     EXPECT_EQ(S(sum, "A3"), "學費年月：113/09～113/10");

@@ -89,10 +89,12 @@ TEST(PostingRows, CellsOfARow)
     EXPECT_EQ(t.str(7, 11), "114/03/15");
     EXPECT_EQ(t.str(7, 12), "=HYPERLINK(\"x\")");
     EXPECT_FALSE(t.at(7, 12).isNumber);
-    EXPECT_EQ(t.str(8, 5), "");
-    EXPECT_EQ(t.str(8, 6), "");
-    EXPECT_EQ(t.str(9, 6), "");
-    EXPECT_EQ(t.size(), 3 * 12);
+    // empty texts are not written: no name, account, source, class name or remark
+    for (int col : {2, 3, 5, 6, 12}) {
+        EXPECT_FALSE(t.has(8, col)) << col;
+        EXPECT_FALSE(t.has(9, col)) << col;
+    }
+    EXPECT_EQ(t.size(), 12 + 7 + 7);
 }
 
 TEST(PostingRows, RangeLines)

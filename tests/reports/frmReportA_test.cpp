@@ -198,6 +198,35 @@ TEST_F(PostingWindow, TheDailyTableOfTheTypedClassAndDates)
     EXPECT_TRUE(QFileInfo(w->lastWorkbook()).fileName().endsWith("_002.xlsx"));
 }
 
+// A bank payment in tenths: S2 owed 100 for February and paid 250.5 on 12 March. The amounts
+// that are not whole show their decimals; whole ones keep the template's "#,##0". Texts the
+// table has not (S2's account sequence 0, empty remarks) leave their cells empty.
+TEST_F(PostingWindow, TheDailyTableShowsAPaymentInTenthsAndLeavesEmptyTextsUnwritten)
+{
+    exec("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK) Values "
+         "('S2', '202502', 'K3', '20250312', '00', 250.5, '')");
+    auto w = open(kReports[0]);
+    print(w.get());
+    const QJsonObject s = printed(*w);
+    // K1/S1 in rows 7 and 8, K3/S2 in row 9
+    EXPECT_EQ(Str(s, "D9"), "S2");
+    const struct {
+        const char* ref;
+        double v;
+        const char* fmt;
+    } cells[] = {{"G9", 100, "#,##0"},    {"H9", 250.5, "#,##0.0"}, {"I9", 0, "#,##0"},
+                 {"J9", -150.5, "#,##0.0"}, {"H8", 1500, "#,##0"},  {"I8", 500, "#,##0"}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(Type(s, c.ref), "n") << c.ref;
+        EXPECT_EQ(Num(s, c.ref), c.v) << c.ref;
+        EXPECT_EQ(ReadBack::cell(s, c.ref)["fmt"].toString(), c.fmt) << c.ref;
+    }
+    EXPECT_EQ(Str(s, "F7"), "12");
+    EXPECT_EQ(Str(s, "L8"), "=補繳");
+    for (const char* ref : {"F9", "L7", "L9"})
+        EXPECT_TRUE(ReadBack::cell(s, ref)["v"].isNull()) << ref;
+}
+
 TEST_F(PostingWindow, TheMonthlyTableCoversWholeMonths)
 {
     auto w = open(kReports[1]);

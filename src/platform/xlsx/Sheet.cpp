@@ -316,6 +316,23 @@ void Sheet::setNumber(int row, int col, double value)
     c.clearTexts();
 }
 
+void Sheet::setAmount(int row, int col, double value)
+{
+    setNumber(row, col, value);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e14) return;
+    long long fraction = std::llround(std::fabs(value) * 10000) % 10000;
+    if (fraction == 0) return;
+    int decimals = 4;
+    for (; fraction % 10 == 0; fraction /= 10) --decimals;
+    const QString shown = numberFormat(row, col);
+    const bool whole = shown.contains('0') &&
+                       std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == '#' || c == ',' || c == '0'; });
+    if (!whole) return;
+    CellFormat f;
+    f.numberFormat = shown + '.' + QString(decimals, '0');
+    format(CellRange(row, col), f);
+}
+
 void Sheet::setFormula(int row, int col, const QString& formula)
 {
     Use(book_, data_);

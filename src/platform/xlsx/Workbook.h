@@ -74,6 +74,9 @@ public:
     // Values. Text is always stored as text (leading zeros stay); numbers as numbers.
     void setText(int row, int col, const QString& text);
     void setNumber(int row, int col, double value);
+    // A number that is not whole under a whole-number format ("#,##0", "0") gets, on this cell
+    // only, that format with the decimals it has, up to four ("#,##0.0" for 250.5).
+    void setAmount(int row, int col, double value);
     void setFormula(int row, int col, const QString& formula);   // without "="
     void clearValue(int row, int col);
     CellValue value(int row, int col) const;

@@ -101,6 +101,49 @@ TEST(Workbook, NewWorkbookKeepsTextAsTextAndAmountsAsNumbers)
     EXPECT_EQ(r.value(9, 9).type, CellType::Empty);
 }
 
+// An amount that is not whole shows every decimal it has where the format would round it away;
+// whole amounts and formats that show decimals themselves stay as they are.
+TEST(Workbook, AmountsShowTheirDecimalsUnderAWholeNumberFormat)
+{
+    const struct {
+        const char* format;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {"#,##0", 3000, "#,##0"},         {"#,##0", 250.5, "#,##0.0"},      {"#,##0", -150.5, "#,##0.0"},
+        {"#,##0", 0.25, "#,##0.00"},      {"#,##0", 1234.5678, "#,##0.0000"}, {"0", 7.5, "0.0"},
+        {"General", 250.5, "General"},    {"#,##0.00", 250.5, "#,##0.00"},  {"@", 250.5, "@"},
+    };
+    TempDir dir;
+    Workbook wb;
+    Sheet s = wb.sheet(1);
+    int row = 0;
+    for (const auto& c : cases) {
+        ++row;
+        CellFormat f;
+        f.numberFormat = c.format;
+        s.format(CellRange(row, 1, row, 2), f);
+        s.setAmount(row, 1, c.value);
+        s.setAmount(row, 2, 1);   // its neighbour keeps the format
+    }
+    // a whole column's format: the one cell changes
+    s.setColumnNumberFormat(3, "#,##0");
+    s.setAmount(1, 3, 12.5);
+    ASSERT_TRUE(wb.saveAs(dir.file("amounts.xlsx"))) << wb.errorText().toStdString();
+    const QJsonObject sh = ReadBack(dir.file("amounts.xlsx")).first();
+    row = 0;
+    for (const auto& c : cases) {
+        const QString at = QString::number(++row);
+        EXPECT_EQ(ReadBack::cell(sh, "A" + at)["v"].toDouble(), c.value) << row;
+        EXPECT_EQ(ReadBack::cell(sh, "A" + at)["fmt"].toString(), c.shown) << row;
+        EXPECT_EQ(ReadBack::cell(sh, "B" + at)["fmt"].toString(), c.format) << row;
+    }
+    EXPECT_EQ(ReadBack::cell(sh, "C1")["fmt"].toString(), "#,##0.0");
+    Workbook again;
+    ASSERT_TRUE(again.open(dir.file("amounts.xlsx")));
+    EXPECT_EQ(again.sheet(1).numberFormat(2, 3), "#,##0");
+}
+
 TEST(Workbook, ExportSheetFontFitFreezeAndSelection)
 {
     TempDir dir;
