@@ -4,10 +4,7 @@
 #include "ServerFiles.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
-#include "basProcess.h"
 #include "frmLogin.h"
-
-#include "QtTranslations.h"
 
 #include <QApplication>
 
@@ -26,8 +23,6 @@ int main(int argc, char** argv)
     SingleInstance lock;
     if (!StartUpAllowed(commandLine, lock))
         return 0;
-    InstallFontSubstitution();
-    InstallQtTranslations();
     InstallServerFailureStop();
     WireDovuraServices();
     frmLogin login(commandLine);

@@ -2,9 +2,15 @@
 
 #include "Folders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder)
 {
@@ -16,20 +22,41 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder)
     }
     EnsurePrivateFolder(dir);
     path_ = QDir(dir).filePath(name + QStringLiteral(".lock"));
-    lock_ = std::make_unique<QLockFile>(path_);
-    lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool SingleInstance::tryLock()
+{
+    // What the file holds does not matter: only the lock on it. Never inherited by the programs
+    // this one starts.
+    const QByteArray path = QFile::encodeName(path_);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
 
 bool SingleInstance::acquire(const QString& firstWord)
 {
-    if (lock_->isLocked())
+    if (fd_ >= 0 || tryLock())
         return true;
-    const bool restart = firstWord.compare(QStringLiteral("RESTART"), Qt::CaseInsensitive) == 0;
-    if (lock_->tryLock(restart ? restartWaitMs_ : 0))
-        return true;
-    return restart;
+    if (firstWord.compare(QStringLiteral("RESTART"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QDeadlineTimer wait(restartWaitMs_);
+    while (!wait.hasExpired()) {
+        QThread::msleep(50);
+        if (tryLock())
+            return true;
+    }
+    return true;
 }
-
-bool SingleInstance::holdsLock() const { return lock_->isLocked(); }

@@ -1,9 +1,8 @@
 #pragma once
-// One running Dovura per user: a lock file in the per-user runtime folder.
+// One running Dovura per user: an operating-system lock on a file in the per-user runtime
+// folder. The kernel lets it go when the program ends in any way, so a killed program never
+// leaves a lock behind.
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 class SingleInstance {
 public:
@@ -11,16 +10,20 @@ public:
     // runtime folder).
     explicit SingleInstance(const QString& name = QStringLiteral("Dovura"), const QString& folder = QString());
     ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock. false when another copy holds it, unless firstWord is "RESTART" (any
+    // Takes the lock. false when a running program holds it, unless firstWord is "RESTART" (any
     // letter case): a restart waits a moment for the old copy to end and then runs in any case.
     bool acquire(const QString& firstWord);
-    bool holdsLock() const;
+    bool holdsLock() const { return fd_ >= 0; }
     void setRestartWait(int ms) { restartWaitMs_ = ms; }
     QString lockPath() const { return path_; }
 
 private:
+    bool tryLock();
+
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;
     int restartWaitMs_ = 10000;
 };

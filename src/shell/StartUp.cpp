@@ -1,13 +1,18 @@
 #include "StartUp.h"
 
 #include "MessagePort.h"
+#include "QtTranslations.h"
 #include "RunState.h"
 #include "SingleInstance.h"
 #include "basComFunc.h"
 #include "basOdbc.h"
+#include "basProcess.h"
 
 bool StartUpAllowed(const QString& commandLine, SingleInstance& lock)
 {
+    // The refusal is the first box: it speaks as every other box does.
+    InstallFontSubstitution();
+    InstallQtTranslations();
     QString rest = commandLine;
     const QString firstWord = SplitFirstWord(rest);
     if (!lock.acquire(firstWord)) {

@@ -18,6 +18,7 @@
 #include "basProcess.h"
 #include "frmMenu.h"
 
+#include <QEventLoopLocker>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -175,10 +176,15 @@ void frmLogin::lblLOGIN_Click()
         s.applyCustomerPatches();
     gLoginUnifNo = FetchSingleValue(QStringLiteral("Select UNIF_NO From CorpMaster"));
     SetNormalPointer();
-    hide();
-    menu_ = new frmMenu();
-    menu_->setAttribute(Qt::WA_DeleteOnClose);
-    menu_->show();
+    {
+        // No window shows while the menu loads: its boxes and windows closing must not end the
+        // program as its last window.
+        const QEventLoopLocker keepRunning;
+        hide();
+        menu_ = new frmMenu();
+        menu_->setAttribute(Qt::WA_DeleteOnClose);
+        menu_->show();
+    }
     close();
 }
 

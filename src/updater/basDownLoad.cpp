@@ -176,7 +176,7 @@ bool RunDownLoad(const QString& sourceFolder)
         SingleInstance corp(QStringLiteral("Corp"));
         for (auto [lock, program] : {std::pair{&dovura, QStringLiteral("Dovura")}, std::pair{&corp, QStringLiteral("Corp")}})
             if (!lock->acquire(QString())) {
-                Stop(QStringLiteral("無法移除要更新的檔案：") + program + kCrLf + kAdminHint);
+                Stop(QStringLiteral("程式正在執行中：") + program + kCrLf + QStringLiteral("請先結束程式，再執行更新程式！"));
                 return false;
             }
         for (const QString& name : files.programs)

@@ -1,4 +1,5 @@
 #include "QtPrint.h"
+#include "LockFiles.h"
 #include "SingleInstance.h"
 #include "TempDir.h"
 #include "basProcess.h"
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 QString script(const TempDir& dir, const QByteArray& body)
@@ -109,20 +111,50 @@ TEST(SingleInstanceLock, ASecondCopyIsRefusedUnlessRestarted)
     EXPECT_FALSE(fourth.acquire(QString()));
 }
 
-TEST(SingleInstanceLock, TheLockOfAnEndedCopyIsTakenOver)
+// A lock whose holder is gone never blocks: Dovura takes it, Corp holds it while it runs, and
+// the next copy is kept out again.
+TEST(SingleInstanceLock, ALockLeftByAnEndedCopyIsTakenOver)
 {
     TempDir dir;
-    QProcess ended;
-    ended.start(QStringLiteral("/bin/true"));
-    ASSERT_TRUE(ended.waitForFinished());
-    const qint64 deadPid = ended.processId() ? ended.processId() : 999999;
+    for (const QString& program : {QStringLiteral("Dovura"), QStringLiteral("Corp")})
+        for (const LeftoverLock kind : {LeftoverLock::Empty, LeftoverLock::DeadProcess,
+                                        LeftoverLock::DeadProcessOtherHost, LeftoverLock::Garbled}) {
+            SCOPED_TRACE(program.toStdString() + ", " + LeftoverLockName(kind));
+            WriteLeftoverLock(dir.file(program + ".lock"), program, kind);
+            SingleInstance next(program, dir.path());
+            if (program == "Corp") {  // as Corp takes it: never refused, never waiting
+                next.setRestartWait(0);
+                next.acquire(QStringLiteral("RESTART"));
+            } else {
+                EXPECT_TRUE(next.acquire(QString()));
+            }
+            EXPECT_TRUE(next.holdsLock());
+            SingleInstance another(program, dir.path());
+            EXPECT_FALSE(another.acquire(QString()));
+        }
+}
+
+// Another running program keeps the lock; the programs a holder starts do not hold it.
+TEST(SingleInstanceLock, OnlyARunningHolderKeepsOthersOut)
+{
+    TempDir dir;
     {
-        QFile lock(dir.file(QStringLiteral("Dovura.lock")));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid) + "\nDovura\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        LockHolder running(dir.file("Dovura.lock"));
+        ASSERT_TRUE(running.holding());
+        SingleInstance second(QStringLiteral("Dovura"), dir.path());
+        EXPECT_FALSE(second.acquire(QString()));
+        EXPECT_FALSE(second.holdsLock());
     }
+    auto afterwards = std::make_unique<SingleInstance>(QStringLiteral("Dovura"), dir.path());
+    ASSERT_TRUE(afterwards->acquire(QString()));
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    afterwards.reset();  // ends; its child runs on
     SingleInstance next(QStringLiteral("Dovura"), dir.path());
     EXPECT_TRUE(next.acquire(QString()));
+    child.kill();
+    child.waitForFinished();
 }
 
 TEST(FontSubstitution, AFixedPitchFaceStandsInForMingLiU)

@@ -1,4 +1,5 @@
 // The built updater DownLoad and launcher Update, run in a temporary installation.
+#include "LockFiles.h"
 #include "MessageLog.h"
 #include "SingleInstance.h"
 #include "TempDir.h"
@@ -20,6 +21,7 @@ const QString kHint = QStringLiteral("如果作業系統是Windows 7，請【以
 const QString kSource = QStringLiteral("更新/本次更新");
 
 QString Check(const QString& text) { return MessageLogLine(QStringLiteral("檢查"), text); }
+QString Running(const QString& program) { return Check("程式正在執行中：" + program + "\r\n請先結束程式，再執行更新程式！"); }
 QString Done() { return MessageLogLine(QStringLiteral("更新程式"), QStringLiteral("更新完畢！")); }
 
 class UpdaterRun : public ::testing::Test {
@@ -125,9 +127,9 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
          {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "new Report"}},
          {}},
         {"Dovura running", [&] { held = std::make_unique<SingleInstance>("Dovura", runtime); held->acquire(""); },
-         kSource, {Check("無法移除要更新的檔案：Dovura\r\n" + kHint)}, {}, {}},
+         kSource, {Running("Dovura")}, {}, {}},
         {"Corp running", [&] { held = std::make_unique<SingleInstance>("Corp", runtime); held->acquire(""); },
-         kSource, {Check("無法移除要更新的檔案：Corp\r\n" + kHint)}, {}, {}},
+         kSource, {Running("Corp")}, {}, {}},
         {"started from ExeFile", [] {}, "ExeFile", {Check("更新程式不可在安裝資料夾內執行！")}, {}, {}},
         {"started from 更新/本機", [] {}, "更新/本機", {Check("更新程式不可在安裝資料夾內執行！")}, {}, {}},
         {"a tampered program",
@@ -173,6 +175,35 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
             expected.insert(it.key(), it.value());
         EXPECT_EQ(FilesUnder(root), expected);
     }
+}
+
+// The locks of killed programs never hold the update back; a running program does, named.
+TEST_F(UpdaterRun, OnlyARunningProgramHoldsTheUpdateBack)
+{
+    for (const QString& program : {QStringLiteral("Dovura"), QStringLiteral("Corp")})
+        for (const int kind : {0, 1, 2}) {  // an empty lock, one of an ended process, a running holder
+            SCOPED_TRACE(program.toStdString() + " " + std::to_string(kind));
+            QDir(root).removeRecursively();
+            QDir(runtime).removeRecursively();
+            SetUp();
+            arrangeUpdate();
+            ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, at(kSource + "/DownLoad")));
+            const QString lockFile = runtime + "/" + program + ".lock";
+            std::unique_ptr<LockHolder> running;
+            if (kind == 2) {
+                running = std::make_unique<LockHolder>(lockFile);
+                ASSERT_TRUE(running->holding());
+            } else {
+                WriteLeftoverLock(lockFile, program, kind == 0 ? LeftoverLock::Empty : LeftoverLock::DeadProcess);
+            }
+            const QMap<QString, QString> before = FilesUnder(root);
+            run(at(kSource + "/DownLoad"), home);
+            EXPECT_EQ(messages(), QStringList({kind == 2 ? Running(program) : Done()}));
+            if (kind == 2)
+                EXPECT_EQ(FilesUnder(root), before);
+            else
+                EXPECT_EQ(FilesUnder(root).value("ExeFile/Dovura"), "x new Dovura");
+        }
 }
 
 TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)

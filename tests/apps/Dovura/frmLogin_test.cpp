@@ -1,3 +1,4 @@
+#include "LockFiles.h"
 #include "LoginFixture.h"
 #include "PasswordHash.h"
 #include "SingleInstance.h"
@@ -6,11 +7,15 @@
 #include "frmMenu.h"
 #include "ListLoaders.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -192,8 +197,48 @@ TEST_F(Login, SecondInstanceIsRefusedUnlessRestart)
     EXPECT_EQ(rec.shown[0].title, "Fenwarra");
     rec.clear();
     SingleInstance third("DovuraTest", tmp.path());
+    third.setRestartWait(200);
     EXPECT_TRUE(StartUpAllowed("restart now", third));
     EXPECT_TRUE(rec.shown.isEmpty());
+}
+
+// A lock left by a killed Dovura never keeps the next one out; a running one still does.
+TEST_F(Login, ALeftoverLockNeverBlocksTheStart)
+{
+    const QString lockFile = tmp.path() + "/DovuraTest.lock";
+    for (const LeftoverLock kind : {LeftoverLock::Empty, LeftoverLock::DeadProcess}) {
+        SCOPED_TRACE(LeftoverLockName(kind));
+        WriteLeftoverLock(lockFile, "Dovura", kind);
+        SingleInstance next("DovuraTest", tmp.path());
+        EXPECT_TRUE(StartUpAllowed("", next));
+        EXPECT_TRUE(next.holdsLock());
+        EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+    }
+    LockHolder running(lockFile);
+    ASSERT_TRUE(running.holding());
+    SingleInstance second("DovuraTest", tmp.path());
+    EXPECT_FALSE(StartUpAllowed("", second));
+    EXPECT_EQ(rec.texts(), QStringList({"程式正在執行中！請勿重複開啟！"}));
+}
+
+// The refusal is the program's first box; its button reads 確定 as in every other box.
+TEST_F(Login, TheRefusalBoxSpeaksChinese)
+{
+    SingleInstance first("DovuraTest", tmp.path());
+    ASSERT_TRUE(first.acquire(""));
+    SingleInstance second("DovuraTest", tmp.path());
+    QStringList buttons;
+    QTimer::singleShot(50, [&buttons] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            box->buttons().value(0)->click();
+        }
+    });
+    MsgPort::setPort(nullptr);
+    EXPECT_FALSE(StartUpAllowed("", second));
+    MsgPort::setPort(&rec);
+    EXPECT_EQ(buttons, QStringList({"確定"}));
 }
 
 TEST_F(Login, FullSequenceOnAFreshDatabaseReachesTheMenu)
@@ -249,6 +294,64 @@ TEST_F(Login, FullSequenceOnAFreshDatabaseReachesTheMenu)
     EXPECT_EQ(rec.lastText(), "【員工管理】此功能尚未開放！！！");
     menu->close();
     EXPECT_EQ(ended.size(), 1);
+}
+
+// The login as the office runs it: real boxes and windows, answered as the clerk does, in the
+// program's event loop, with an update and a payment file waiting on the file server.
+TEST_F(Login, TheMenuOpensWhateverTheAnswerToTheUpdateOffer)
+{
+    seedSchool();
+    exec("Insert Into FeeResult (STUD_NO, FEE_AMT) Values ('S1', 100)");
+    exec("Insert Into CorpBankSetting (BANK_NO, CORP_CODE) Values ('950', '1234')");
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('Admin', 'FeeReceiveDownLoad', 'U')");
+    writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2\r\n");  // not installed: an update
+    writeFile("FileServer/Fendrel/1234/PAY0601.txt", "a");
+    handOver();
+    MsgPort::setPort(nullptr);
+    struct Case {
+        const char* name;
+        bool update;  // 是 to the offer, then 取消 in the update window
+        QStringList seen;
+    } cases[] = {
+        {"否", false, {"有更新的程式，是否要更新？", "有新的銷帳資料，是否要立即轉入？", "menu"}},
+        {"是 then 取消", true, {"有更新的程式，是否要更新？", "frmSystemUpdate", "有新的銷帳資料，是否要立即轉入？", "menu"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmLogin w;
+        ASSERT_TRUE(w.loaded());
+        w.show();
+        w.findChild<QLineEdit*>("txtUSER_ID")->setText("Admin");
+        w.findChild<QLineEdit*>("txtPSWD")->setText("0000");
+        QStringList seen;
+        QTimer clerk;
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->text();
+                const bool yes = c.update && box->text() == QStringLiteral("有更新的程式，是否要更新？");
+                QAbstractButton* answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+                (answer ? answer : box->buttons().value(0))->click();
+            } else if (modal && modal->objectName() == QLatin1String("frmSystemUpdate")) {
+                seen << modal->objectName();
+                modal->findChild<QPushButton*>("cmdCANCEL")->click();
+            } else if (!modal && w.menu() && w.menu()->isVisible()) {
+                seen << "menu";
+                QCoreApplication::exit(0);
+            }
+        });
+        clerk.start(20);
+        QTimer::singleShot(0, &w, [&w] { w.lblLOGIN_Click(); });
+        QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
+        QCoreApplication::exec();
+        clerk.stop();
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_TRUE(ended.isEmpty());
+        if (w.menu())
+            w.menu()->close();
+        ended.clear();
+    }
+    MsgPort::setPort(&rec);
 }
 
 TEST_F(Login, UserSeesOnlyTheProgramsWithRights)
