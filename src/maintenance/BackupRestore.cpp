@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDebug>
+#include <QRegularExpression>
 #include <sys/stat.h>
 
 namespace {
@@ -19,6 +20,9 @@ const QString kCheck = QStringLiteral("檢查");
 const QString kInfo = QStringLiteral("訊息");
 const QString kPauseOthers = QStringLiteral("請先暫停本系統其他功能後，再試一次！");
 const QString kNotOurs = QStringLiteral("所選的檔案不是本系統的資料庫，無法還原！");
+// The names BackupFileName and SafetyCopyName give, any day and time.
+const QString kBackupNames = QStringLiteral("School_[0-9]+\\.mdb");
+const QString kSafetyNames = QStringLiteral("還原前_[0-9]+_[0-9]{6}(?:_[0-9]+)?\\.mdb");
 
 void say(const QString& text, const QString& title)
 {
@@ -76,6 +80,8 @@ bool RunBackup(const QString& folder, const QString& dbPath)
             return false;
     }
     SetHourglass();
+    // Copies that earlier backups into this folder left when they were killed.
+    dbe::removeStaleSnapshots(folder, kBackupNames);
     const dbe::CopyResult copy = dbe::copyDatabase(dbPath, target, DatabaseBusyTimeout());
     SetNormalPointer();
     switch (copy.status) {
@@ -133,6 +139,10 @@ bool RunRestore(const QString& source, const QString& dbPath, const QString& saf
         return false;
     }
     SetHourglass();
+    // Copies that earlier restores left when they were killed: the incoming beside the database
+    // and the safety copy in the making.
+    dbe::removeStaleSnapshots(QFileInfo(dbPath).absolutePath(), QRegularExpression::escape(QFileInfo(dbPath).fileName()));
+    dbe::removeStaleSnapshots(safetyFolder, kSafetyNames);
     // The source is copied beside the database first and the copy checked: what is checked is
     // what replaces the database, whatever happens to the chosen file meanwhile.
     dbe::CopyResult copy = dbe::snapshotBeside(source, dbPath);
@@ -187,6 +197,8 @@ bool RunRestore(const QString& source, const QString& dbPath, const QString& saf
         return giveUp(QStringLiteral("無法寫入資料庫所在的資料夾，無法還原！"), error);
     }
     hold.reset();
+    copy.claim.reset();
+    kept.claim.reset();
 
     say(QStringLiteral("系統還原處理完成！程式即將重新啟動！\n請按確定鈕！\n"), kCheck);
     if (!RestartProgram())

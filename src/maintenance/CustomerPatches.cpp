@@ -173,6 +173,14 @@ PatchMarking DefaultMarking(const QString& verupId)
     return PatchMarking::Always;
 }
 
+// The remark of the known patches after the customer's name; others as the FeeReceive repairs.
+QString DefaultRemarkSuffix(const QString& verupId)
+{
+    if (verupId == QLatin1String("20100519001"))
+        return QStringLiteral("學費資料特殊處理");
+    return CustomerPatch().remarkSuffix;
+}
+
 }  // namespace
 
 const RepairSet& CurrentRepairSet() { return gRepairSet; }
@@ -278,8 +286,9 @@ bool LoadRepairSet(const QString& path, RepairSet* set, QString* error)
             static const QRegularExpression idForm(QStringLiteral("^[0-9]{11}$"));
             if (!idForm.match(patch.verupId).hasMatch())
                 return fail(QStringLiteral("bad patch id ") + patch.verupId);
-            if (p.contains(QStringLiteral("remarkSuffix")))
-                patch.remarkSuffix = p.value(QStringLiteral("remarkSuffix")).toString();
+            patch.remarkSuffix = p.contains(QStringLiteral("remarkSuffix"))
+                                     ? p.value(QStringLiteral("remarkSuffix")).toString()
+                                     : DefaultRemarkSuffix(patch.verupId);
             const QString marking = p.value(QStringLiteral("marking")).toString();
             patch.marking = marking == QLatin1String("always")               ? PatchMarking::Always
                             : marking == QLatin1String("whenInsertsPresent") ? PatchMarking::WhenInsertsPresent

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Lays out an installation twice: the shipped files appear the first time, and the second
-# run leaves a changed database and Connect.txt as they are.
+# Lays out an installation twice: the shipped files appear (and are told) the first time, and the
+# second run leaves a changed database and Connect.txt as they are and tells of nothing made.
 set -euo pipefail
 src="$1"; build="$2"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 # The setup records the installation for the updater in the per-user settings.
 export XDG_CONFIG_HOME="$root/config"
-"$src/scripts/layout" "$build" "$root/inst" >/dev/null
+first="$("$src/scripts/layout" "$build" "$root/inst")"
+for t in Report_01 Report_21 Preview_01 Birthday; do
+  grep -q "^template made: .*/$t.xlsx\$" <<<"$first" || { echo "not told as made: $t"; exit 1; }
+done
 for f in ExeFile/Connect.txt ExeFile/Dovura.ini Database/Dovura.mdb Database/Add_New_Table.mdb \
          Database/Data.mdb 報表格式/Report_01.xlsx 報表格式/Birthday.xlsx; do
   [ -s "$root/inst/$f" ] || { echo "missing: $f"; exit 1; }
@@ -24,7 +27,9 @@ for f in Database/Dovura.mdb Database/Data.mdb ExeFile/Dovura.ini; do
 done
 echo "APP.PATH=elsewhere" > "$root/inst/ExeFile/Connect.txt"
 sqlite3 "$root/inst/Database/Dovura.mdb" "CREATE TABLE KeepMe(x TEXT);"
-"$src/scripts/layout" "$build" "$root/inst" >/dev/null
+second="$("$src/scripts/layout" "$build" "$root/inst")"
+# Nothing made the second time: nothing told.
+if grep -q "made:" <<<"$second"; then echo "told as made again: $second"; exit 1; fi
 grep -q elsewhere "$root/inst/ExeFile/Connect.txt" || { echo "Connect.txt replaced"; exit 1; }
 sqlite3 "$root/inst/Database/Dovura.mdb" "SELECT count(*) FROM KeepMe;" >/dev/null || { echo "database replaced"; exit 1; }
 echo "layout ok"

@@ -1,5 +1,6 @@
 // Backup and restore on real database files in a temporary installation.
 #include "BackupRestore.h"
+#include "DbSnapshot.h"
 #include "LoginDb.h"
 #include "MaintenanceWindows.h"
 #include "ProgramDispatch.h"
@@ -354,6 +355,62 @@ TEST_F(BackupRestore, RestoreRefusedWhileAnotherProgramHoldsTheDatabase)
     EXPECT_EQ(fetch("Select count(*) From StudentMaster"), "3");
     EXPECT_EQ(others(root + "/Database", {"Dovura.mdb", "Dovura.mdb-wal", "Dovura.mdb-shm"}), QStringList());
     sqlite3_close(other);
+}
+
+// A run killed midway leaves its hidden copy (and maybe its journal) beside the target: a copy
+// made and never renamed or removed. The next run of the same kind clears those of any day,
+// but nothing else: finished files, a copy another run is still making, names of other files.
+TEST_F(BackupRestore, KilledRunsLeftoversGoAtTheNextRun)
+{
+    const QString db = root + "/Database";
+    auto leftover = [](const QString& source, const QString& target) {
+        const QString copy = dbe::snapshotBeside(source, target).path;  // its maker is gone
+        EXPECT_TRUE(QFileInfo(copy).isHidden()) << copy.toStdString();
+        return QFileInfo(copy).fileName();
+    };
+    const QStringList unrelated = {"School_1151216.mdb", "School_1151216.mdb.Ab12Cd", ".School_1151216.mdb.bak",
+                                   ".School_x.mdb.Ab12Cd", ".Dovura.mdb.Ab12Cd", "notes.txt"};
+    for (const QString& name : unrelated)
+        Write(folder + "/" + name, "not the backup's own");
+    Write(tmp.file("elsewhere.txt"), "keep");
+    ASSERT_TRUE(QFile::link(tmp.file("elsewhere.txt"), folder + "/.School_1151215.mdb.Zz99Zz"));
+    const QString yesterdays = leftover(gDbPath, folder + "/School_1151216.mdb");
+    const QString todays = leftover(gDbPath, backupFile());
+    Write(folder + "/" + todays + "-journal", "journal");
+    Write(folder + "/.School_1151210.mdb.Qw12Er-journal", "journal of a copy already gone");
+    const dbe::CopyResult making = dbe::snapshotBeside(gDbPath, folder + "/School_1151218.mdb");  // another seat's
+    ASSERT_TRUE(making.ok());
+    ASSERT_TRUE(QFileInfo::exists(folder + "/" + yesterdays));
+
+    ASSERT_TRUE(RunBackup(folder, gDbPath));
+    EXPECT_EQ(others(folder, unrelated + QStringList{kBackupName, ".School_1151215.mdb.Zz99Zz",
+                                                     QFileInfo(making.path).fileName()}),
+              QStringList());
+    for (const QString& name : unrelated)
+        EXPECT_EQ(Read(folder + "/" + name), "not the backup's own") << name.toStdString();
+    EXPECT_EQ(Read(tmp.file("elsewhere.txt")), "keep");
+    EXPECT_EQ(students(making.path), QStringList({"S001 王小明"}));
+    EXPECT_EQ(students(backupFile()), QStringList({"S001 王小明"}));
+
+    // A restore: the incoming copy beside the database and the safety copy in the making.
+    const QStringList kept = {"還原前_1151216_090000.mdb", ".Data.mdb.Ab12Cd", ".還原前_x.mdb.Ab12Cd"};
+    for (const QString& name : kept)
+        Write(db + "/" + name, "not the restore's own");
+    const QString incoming = leftover(backupFile(), gDbPath);
+    Write(db + "/" + incoming + "-journal", "journal");
+    leftover(gDbPath, db + "/還原前_1151216_090000.mdb");
+    leftover(gDbPath, db + "/還原前_1151216_090000_2.mdb");
+    const dbe::CopyResult restoring = dbe::snapshotBeside(backupFile(), gDbPath);
+    ASSERT_TRUE(restoring.ok());
+    rec.clear();
+    restoreExpecting(kRestored);
+    EXPECT_EQ(others(db, kept + QStringList{"Dovura.mdb", "還原前_1151217_143005.mdb",
+                                            QFileInfo(restoring.path).fileName()}),
+              QStringList());
+    for (const QString& name : kept)
+        EXPECT_EQ(Read(db + "/" + name), "not the restore's own") << name.toStdString();
+    EXPECT_EQ(students(db + "/還原前_1151217_143005.mdb"), QStringList({"S001 王小明"}));
+    EXPECT_EQ(students(dbFile()), QStringList({"S001 王小明"}));
 }
 
 TEST_F(BackupRestore, BackUpWindowCopiesIntoTheFolderOpenedInTheTree)

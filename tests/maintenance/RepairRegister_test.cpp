@@ -118,6 +118,28 @@ TEST_F(RepairFixture, CustomerPatchesRunInOrderAndOnlyUntilMarked)
     EXPECT_EQ(count("Select Count(*) From VersionUpdate"), 2);
 }
 
+// The repair-set file need not name the remarks: each patch id has its own, after the
+// customer's name; a suffix the file names is used as it is.
+TEST_F(RepairFixture, RemarksFromAFileWithoutSuffixesFollowThePatchId)
+{
+    QFile f(tmp.file("DataRepairs.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"customers":[{"unifNo":"22223333","name":"甲園","patches":[
+          {"verupId":"20100519001","ops":[]},{"verupId":"20100805001","ops":[]},
+          {"verupId":"20100630001","remarkSuffix":"資料補正","ops":[]}]}]})");
+    f.close();
+    RepairSet set;
+    QString error;
+    ASSERT_TRUE(LoadRepairSet(f.fileName(), &set, &error)) << error.toStdString();
+    SetRepairSet(set);
+    ApplyCustomerPatches();
+    EXPECT_EQ(fetch("Select group_concat(VERUP_ID || ':' || MAIN_PROG || ':' || VERUP_YN || ':' || REMK, '|') "
+                    "From (Select * From VersionUpdate Order By VERUP_ID)"),
+              "20100519001:22223333:Y:甲園學費資料特殊處理|"
+              "20100630001:22223333:Y:甲園資料補正|"
+              "20100805001:22223333:Y:甲園FeeReceive資料修改");
+}
+
 TEST_F(RepairFixture, OtherInstitutionGetsNothing)
 {
     CustomerPatch p{"20100519001", "學費資料特殊處理"};

@@ -3,10 +3,12 @@
 #include "ShippedTemplates.h"
 #include "TempDir.h"
 #include "Workbook.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
 
 using namespace xlsx;
 using namespace templates;
@@ -316,8 +318,9 @@ TEST(ShippedTemplates, AnOlderInstallationGetsTheNewLayoutsButKeepsEditedOnes)
     EXPECT_FALSE(text.contains("Report_01.xlsx"));
 }
 
-// With the record: an unedited template is made again, one changed since is kept, even when it
-// was changed by a program that writes no document properties.
+// With the record: an unedited template is made again when its layout changed and left as it is
+// otherwise; one changed since is kept, even when it was changed by a program that writes no
+// document properties.
 TEST(ShippedTemplates, TheRecordTellsTheSetupsFilesFromEditedOnes)
 {
     TempDir dir;
@@ -326,11 +329,37 @@ TEST(ShippedTemplates, TheRecordTellsTheSetupsFilesFromEditedOnes)
     EXPECT_EQ(first.made.size(), ShippedTemplateIds().size());
     EXPECT_TRUE(first.kept.isEmpty() && first.replaced.isEmpty() && first.failed.isEmpty());
     OldPlaceholder(folder + "/Report_02.xlsx", "改過的每月入帳表");
+    // Report_05 as an earlier setup made it, in the record as the setup's own.
+    OldPlaceholder(folder + "/Report_05.xlsx", "舊版的標題");
+    QFile record(folder + "/" + kShippedRecordName);
+    ASSERT_TRUE(record.open(QIODevice::ReadWrite));
+    QStringList lines = QString::fromUtf8(record.readAll()).split('\n');
+    QFile old(folder + "/Report_05.xlsx");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QString digest = QCryptographicHash::hash(old.readAll(), QCryptographicHash::Sha256).toHex();
+    for (QString& line : lines)
+        if (line.startsWith("Report_05.xlsx\t")) line = "Report_05.xlsx\t" + digest;
+    record.resize(0);
+    record.write(lines.join('\n').toUtf8());
+    record.close();
+    const QFileInfo unchanged(folder + "/Report_03.xlsx");
+    const QDateTime written = unchanged.lastModified();
+    auto inodeOf = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (long long)st.st_ino : -1;
+    };
+    const long long inode = inodeOf(unchanged.filePath());
+
     const TemplateInstall second = InstallShippedTemplates(folder);
     EXPECT_EQ(second.kept, QStringList{folder + "/Report_02.xlsx"});
-    EXPECT_EQ(second.replaced.size(), ShippedTemplateIds().size() - 1);
+    EXPECT_EQ(second.replaced, QStringList{folder + "/Report_05.xlsx"});
     EXPECT_TRUE(second.made.isEmpty());
+    EXPECT_TRUE(second.failed.isEmpty()) << second.failed.join('|').toStdString();
     EXPECT_EQ(A2(folder + "/Report_02.xlsx"), "改過的每月入帳表");
+    EXPECT_NE(A2(folder + "/Report_05.xlsx"), "舊版的標題");
+    // the others are the current layout already: not written again
+    EXPECT_EQ(inodeOf(folder + "/Report_03.xlsx"), inode);
+    EXPECT_EQ(QFileInfo(folder + "/Report_03.xlsx").lastModified(), written);
     EXPECT_EQ(A2(folder + "/Report_03.xlsx"), "每期入帳表");
     // a removed template is made again
     QFile::remove(folder + "/Report_03.xlsx");

@@ -2,11 +2,17 @@
 
 #include "DbEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dbe {
@@ -54,18 +60,47 @@ CopyResult failed(CopyStatus status, const QString& error)
     return r;
 }
 
-// A new empty owner-only file in the folder of target; "" when the folder takes none.
-QString newPrivateFile(const QString& target, QString* error)
+// The claim of a copy: its open descriptor with an exclusive flock.
+std::shared_ptr<const int> claimOf(int fd)
+{
+    return std::shared_ptr<const int>(new int(fd), [](const int* p) {
+        ::close(*p);
+        delete p;
+    });
+}
+
+// The descriptor still names the file at path (nobody removed or replaced it meanwhile).
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// The names newPrivateFile gives: "." + the target's name + "." + mkstemp's six letters.
+QString copyNamePattern(const QString& targetName) { return "\\.(?:" + targetName + ")\\.[A-Za-z0-9]{6}"; }
+
+// A new empty owner-only file in the folder of target, claimed; "" when the folder takes none.
+QString newPrivateFile(const QString& target, std::shared_ptr<const int>* claim, QString* error)
 {
     const QFileInfo info(target);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        if (error) *error = QStringLiteral("cannot create a file in ") + info.absolutePath();
-        return QString();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QByteArray pattern = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // no program started later holds the claim
+        if (fd < 0)
+            break;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // A file system without locks: the copy goes unclaimed, and no clearing removes it.
+        const bool noLocks = !locked && errno != EWOULDBLOCK;
+        // Else a run clearing stale copies may have taken the file before the lock: a new name.
+        if (noLocks || (locked && stillNamed(fd, pattern))) {
+            *claim = claimOf(fd);
+            return QFile::decodeName(pattern);
+        }
+        ::close(fd);
     }
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    if (error) *error = QStringLiteral("cannot create a file in ") + info.absolutePath();
+    return QString();
 }
 
 // The copy in rollback-journal mode, checked; status Done or the reason it is unusable.
@@ -98,10 +133,41 @@ void removeDatabaseFile(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+void removeStaleSnapshots(const QString& folder, const QString& targetName)
+{
+    const QRegularExpression copyName(QRegularExpression::anchoredPattern(copyNamePattern(targetName)));
+    const QRegularExpression companion(
+        QRegularExpression::anchoredPattern("(" + copyNamePattern(targetName) + ")-(?:journal|wal|shm)"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // The lock is free only when the run that made the copy has ended.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
+            removeDatabaseFile(dir.filePath(name));
+        ::close(fd);
+    }
+    // Companions whose copy is gone.
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = companion.match(name);
+        struct stat st;
+        if (m.hasMatch() && !QFileInfo::exists(dir.filePath(m.captured(1))) &&
+            ::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 CopyResult snapshotBeside(sqlite3* source, const QString& target)
 {
     QString e;
-    const QString copy = newPrivateFile(target, &e);
+    std::shared_ptr<const int> claim;
+    const QString copy = newPrivateFile(target, &claim, &e);
     if (copy.isEmpty())
         return failed(CopyStatus::WriteFailed, e);
     CopyResult r;
@@ -141,6 +207,7 @@ CopyResult snapshotBeside(sqlite3* source, const QString& target)
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(copy + QLatin1String(suffix));
     r.path = copy;
+    r.claim = claim;
     return r;
 }
 
@@ -177,6 +244,7 @@ CopyResult copyDatabase(const QString& source, const QString& target, int busyMs
         return failed(CopyStatus::WriteFailed, e);
     }
     r.path = target;
+    r.claim.reset();
     return r;
 }
 

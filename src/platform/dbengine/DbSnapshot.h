@@ -22,6 +22,9 @@ struct CopyResult {
     CopyStatus status = CopyStatus::SourceFailed;
     QString path;   // Done: the copy made (snapshotBeside) or the target (copyDatabase)
     QString error;  // otherwise: the reason, for logs
+    // snapshotBeside: a lock on the copy, held until it is renamed or removed and dropped by
+    // the kernel when the process ends, so a copy left behind is known from one in the making.
+    std::shared_ptr<const int> claim;
     bool ok() const { return status == CopyStatus::Done; }
 };
 
@@ -38,6 +41,11 @@ CopyResult copyDatabase(const QString& source, const QString& target, int busyMs
 
 // Removes a database file with its journal, WAL and shared-memory files.
 void removeDatabaseFile(const QString& path);
+
+// Removes from folder the copies that snapshotBeside made for targets whose file name matches
+// the regular expression targetName and that a killed run left (no claim on them), with their
+// companion files. A copy still in the making elsewhere is left alone.
+void removeStaleSnapshots(const QString& folder, const QString& targetName);
 
 // The database at a path, held for this program alone: taking the hold fails when any other
 // connection has the database open, and while it is held no other connection can read or

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <zip.h>
 
 #include <functional>
@@ -106,6 +107,24 @@ bool NeverSavedByAnOfficeProgram(const QString& path)
     return !props;
 }
 
+// The same parts in the same order with the same contents (sizes and checksums): what differs
+// between two makings of one layout is only the packing time.
+bool SameParts(const QString& a, const QString& b)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(a).constData(), ZIP_RDONLY, &err);
+    zip_t* zb = za ? zip_open(QFile::encodeName(b).constData(), ZIP_RDONLY, &err) : nullptr;
+    bool same = za && zb && zip_get_num_entries(za, 0) == zip_get_num_entries(zb, 0);
+    for (zip_int64_t i = 0; same && i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t sa, sb;
+        same = zip_stat_index(za, zip_uint64_t(i), 0, &sa) == 0 && zip_stat_index(zb, zip_uint64_t(i), 0, &sb) == 0 &&
+               qstrcmp(sa.name, sb.name) == 0 && sa.size == sb.size && sa.crc == sb.crc;
+    }
+    if (zb) zip_close(zb);
+    if (za) zip_close(za);
+    return same;
+}
+
 }  // namespace
 
 QStringList ShippedTemplateIds()
@@ -173,6 +192,18 @@ TemplateInstall InstallShippedTemplates(const QString& folder)
             }
         }
         QString error;
+        if (exists) {
+            // The setup's own file is made again only when the current layout differs from it.
+            QTemporaryDir scratch;
+            if (!scratch.isValid() || !MakeShippedTemplate(id, scratch.path(), &error)) {
+                out.failed << file + ": " + (error.isEmpty() ? QStringLiteral("無法建立暫存資料夾") : error);
+                continue;
+            }
+            if (SameParts(scratch.filePath(name), file)) {
+                record.insert(name, Digest(file));
+                continue;
+            }
+        }
         if (!MakeShippedTemplate(id, folder, &error)) {
             out.failed << file + ": " + error;
             continue;

@@ -18,15 +18,16 @@ inline const QString kShippedRecordName = QStringLiteral("ShippedTemplates.txt")
 
 struct TemplateInstall {
     QStringList made;      // missing, now made
-    QStringList replaced;  // made by the setup and unedited, made again in the current layout
+    QStringList replaced;  // made by the setup and unedited, made again in a changed layout
     QStringList kept;      // edited by the school (or not known to be the setup's): left alone
     QStringList failed;    // "path: reason"
 };
 
 // Brings the template folder up to date. A template is made where it is missing and made again
-// where it is one the setup made and nobody changed since: its bytes match the record, or, in a
-// folder from before the record existed, the file was never saved by an office program (it has
-// no document properties, which every spreadsheet program writes). Any other file is kept.
+// where its layout changed and it is one the setup made and nobody changed since: its bytes
+// match the record, or, in a folder from before the record existed, the file was never saved by
+// an office program (it has no document properties, which every spreadsheet program writes).
+// Any other file is kept.
 TemplateInstall InstallShippedTemplates(const QString& folder);
 
 }  // namespace templates
