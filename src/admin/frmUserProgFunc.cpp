@@ -36,7 +36,7 @@ frmUserProgFunc::frmUserProgFunc(QWidget* parent)
     QFont f(QStringLiteral("新細明體"));
     f.setPointSizeF(11.25);
     setFont(f);
-    resize(Twips(11400), Twips(8400));
+    resize(Twips(14400), Twips(8400));  // the longest program name shown whole
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,7 @@ frmUserProgFunc::frmUserProgFunc(QWidget* parent)
     CenterForm(this);
     LoadUserRights(QStringLiteral("UserProgFunc"), gUserID);
 
-    grid->setFormatString(QStringLiteral("^ 序號 |^　　類別　　|<程式編號　　　|<程式名稱　　　　　　　　　　　   |"
+    grid->setFormatString(QStringLiteral("^ 序號 |^　　類別　　|<程式編號　　　|<程式名稱　　　　　　　　　　　　　　　　　　　　　　　　   |"
                                                   "^  新增　  |^  修改　  |^  刪除　  |^  查詢　  |^  列印　  "));
     grdPROG_->setColumnHidden(2, true);  // the program id: width 0, never seen
 

@@ -55,7 +55,7 @@ frmClassMaster::frmClassMaster(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setFont(windowFont());
-    resize(Twips(11880), Twips(8190));
+    resize(Twips(13180), Twips(8190));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,12 +108,13 @@ frmClassMaster::frmClassMaster(QWidget* parent) : QDialog(parent)
     grdNOW_CLASS = new ListGrid(body);
     grdNOW_CLASS->setObjectName(QStringLiteral("grdNOW_CLASS"));
     grdNOW_CLASS->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdNOW_CLASS->setGeometry(Twips(120), Twips(400), Twips(3300), Twips(5800));
+    // Wide enough for its three columns and the scroll bar: a class name of eight characters.
+    grdNOW_CLASS->setGeometry(Twips(120), Twips(400), Twips(4600), Twips(5800));
     connect(grdNOW_CLASS, &QTableWidget::cellDoubleClicked, this, [this] { grdNOW_CLASS_DblClick(); });
-    cboEND_YN_DSP = combo("cboEND_YN_DSP", 120, 6300, 3300);
+    cboEND_YN_DSP = combo("cboEND_YN_DSP", 120, 6300, 4600);
 
     // The class's fields on the right.
-    const int lx = 3500, fx = 4850, rx = 7700, rfx = 9050;
+    const int lx = 4800, fx = 6150, rx = 9000, rfx = 10350;
     label(QStringLiteral("班級編號："), lx, 90, 1300, true);
     txtCLASS_NO = edit("txtCLASS_NO", fx, 90, 2700);
     label(QStringLiteral("班級名稱："), rx, 90, 1300, true);
@@ -238,7 +239,7 @@ void frmClassMaster::SetupControls()
     cboEND_YN_DSP->addItems({QStringLiteral("顯示有效的班級"), QStringLiteral("全部顯示")});
     cboEND_YN->addItems({QStringLiteral("Y-是"), QStringLiteral("N-否")});
     cboEND_YN->setCurrentIndex(1);
-    grdNOW_CLASS->setFormatString(QStringLiteral("<編號　　　|<名稱　　　　|<結束否　"));
+    grdNOW_CLASS->setFormatString(QStringLiteral("<編號　　　|<名稱　　　　　　|<結束否　"));
     connect(cboEND_YN_DSP, &QComboBox::currentIndexChanged, this, [this] { cboEND_YN_DSP_Click(); });
     cboEND_YN_DSP->setCurrentIndex(0);
     if (grdNOW_CLASS->rowCount() == 0)

@@ -141,7 +141,7 @@ frmStudentClass::frmStudentClass(QWidget* parent) : QDialog(parent)
     trg_Detl_grid->setColumnHidden(FieldIndex(QStringLiteral("SEX_TYPE")) - 1, true);
     const std::pair<const char*, int> widths[] = {{"STUD_NO", 1395},    {"NAME_CHI", 1380}, {"ID_NO", 1425},
                                                   {"ST_DATE", 1515},    {"END_DATE", 1470}, {"SEX_TYPE_DESC", 705},
-                                                  {"BIRTH_DATE", 1095}, {"CONT_TEL", 1815}, {"REMK", 3015}};
+                                                  {"BIRTH_DATE", 1200}, {"CONT_TEL", 1815}, {"REMK", 3015}};
     for (const auto& [name, w] : widths)
         trg_Detl_grid->setFieldWidth(FieldIndex(QString::fromLatin1(name)), Twips(w));
     // Row numbers: red beside a student, dark blue elsewhere.

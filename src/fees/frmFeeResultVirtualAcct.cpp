@@ -313,7 +313,7 @@ void frmFeeResultVirtualAcct::LayoutBillGrid()
     for (const char* hidden : {"CLASS_NO", "FEE_CODE", "FEE_YM", "DATA_SOUR", "LIST_CLASS_AMT", "ORI_SEQ", "CHANGE_YN"})
         trg_Detl_grid->setFieldHidden(FieldIndex(QString::fromLatin1(hidden)), true);
     const QList<QPair<const char*, int>> widths{
-        {"STUD_NO", 1275},         {"NAME_CHI", 1155},        {"CLASS_NAME_CHI", 1215},  {"LIST_SEQ", 1170},
+        {"STUD_NO", 1275},         {"NAME_CHI", 1155},        {"CLASS_NAME_CHI", 1500},  {"LIST_SEQ", 1170},
         {"FEE_CODE", 1815},        {"FEE_DESC", 1515},        {"FEE_AMT", 1080},         {"BANK_NO", 1080},
         {"BANK_NICK", 1080},       {"REMK", 1800},            {"LIST_TITLE", 1800},      {"PDF_VOCA_DESC_1", 1200},
         {"PDF_VOCA_DESC_2", 1200}, {"PDF_VOCA_DESC_3", 1200}, {"PDF_VOCA_NAME_1", 1200}, {"PDF_VOCA_NAME_2", 1200},

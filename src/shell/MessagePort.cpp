@@ -71,57 +71,105 @@ Answer firstAnswer(Buttons b)
 }
 
 // Keys typed while the program was busy wait in the queue; shown a box, they would answer it or
-// vanish in it. Held while the box is up and given back to the window afterwards, they reach
-// what the clerk typed them for. Clicks aimed at the busy window are dropped.
+// vanish in it. Held from just before the box until it is gone, with the keys typed while it is
+// up that the box has no use for, they are then given in order to the widget that has the focus
+// in the busy window: what the clerk typed them for. Clicks aimed at the busy window are dropped.
 class TypeAhead : public QObject {
 public:
     TypeAhead()
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return;
+        busy_ = QApplication::activeWindow();
+        below_ = QApplication::activeModalWidget();
         QCoreApplication::instance()->installEventFilter(this);
         QCoreApplication::processEvents();
-        QCoreApplication::instance()->removeEventFilter(this);
     }
     ~TypeAhead() override
     {
-        // To the box they were typed into, else to where the focus is now.
-        for (auto& [to, e] : held_) {
-            QObject* target = to ? static_cast<QObject*>(to) : QApplication::focusWidget();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The busy window's own focus widget: the application's may be none until that window
+        // is active again, and so may the active window when the box was shown after another.
+        QWidget* busy = busy_ ? busy_.data() : aimedAt_.data();
+        QWidget* target = busy ? busy->focusWidget() : nullptr;
+        if (!target)
+            target = QApplication::focusWidget();
+        for (auto& e : held_)
             if (target)
                 QCoreApplication::postEvent(target, e.release());
-        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (trying_ || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const bool toBox = inBox(w);
         switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride: {
-            if (!watched->isWidgetType())
+        case QEvent::ShortcutOverride:
+            if (toBox)
                 return false;
-            if (event->type() != QEvent::ShortcutOverride) {
-                const auto* k = static_cast<QKeyEvent*>(event);
-                held_.emplace_back(QPointer<QWidget>(static_cast<QWidget*>(watched)),
-                                   std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
-                                                               k->isAutoRepeat(), k->count()));
+            event->accept();  // no shortcut of the busy window: the key is held as typed
+            return true;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (toBox) {
+                // The box's own keys (Enter, Escape, its buttons' letters, what its text box
+                // takes) stay with it; the others are held.
+                trying_ = true;
+                QCoreApplication::sendEvent(watched, event);
+                trying_ = false;
+                if (event->isAccepted())
+                    return true;
+            } else {
+                aimedAt_ = w->window();
             }
+            pressed_ << k->key();
+            hold(k);
+            event->accept();
+            return true;
+        }
+        case QEvent::KeyRelease: {
+            // Held with its press; that of a key the box took stays with the box.
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (!pressed_.removeOne(k->key()))
+                return false;
+            hold(k);
+            event->accept();
             return true;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            return true;
+            return !toBox;
         default:
             return false;
         }
     }
 
 private:
-    std::vector<std::pair<QPointer<QWidget>, std::unique_ptr<QKeyEvent>>> held_;
+    // A widget of a box shown since the hold began.
+    bool inBox(const QWidget* w) const
+    {
+        const QWidget* box = QApplication::activeModalWidget();
+        return box && box != below_ && w->window() == box;
+    }
+    void hold(const QKeyEvent* k)
+    {
+        held_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                                                    k->count()));
+    }
+
+    QPointer<QWidget> busy_;     // the window active when the hold began
+    QPointer<QWidget> aimedAt_;  // the window the held keys were typed for
+    QPointer<QWidget> below_;    // the modal window under the box, if any
+    std::vector<std::unique_ptr<QKeyEvent>> held_;
+    QList<int> pressed_;  // keys whose press is held, waiting for their release
+    bool trying_ = false;
 };
 
 // Wide enough for its title, which the title bar would otherwise cut to "...".

@@ -652,6 +652,23 @@ protected:
         rec.clear();
     }
 
+    // A small school for the windows to show: its code tables, a class of a five-character name
+    // with a student born on 108/01/15 and its fees of 113/09, and a class of a seven-character name.
+    void fillSmallSchool()
+    {
+        saveCodeRows("CodeSexType", {"SEX_TYPE", "SEX_TYPE_DESC"}, {{"F", "女"}, {"M", "男"}});
+        saveCodeRows("CodeClassType", {"CLASS_TYPE", "CLASS_TYPE_DESC"}, {{"1", "幼兒班"}});
+        saveCodeRows("CodeClassGrade", {"CLASS_GRD", "CLASS_GRD_DESC"}, {{"1131", "113上"}});
+        saveCodeRows("CodeFee", {"FEE_CODE", "FEE_DESC", "PERD_TYPE"}, {{"01", "學費", "2"}});
+        saveClass("K1", "小班蘋果班", "幼兒班", {{"01", 5000}});
+        saveClass("K2", "中班向日葵二班", "幼兒班", {{"01", 4000}});
+        saveStudents({{"S01", "王小明", "A100000001", "男"}});
+        ASSERT_FALSE(HasFatalFailure());
+        exec("Update StudentMaster Set BIRTH_DATE = '20190115' Where STUD_NO = 'S01'");
+        enrol("K1", {"S01"});
+        calcAndSave("K1", "113", "9");
+    }
+
     // The fee calculation of a month of ROC year 113 saved for every class, on the 5th of that month.
     void calculateMonth(int month)
     {
@@ -2232,7 +2249,9 @@ TEST_F(SchoolMonth, EveryWindowOfTheSystemExists)
 }
 
 // Every window at its own size with the shipped font shows its texts whole: Corp, the login, the
-// menu, and each window the menu opens (every category), with the dialogs they open first.
+// menu, and each window the menu opens (every category), with the dialogs they open first; its
+// lists and grids too, headings and cells, over a small school, with the enrolment of its class
+// and the bills of its month loaded.
 TEST_F(SchoolMonth, EveryWindowShowsItsTextsWhole)
 {
     install();
@@ -2247,6 +2266,8 @@ TEST_F(SchoolMonth, EveryWindowShowsItsTextsWhole)
         problems << LayoutProblems(&corp);
     }
     saveInstitution();
+    ASSERT_FALSE(HasFatalFailure());
+    fillSmallSchool();
     ASSERT_FALSE(HasFatalFailure());
     frmMenu* menu = login->menu();
     menu->show();
@@ -2276,6 +2297,27 @@ TEST_F(SchoolMonth, EveryWindowShowsItsTextsWhole)
         pick.show();
         QApplication::processEvents();
         problems << LayoutProblems(&pick);
+    }
+    // The enrolment of the class, and the bills of the month reloaded.
+    {
+        frmStudentClass w;
+        showWindow(&w);
+        w.findChild<QLineEdit*>("txtCLASS_NO")->setText("K1");
+        w.txtCLASS_NO_LostFocus();
+        ASSERT_EQ(gDetailData.cell(1, FieldIndex("BIRTH_DATE") + 1), "108/01/15");
+        problems << LayoutProblems(&w);
+    }
+    {
+        frmFeeResultVirtualAcct bills;
+        showWindow(&bills);
+        for (const auto& [name, text] : {std::pair{"txtFEE_YM_YY", "113"}, std::pair{"txtFEE_YM_MM", "9"}}) {
+            bills.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+            leave(bills.findChild<QLineEdit*>(QString::fromLatin1(name)));
+        }
+        QTest::mouseClick(bills.findChild<QPushButton*>("cmdReLoad"), Qt::LeftButton);
+        ASSERT_EQ(gDetailData.cell(1, FieldIndex("CLASS_NAME_CHI") + 1), "小班蘋果班") << rec.texts().join('|');
+        QApplication::processEvents();
+        problems << LayoutProblems(&bills);
     }
     problems.removeDuplicates();
     // The fee-calculation analysis is locked to the height of its boxes: its line buttons lie

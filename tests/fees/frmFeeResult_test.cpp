@@ -14,10 +14,13 @@
 #include <QLabel>
 #include <QColor>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 using namespace feecalc;
 
@@ -217,6 +220,52 @@ TEST_F(FeeWindow, CalculateEditAndSave)
     EXPECT_EQ(box("txtFEE_YM_YY")->text(), "113");
     EXPECT_TRUE(GridLines().isEmpty());
     EXPECT_FALSE(w->saveStatusVisible());
+}
+
+// The next class number typed just after Save: the keys typed while the save runs, and those
+// typed while its boxes are up that the boxes have no use for, reach the class box in order.
+TEST_F(FeeWindow, KeysTypedDuringTheSaveReachTheClassBox)
+{
+    openK1September();
+    QLineEdit* classBox = box("txtCLASS_NO");
+    classBox->setFocus();
+    classBox->selectAll();
+    QApplication::processEvents();
+    auto type = [](QWidget* to, const QString& keys) {
+        for (const QChar c : keys) {
+            const int key = c == u'\r' ? int(Qt::Key_Return) : int(Qt::Key_0) + c.digitValue();
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+    };
+    // Typed while the save is busy: queued for the class box.
+    type(classBox, "1234");
+    // Typed while each box is up, the box closed with Enter.
+    QStringList boxes;
+    const QStringList typedInBoxes{"56\r", "789\r"};
+    QPointer<QMessageBox> last;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown || shown == last)
+            return;
+        last = shown;
+        boxes << shown->text();
+        if (boxes.size() > typedInBoxes.size())
+            shown->done(QMessageBox::Ok);
+        else
+            type(shown->focusWidget() ? shown->focusWidget() : shown, typedInBoxes[boxes.size() - 1]);
+    });
+    typist.start(10);
+    MsgPort::QtPort boxesShown;
+    MsgPort::Port* recorder = MsgPort::setPort(&boxesShown);
+    w->tbrList_ButtonClick("Save");
+    MsgPort::setPort(recorder);
+    typist.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes, (QStringList{"存檔完畢", "收費資料有異動，請到【產生虛擬帳號繳款帳單】執行【重新載入】的功能！"}));
+    EXPECT_EQ(saved("K1", "202409").size(), 12);
+    EXPECT_EQ(classBox->text(), "123456789");
 }
 
 // The previous-balance line is grey and locked in every column, whatever way an edit is tried;

@@ -194,8 +194,9 @@ TEST(MessagePort, DesktopWithoutAHandlerCannotOpen)
     }
 }
 
-// Keys typed while the program was busy neither answer the box shown next nor vanish: they
-// reach the window's box after the message is closed.
+// Keys typed while the program was busy neither answer the box shown next nor vanish, nor do
+// those typed while it is up that it has no use for: they reach the window's box, in order, after
+// the message is closed; the box's own keys stay with it.
 TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
 {
     QWidget window;
@@ -219,15 +220,26 @@ TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
         if (!box)
             return;
         boxSeen = true;
-        box->button(QMessageBox::No)->click();
+        QWidget* at = box->focusWidget() ? box->focusWidget() : box;
+        for (const auto& [key, text] : {std::pair{Qt::Key_3, QStringLiteral("3")}, std::pair{Qt::Key_N, QStringLiteral("n")}}) {
+            QCoreApplication::postEvent(at, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::postEvent(at, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        }
     });
+    QTimer safety;  // not to hang should the box miss its key
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    safety.start(3000);
     MsgPort::QtPort port;
     EXPECT_EQ(port.message(QStringLiteral("收費資料有異動"), QStringLiteral("檢查"), MsgPort::Icon::Question,
                            MsgPort::Buttons::YesNo),
               MsgPort::Answer::No);
     EXPECT_TRUE(boxSeen);
     QApplication::processEvents();
-    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("23"));
     EXPECT_EQ(returns, 1);
 }
 

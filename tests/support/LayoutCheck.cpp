@@ -4,16 +4,22 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +71,109 @@ int needForButton(const QAbstractButton* b)
     return textWidth + 6;  // the frame of a push button
 }
 
+
+// As the header and the delegates draw them: a heading runs over its section when wider than its
+// label's room (the section less a margin on each side); a cell when its delegate asks for more
+// than the cell has.
+QFont headingFont(const QHeaderView* h, int section)
+{
+    const QVariant f = h->model()->headerData(section, h->orientation(), Qt::FontRole);
+    return f.canConvert<QFont>() ? f.value<QFont>() : h->font();
+}
+
+int roomForHeading(const QHeaderView* h, int section)
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.orientation = h->orientation();
+    opt.rect = QRect(0, 0, h->sectionSize(section), h->height());
+    opt.section = section;
+    return h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+}
+
+// Whether a text of the given width, aligned as given in a column from x to x + width, shows
+// whole: no wider than the column, and, in a column that reaches past the list's visible width,
+// not half over that edge (a text wholly past it is reached by scrolling).
+bool shownWhole(int need, int x, int width, int visible, Qt::Alignment align)
+{
+    if (need > width)
+        return false;
+    if (x + width <= visible)
+        return true;
+    const int start = (align & Qt::AlignRight) ? x + width - need
+                      : (align & Qt::AlignHCenter) ? x + (width - need) / 2 : x;
+    return start + need <= visible || start >= visible;
+}
+
+QStringList viewProblems(const QString& win, QAbstractItemView* view)
+{
+    QStringList out;
+    QAbstractItemModel* model = view->model();
+    auto* table = qobject_cast<QTableView*>(view);
+    auto* tree = qobject_cast<QTreeView*>(view);
+    QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    auto shown = [&](int column) {
+        if (header)
+            return !header->isSectionHidden(column) && header->sectionSize(column) > 0;
+        const auto* list = qobject_cast<QListView*>(view);
+        return column == (list ? list->modelColumn() : 0);
+    };
+    // The last column shown: a list whose last column reaches past its visible width cuts it;
+    // columns further right in a wider grid are reached by scrolling.
+    int last = -1;
+    if (header)
+        for (int v = header->count() - 1; v >= 0 && last < 0; --v)
+            if (shown(header->logicalIndex(v)))
+                last = header->logicalIndex(v);
+    const int visible = view->viewport()->width();
+    auto headingOf = [&](int column) { return model->headerData(column, Qt::Horizontal).toString(); };
+    if (header && !header->isHidden()) {
+        for (int s = 0; s < header->count(); ++s) {
+            const QString text = headingOf(s);
+            if (!shown(s) || text.trimmed().isEmpty())
+                continue;
+            const int need = QFontMetrics(headingFont(header, s)).horizontalAdvance(text);
+            const int room = roomForHeading(header, s);
+            const int x = header->sectionViewportPosition(s) + (header->sectionSize(s) - room) / 2;
+            if (!shownWhole(need, x, room, s == last ? visible : x + room, Qt::AlignHCenter))
+                out << QStringLiteral("%1: %2 heading 「%3」 needs %4 px, has %5")
+                           .arg(win, nameOf(view), text.trimmed()).arg(need).arg(std::min(room, visible - x));
+        }
+    }
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = view->textElideMode();
+    for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+        if (!shown(c))
+            continue;
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex index = model->index(r, c, view->rootIndex());
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+                continue;
+            option.rect = view->visualRect(index);
+            if (option.rect.width() <= 0)
+                continue;
+            const int need = view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+            const QVariant align = index.data(Qt::TextAlignmentRole);
+            const Qt::Alignment a = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
+            // Columns are placed as the view is scrolled to its left end.
+            const int x = header ? header->sectionViewportPosition(c) : option.rect.x();
+            if (!shownWhole(need, x, option.rect.width(), c == last || !header ? visible : x + option.rect.width(), a))
+                out << QStringLiteral("%1: %2 cell 「%3」 under 「%4」 needs %5 px, has %6")
+                           .arg(win, nameOf(view), text, headingOf(c).trimmed()).arg(need)
+                           .arg(std::min(option.rect.width(), visible - x));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 QStringList LayoutProblems(QWidget* window)
@@ -94,26 +203,8 @@ QStringList LayoutProblems(QWidget* window)
             if (need > b->width() + 1)
                 out << QStringLiteral("%1: %2 「%3」 needs %4 px, has %5").arg(win, nameOf(b), b->text()).arg(need).arg(b->width());
         }
-        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
-            if (auto* table = qobject_cast<QAbstractItemView*>(w); table) {
-                const QList<QHeaderView*> headers = table->findChildren<QHeaderView*>();
-                for (QHeaderView* h : headers) {
-                    if (h->orientation() != Qt::Horizontal || !h->isVisible() || h->parentWidget() != table)
-                        continue;
-                    for (int s = 0; s < h->count(); ++s) {
-                        if (h->isSectionHidden(s) || h->sectionSize(s) == 0)
-                            continue;
-                        const QString text = view->model()->headerData(s, Qt::Horizontal).toString().trimmed();
-                        if (text.isEmpty())
-                            continue;
-                        const int need = h->fontMetrics().horizontalAdvance(text) + 8;
-                        if (need > h->sectionSize(s) + 1)
-                            out << QStringLiteral("%1: %2 heading 「%3」 needs %4 px, has %5")
-                                       .arg(win, nameOf(view), text).arg(need).arg(h->sectionSize(s));
-                    }
-                }
-            }
-        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
+            out << viewProblems(win, view);
         if (isLeaf(w))
             leaves << w;
     }

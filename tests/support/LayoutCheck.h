@@ -1,6 +1,7 @@
 #pragma once
-// Whether a shown window shows its texts whole: no label, button or column heading narrower
-// than its text, no two controls over each other, none under a status, tool or menu bar.
+// Whether a shown window shows its texts whole: no label, button, list heading or list cell
+// narrower than its text or cut by its list's edge, no two controls over each other, none under
+// a status, tool or menu bar.
 #include <QStringList>
 
 class QWidget;
