@@ -10,7 +10,23 @@
 
 namespace {
 const QString kExtension = QStringLiteral(".xlsx");
+
+// The whole characters from the start that fit in `bytes` bytes, each counted as AnsiLen counts
+// it, so a character outside the basic plane is never cut in half.
+QString FirstBytes(const QString& text, int bytes)
+{
+    int used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype len = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+        used += AnsiLen(text.mid(end, len));
+        if (used > bytes)
+            break;
+        end += len;
+    }
+    return text.left(end);
 }
+}  // namespace
 
 QString NextExcelFileNameIn(const QString& folder, const QString& prefix, const QString& rocDate)
 {
@@ -55,7 +71,7 @@ QString SpreadCaption(const QString& text, int width)
 {
     const int total = AnsiLen(text);
     if (width < total)
-        return AnsiMid(text, 1, width);
+        return FirstBytes(text, width);
     QStringList parts;
     SplitToArray(text, parts, QStringLiteral(","));
     const int p = int(parts.size()) - 1;

@@ -9,5 +9,5 @@ QString NextExcelFileName(const QString& prefix);
 QString NextExcelFileNameIn(const QString& folder, const QString& prefix, const QString& rocDate);
 
 // Spreads the comma-separated titles evenly over `width` display bytes (Big5) with
-// full-width spaces; a text wider than that is cut to it.
+// full-width spaces; a text wider than that is cut to it on whole characters.
 QString SpreadCaption(const QString& text, int width);

@@ -31,6 +31,7 @@ void Write(const ReportBInput& in, const AnalysisSheet& a)
     s.rows = int(cells.size());
     s.lastSignerCol = 11;  // K, whatever the width of the data
     s.printCol = a.printCol;
+    s.leftConditionLines = true;
     s.headers << reports::HeaderCell{3, 1, QStringLiteral("學費年月：") + in.feeYmText};
     if (a.lines == AnalysisSheet::MonthTypeClass) {
         s.headers << reports::HeaderCell{4, 1, QStringLiteral("班級類別：") + in.classTypeText};

@@ -94,9 +94,6 @@ QString DateLine(const QString& label, const ReportInputs& in)
                               reports::HeaderDate(in.endYY, in.endMM, in.endDD));
 }
 
-// A3 keeps the template's text, left-aligned like the condition lines under it.
-void LeftAlignA3(xlsx::Sheet& sheet) { sheet.setHorizontalAlignment(xlsx::CellRange(3, 1), xlsx::HAlign::Left); }
-
 reports::ReportRun Run(const ReportInputs& in)
 {
     return reports::BeginRun(in.classNo, in.className, in.signText, in.status);
@@ -172,9 +169,12 @@ QString WriteCollectionDetail(const ReportInputs& in)
     s.printCol = 9;        // I
     s.classLineRow = 4;
     s.headers = {{5, 1, DateLine(QStringLiteral("繳款日期："), in)}};
-    s.shape = LeftAlignA3;
+    s.leftConditionLines = true;  // A3 keeps the template's text
     s.fill = [&rows](reports::CellSink& c) { MapCollectionRows(rows, c); };
-    return reports::WriteReport(run, s);
+    const QString path = reports::WriteReport(run, s);
+    if (run.status)
+        run.status(QString());
+    return path;
 }
 
 // ---- Report_20 -----------------------------------------------------------------------------
@@ -269,7 +269,7 @@ QString WritePassbookReport(const ReportInputs& in)
         s.printCol = printCol;
         s.classLineRow = 4;
         s.headers = {{5, 1, dateLine}};
-        s.shape = LeftAlignA3;
+        s.leftConditionLines = true;  // A3 keeps the template's text
         return s;
     };
     return reports::WriteReportBook(run, [&](xlsx::Workbook& book) {
@@ -362,6 +362,7 @@ QString WriteReceiptCorrections(const ReportInputs& in)
     s.headers = {{3, 1, QStringLiteral("學費年月：") + TrimText(in.feeYmText)},
                  {5, 1, DateLine(QStringLiteral("繳款日期："), in)},
                  {6, 9, QStringLiteral("繳款日期"), false}};
+    s.leftConditionLines = true;
     s.fill = [&rows](reports::CellSink& c) { MapCorrectionRows(rows, c); };
     return reports::WriteReport(run, s);
 }

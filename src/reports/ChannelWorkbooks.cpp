@@ -32,6 +32,7 @@ QString WriteReceiptsByChannelBook(const ChannelFilter& f, const ReportRun& run)
     s.printCol = 9;        // I
     s.classLineRow = 3;
     s.headers = {{4, 1, PaymentWindowLine(f)}};
+    s.leftConditionLines = true;
     s.fill = [&lines](CellSink& cells) {
         for (int k = 1; k <= lines.size(); ++k)
             PutCells(cells, kFirstDataRow - 1 + k, ReceiptLineCells(lines[k - 1], k));
@@ -72,6 +73,7 @@ QString WriteChannelSummaryBook(const ChannelFilter& f, const ReportRun& run)
         s.printCol = 5;        // E
         s.classLineRow = 3;
         s.headers = {{4, 1, PaymentWindowLine(f)}};
+        s.leftConditionLines = true;
         s.fill = [&](CellSink& cells) {
             for (int k = 1; k <= totals.size(); ++k) {
                 PutCells(cells, kFirstDataRow - 1 + k, SourceTotalCells(totals[k - 1], k));

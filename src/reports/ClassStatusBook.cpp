@@ -58,4 +58,5 @@ void WriteClassStatusBook(const ReportBInput& in)
         }
         return true;
     });
+    in.reportStatus(QString());
 }

@@ -61,7 +61,10 @@ QString StatusSheetName(int position, const QString& className, bool settled)
     const QString head = QString::number(position) + QLatin1Char('-');
     const QString mark = settled ? QStringLiteral("(已銷)") : QStringLiteral("(未銷)");
     const int room = 31 - int(head.size()) - int(mark.size());
-    return head + name.left(std::max(0, room)) + mark;
+    QString kept = name.left(std::max(0, room));
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);  // never half a character outside the basic plane
+    return head + kept + mark;
 }
 
 void WriteStatusRows(xlsx::Sheet& sheet, const QList<QStringList>& rows)

@@ -72,10 +72,10 @@ bool OpenTemplate(const ReportRun& run, xlsx::Workbook& book)
     return false;
 }
 
-// Saves under the next name, opens it for the user and remembers the signers.
+// Saves under the next name, opens it for the user and remembers the signers. The status text
+// stays the writer's; only a failure clears it before its box.
 QString SaveAndShow(const ReportRun& run, xlsx::Workbook& book)
 {
-    Status(run, QStringLiteral("報表存檔中，請稍候 ..."));
     QDir().mkpath(gRptOutputDir);
     const QString path = NextExcelFileName(run.title);
     if (!book.saveAs(path)) {
@@ -84,7 +84,6 @@ QString SaveAndShow(const ReportRun& run, xlsx::Workbook& book)
         ShowMessage(QStringLiteral("無法儲存報表：") + path, kCheck, MsgPort::Icon::Information);
         return QString();
     }
-    Status(run, QString());
     OpenDocument(path);
     if (run.rememberSigner)
         RememberSignerText(run);
@@ -172,6 +171,8 @@ void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& sheetSpec, const Report
         if (h.left)
             sheet.setHorizontalAlignment(xlsx::CellRange(h.row, h.col), xlsx::HAlign::Left);
     }
+    if (sheetSpec.leftConditionLines)
+        sheet.setHorizontalAlignment(xlsx::CellRange(3, 1, 5, 1), xlsx::HAlign::Left);
     if (sheetSpec.printCol > 0) {
         sheet.setText(3, sheetSpec.printCol, QStringLiteral("列印日期：") + FormatRocDate(AdToRocDate(CurrentDateText())));
         sheet.setText(4, sheetSpec.printCol, QStringLiteral("列印時間：") + FormatTime(CurrentTimeText()));

@@ -65,6 +65,7 @@ struct SheetSpec {
     int printCol = 12;       // "列印日期：" in row 3, "列印時間：" in row 4 of this column; 0: none
     int classLineRow = 3;    // the class line in column A of this row, left-aligned; 0: none
     QList<HeaderCell> headers;  // condition lines (rows 3 to 5) and heading overrides (row 6)
+    bool leftConditionLines = false;  // A3, A4 and A5 aligned left, whether written or not
     // Writes data row k (k = 1 .. rows) into sheet row kFirstDataRow - 1 + k.
     std::function<void(CellSink& cells)> fill;
     // Anything else the writer shapes on the sheet, after the data and before auto-fit.
@@ -87,7 +88,8 @@ void ShowRowProgress(const ReportRun& run, const QString& label, int row, int ro
 void FillReportSheet(xlsx::Sheet sheet, const SheetSpec& sheetSpec, const ReportRun& run);
 
 // A one-sheet report on the template's first sheet. Returns the saved workbook's path, or ""
-// when nothing was saved (the reason has been shown).
+// when nothing was saved (the reason has been shown). The status text is the writer's: a
+// successful save leaves it as it is.
 QString WriteReport(const ReportRun& run, const SheetSpec& sheet);
 // A report of several sheets: build receives the opened template and fills its sheets (clones
 // of a template sheet, each through FillReportSheet); false from build saves nothing. Then the

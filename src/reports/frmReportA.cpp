@@ -322,7 +322,6 @@ void frmReportA::writePostingTable(PostingKind kind)
     const int term = cboCLASS_GRD->currentIndex();
     const QString termCode = kind == PostingKind::Term && term >= 0 ? gCodeClassGrd.value(term + 1) : QString();
     HourGlass wait;
-    ReportStatus(QStringLiteral("資料搜尋中，請稍候 ..."));
     const PostingFilter filter = PostingFilterOf(kind, run.classNo, boxes(start_[i]), boxes(end_[i]), termCode);
     bool ok = false;
     const QList<PostingRow> rows = ReadPostingRows(PostingStatement(filter), &ok);
@@ -333,9 +332,7 @@ void frmReportA::writePostingTable(PostingKind kind)
     sheet.headers = {{4, 1, PostingRangeLine(kind, boxes(start_[i]), boxes(end_[i]), cboCLASS_GRD->currentText())},
                      {6, 11, QStringLiteral("繳款日期"), false}};
     sheet.fill = [&rows](CellSink& cells) { MapPostingRows(rows, cells); };
-    ReportStatus(QStringLiteral("將資料寫入 Excel 中，共 %1 筆 ...").arg(rows.size()));
     lastWorkbook_ = WriteReport(run, sheet);
-    ReportStatus(QString());
 }
 
 void frmReportA::mnuPrint_Click()

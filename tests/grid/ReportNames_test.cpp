@@ -76,6 +76,18 @@ TEST(SpreadCaption, Table)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpreadCaption(c.text, c.width), c.expected) << c.what;
+    // A character outside the basic plane counts one byte, as Big5 holds it ("?"), and is cut
+    // whole: kept when it fits, left out with its two halves when it does not.
+    const QString ext = QString::fromUtf8("\xF0\xA0\x80\x8B");  // U+2000B
+    const QString w59 = QString(59, QChar(u'長'));
+    const QList<Case> cuts = {
+        {"fits as the 119th byte", w59 + ext + "長長", 120, w59 + ext},
+        {"fits as the 120th byte", w59 + "A" + ext + "長", 120, w59 + "A" + ext},
+        {"the 121st byte is left out", w59 + "長" + ext, 120, w59 + "長"},
+        {"at the cut of a short width", "主任" + ext + "會計", 5, "主任" + ext},
+    };
+    for (const Case& c : cuts)
+        EXPECT_EQ(SpreadCaption(c.text, c.width), c.expected) << c.what;
     // Blanks around the text make the result one byte shorter each.
     EXPECT_EQ(AnsiLen(SpreadCaption("  主任,會計", 20)), 18);
     EXPECT_EQ(AnsiLen(SpreadCaption("主任,會計主任", 120)), 120);

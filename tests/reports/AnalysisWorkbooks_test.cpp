@@ -58,6 +58,12 @@ protected:
         book = std::make_unique<ReadBack>(rec.openedPaths().last());
         return book->first();
     }
+    // A3, A4 and A5 are left-aligned, whether the report writes A5 or not.
+    static void expectConditionLinesLeft(const QJsonObject& s)
+    {
+        for (const char* ref : {"A3", "A4", "A5"})
+            EXPECT_EQ(ReadBack::cell(s, ref)["h"].toString(), "left") << ref;
+    }
     void expectSignerRowAndMemory(const QJsonObject& s, int n, const char* id)
     {
         EXPECT_TRUE(ReadBack::merges(s).contains(QString("A%1:K%1").arg(n + 11))) << ReadBack::merges(s).join(' ').toStdString();
@@ -75,6 +81,7 @@ TEST_F(AnalysisWorkbooks, UnpaidByStudent)
         w.findChild<QLineEdit*>("txtST_DATE_DD")->setText("04");
     });
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "A1"), "快樂幼兒園");
     EXPECT_EQ(Str(s, "A3"), "學費年月：114/03");
     EXPECT_EQ(Str(s, "A4"), "班級：全部班級");
@@ -108,6 +115,7 @@ TEST_F(AnalysisWorkbooks, UnpaidByClass)
         w.findChild<QLineEdit*>("txtCLASS_NAME_CHI")->setText("大象班");
     });
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "A4"), "班級：A-大象班");
     EXPECT_TRUE(Empty(s, "A5"));
     EXPECT_EQ(Str(s, "J3"), "列印日期：114/03/15");
@@ -122,6 +130,7 @@ TEST_F(AnalysisWorkbooks, UnpaidByClassType)
     const QJsonObject s = print("Report_06", "未銷帳（依班別）分析",
                                 [](frmReportB& w) { w.findChild<QComboBox*>("cboCLASS_TYPE")->setCurrentIndex(0); });
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "A3"), "學費年月：114/03");
     EXPECT_EQ(Str(s, "A4"), "班級類別：幼幼班");
     EXPECT_EQ(Str(s, "A5"), "班級：全部班級");
@@ -142,6 +151,7 @@ TEST_F(AnalysisWorkbooks, PaidByStudent)
         w.findChild<QLineEdit*>("txtEND_DATE_DD")->clear();
     });
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "A5"), "繳款日期：114/03/01 ～ ");
     EXPECT_EQ(Str(s, "J6"), "繳款日期");
     EXPECT_EQ(Str(s, "K3"), "列印日期：114/03/15");
@@ -158,6 +168,7 @@ TEST_F(AnalysisWorkbooks, PaidByClass)
 {
     const QJsonObject s = print("Report_08", "已銷帳（依班級）分析");
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "A4"), "班級：全部班級");
     EXPECT_EQ(Str(s, "J6"), "繳款日期");
     EXPECT_EQ(Str(s, "K4"), "列印時間：14:05:09");
@@ -170,6 +181,7 @@ TEST_F(AnalysisWorkbooks, PaidByClassType)
     const QJsonObject s = print("Report_09", "已銷帳（依班別）分析",
                                 [](frmReportB& w) { w.findChild<QComboBox*>("cboCLASS_TYPE")->setCurrentIndex(1); });
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "A4"), "班級類別：才藝班");
     EXPECT_EQ(Str(s, "G4"), "列印時間：14:05:09");
     EXPECT_EQ(QList<double>({Num(s, "D7"), Num(s, "E7"), Num(s, "F7"), Num(s, "D8"), Num(s, "E8"), Num(s, "F8")}),
@@ -181,6 +193,7 @@ TEST_F(AnalysisWorkbooks, WholeSchool)
 {
     const QJsonObject s = print("Report_10", "依學校整體分析");
     ASSERT_FALSE(s.isEmpty()) << messages().join('|').toStdString();
+    expectConditionLinesLeft(s);
     EXPECT_EQ(Str(s, "K6"), "繳款日期");
     EXPECT_EQ(Str(s, "L3"), "列印日期：114/03/15");
     // S1/A partly paid, S2/A unpaid, S1/B overpaid on two days

@@ -1,6 +1,7 @@
 // The three workbooks printed through the real windows offscreen, read back with openpyxl.
 #include "ReadBack.h"
 #include "ReportSchool.h"
+#include "StatusWatch.h"
 
 #include "ChannelReportWindows.h"
 #include "ProgramDispatch.h"
@@ -89,7 +90,9 @@ TEST_F(Books, ReceiptsOfOneChannel)
     openChannels();
     choose(0);   // 便利超商
     rec.clear();
+    StatusWatch status(c.get());
     c->mnuPrint_Click();
+    EXPECT_EQ(status.shown, QStringList());   // no status text in a successful run
     EXPECT_EQ(gRptID, "Report_12");
     const QString path = c->lastWorkbook();
     ASSERT_FALSE(path.isEmpty()) << messages().join('|').toStdString();
@@ -106,7 +109,8 @@ TEST_F(Books, ReceiptsOfOneChannel)
     EXPECT_EQ(S(s, "A1"), "快樂幼兒園");
     EXPECT_EQ(S(s, "A3"), "班級：全部班級");
     EXPECT_EQ(S(s, "A4"), "繳款日期：113/09/01 ～ 113/09/30");
-    EXPECT_EQ(ReadBack::cell(s, "A4")["h"].toString(), "left");
+    for (const char* ref : {"A3", "A4", "A5"})   // A5 too, though nothing is written there
+        EXPECT_EQ(ReadBack::cell(s, ref)["h"].toString(), "left") << ref;
     EXPECT_EQ(S(s, "I3"), "列印日期：113/09/30");
     EXPECT_EQ(S(s, "I4"), "列印時間：10:20:30");
     EXPECT_EQ(ReadBack::merges(s).filter("12"), QStringList{"A12:K12"});
@@ -147,7 +151,11 @@ TEST_F(Books, ChannelSummaryAndItsDetail)
     openChannels();
     choose(4, "");   // 總表, September on
     box("txtRPT_SIGN")->clear();   // no signers' row, but the memory is still rewritten
+    StatusWatch status(c.get());
     c->mnuPrint_Click();
+    // each sheet's row counter; the detail's last one stays
+    EXPECT_EQ(status.shown, (QStringList{"總表：6／6", "明細：8／8"}));
+    EXPECT_EQ(status.now(), "明細：8／8");
     ASSERT_FALSE(c->lastWorkbook().isEmpty()) << messages().join('|').toStdString();
     ReadBack rb(c->lastWorkbook());
     EXPECT_EQ(rb.sheetNames(), (QStringList{"總表", "明細"}));
@@ -164,6 +172,9 @@ TEST_F(Books, ChannelSummaryAndItsDetail)
     EXPECT_EQ(S(sum, "A4"), "繳款日期：113/09/01 ～ ");
     EXPECT_EQ(S(sum, "E3"), "列印日期：113/09/30");
     EXPECT_EQ(S(sum, "E4"), "列印時間：10:20:30");
+    for (const char* ref : {"A3", "A4", "A5"})
+        EXPECT_EQ(ReadBack::cell(sum, ref)["h"].toString(), "left") << ref;
+    EXPECT_NE(ReadBack::cell(det, "A5")["h"].toString(), "left");   // the detail has no condition lines
     EXPECT_EQ(S(det, "I3"), "列印日期：113/09/30");
     EXPECT_EQ(S(det, "A3"), "");
     EXPECT_EQ(S(det, "A1"), "快樂幼兒園");
@@ -260,6 +271,18 @@ TEST_F(Books, FeeItemBook)
     EXPECT_EQ(S(none, "A8"), "");
     EXPECT_EQ(S(none, "D3"), "列印日期：113/09/30");
     EXPECT_EQ(S(none, "A3"), "學費年月：113/09～113/10");
+    // the sheet is not fitted: A3's month range (115/12～116/01 at its widest) stays within A to
+    // C, the right-aligned print date and time within D
+    const QJsonObject widths = none["widths"].toObject();
+    const auto wide = [](const QString& t) {
+        double w = 0.75;   // a cell's padding
+        for (QChar ch : t)
+            w += ch.unicode() >= 0x2E80 ? 2 : 1;
+        return w;
+    };
+    EXPECT_GE(widths["A"].toDouble() + widths["B"].toDouble() + widths["C"].toDouble(), wide("學費年月：115/12～116/01"));
+    EXPECT_GE(widths["D"].toDouble(), wide(S(none, "D3")));
+    EXPECT_GE(widths["D"].toDouble(), wide(S(none, "D4")));
     EXPECT_EQ(ReadBack::merges(none).filter("A12"), QStringList{"A12:K12"});
     EXPECT_EQ(signOf("Report_21"), "園長|20240930|102030");
 }

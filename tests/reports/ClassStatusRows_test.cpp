@@ -99,6 +99,12 @@ TEST(StatusSheetName, PositionAndMarkStayWhole)
     EXPECT_EQ(n.size(), 31);
     EXPECT_TRUE(n.startsWith("840-班"));
     EXPECT_TRUE(n.endsWith("班(未銷)"));
+    // 25 units of room after "7-": a character outside the basic plane that would end half in
+    // it is left out whole, one that fits is kept
+    const QString ext = QString::fromUtf8("\xF0\xA0\x80\x8B");  // U+2000B
+    const QString w = QString(24, QChar(u'長'));
+    EXPECT_EQ(StatusSheetName(7, w + ext + "長", true), "7-" + w + "(已銷)");
+    EXPECT_EQ(StatusSheetName(7, w.left(23) + ext + "長長", true), "7-" + w.left(23) + ext + "(已銷)");
 }
 
 TEST(WriteStatusRows, FirstRowCellsMergedOverTheStudent)

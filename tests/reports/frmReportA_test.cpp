@@ -3,6 +3,7 @@
 #include "ReportTemplates.h"
 #include "ReportsFixture.h"
 #include "RunState.h"
+#include "StatusWatch.h"
 #include "basDate.h"
 #include "frmReportA.h"
 
@@ -163,7 +164,9 @@ TEST_F(PostingWindow, TheDailyTableOfTheTypedClassAndDates)
     type(w.get(), "txtST_DATE_MM_0", "3");
     EXPECT_EQ(box(w.get(), "txtST_DATE_MM_0")->text(), "03");
     type(w.get(), "txtRPT_SIGN", "園長,主任,經辦");
+    StatusWatch status(w.get());
     print(w.get());
+    EXPECT_EQ(status.shown, QStringList());   // no status text of the window's or the frame's own
     const QJsonObject s = printed(*w);
     expectPostingSheet(s, "每日入帳表", 2, true);
     EXPECT_EQ(Str(s, "A3"), "班級：K1-大班");
@@ -355,4 +358,36 @@ TEST_F(PostingWindow, TheClassSearchAndTheDatePicker)
     EXPECT_EQ(box(w.get(), "txtEND_DATE_YY_0")->text(), "114");
     EXPECT_EQ(box(w.get(), "txtEND_DATE_MM_0")->text(), "03");
     EXPECT_EQ(box(w.get(), "txtEND_DATE_DD_0")->text(), "07");
+}
+
+// 23 receipts fill page 1 (A4 landscape, 0.5" margins, 523 points of rows) to row 30 with the
+// rows at their 16.5 points: the rows between the table and the signers must be low enough for
+// the signers' row to follow the table on that page.
+TEST_F(PostingWindow, TheSignersOfTwentyThreeRowsPrintWithTheTable)
+{
+    for (int d = 1; d <= 21; ++d)
+        exec(QStringLiteral("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK) "
+                            "Values ('S%1', '202503', 'K1', '202503%2', '00', 100, '')")
+                 .arg(10 + d)
+                 .arg(qMin(d, 15), 2, 10, QLatin1Char('0')));
+    auto w = open(kReports[0]);
+    type(w.get(), "txtRPT_SIGN", "園長,主任,經辦");
+    print(w.get());
+    const QJsonObject s = printed(*w);
+    EXPECT_EQ(Num(s, "A29"), 23);
+    EXPECT_TRUE(Str(s, "A34").startsWith("園長"));
+    const QJsonObject heights = s["heights"].toObject();
+    auto height = [&heights](int r) {
+        const QString key = QString::number(r);
+        return heights.contains(key) ? heights[key].toDouble() : 16.5;  // the sheet's default
+    };
+    double rows = 0;
+    for (int r = 1; r <= 34; ++r)
+        rows += height(r);
+    const QJsonObject page = s["page"].toObject();
+    const QJsonArray margins = page["margins"].toArray();
+    const double printable = 595.3 - 72 * (margins[2].toDouble() + margins[3].toDouble());
+    EXPECT_LE(rows, printable);
+    for (int r = 30; r <= 33; ++r)
+        EXPECT_LE(height(r), 3) << r;
 }

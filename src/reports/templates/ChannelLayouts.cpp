@@ -42,6 +42,9 @@ QList<SheetLayout> LayoutReport21()
     items.printCol = 11;
     SheetLayout none = Table("無資料收費項目", {"序號", "收費代碼", "收費項目", "備註"});
     none.name = "Sheet2";
+    // not fitted by the writer: the month range in A3 stays within A to C, the print date and
+    // time within D
+    none.widths = {6, 10, 22, 24};
     return {items, none};
 }
 

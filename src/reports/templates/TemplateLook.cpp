@@ -8,6 +8,7 @@ namespace templates {
 
 namespace {
 const QColor kHeadingFill(0xD9, 0xD9, 0xD9);
+constexpr double kGapRowHeight = 3;  // points
 }
 
 SheetLayout Table(const QString& title, const QStringList& headings, const QList<int>& amountCols)
@@ -46,6 +47,8 @@ void LayOut(xlsx::Sheet s, const SheetLayout& l)
         s.merge(CellRange(1, 1, 1, last));
         s.merge(CellRange(2, 1, 2, last));
     }
+    for (int c = 1; c <= int(l.widths.size()); ++c)
+        s.setColumnWidth(c, l.widths[c - 1]);
     s.setRowHeight(1, 24);
     s.setRowHeight(2, 21);
     for (int c = 1; c <= int(l.headings.size()); ++c)
@@ -74,6 +77,11 @@ void LayOut(xlsx::Sheet s, const SheetLayout& l)
         for (int c : l.amountCols)
             s.setColumnNumberFormat(c, "#,##0");
     }
+    // The frame's rows between the data and the signers' row (the template's rows 10 to 13) are
+    // low, so that the signers print on the page where the table ends whenever there is room.
+    if (l.headingRow == 6 && l.sampleRows == 3)
+        for (int r = 10; r <= 13; ++r)
+            s.setRowHeight(r, kGapRowHeight);
     // The print date and time of the condition lines stand right-aligned in the print column,
     // inside the table rather than running off the page.
     const int printCol = l.printCol > 0 ? l.printCol : last;

@@ -24,6 +24,7 @@ struct SheetLayout {
     int sampleRows = 3;        // from the row under the headings
     bool mergeTitleRows = true;
     bool landscape = true;     // false: portrait; narrow layouts (8 columns or fewer) always portrait
+    QList<double> widths;      // column widths from column A, for a sheet its writer does not fit
 };
 
 // Title, headings with a grey fill, thin borders on the sample rows, amounts "#,##0", the print
