@@ -34,6 +34,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString root = QDir(args[1]).absolutePath();
+    // The school's data lies under the root: the owner's alone.
+    if (!EnsurePrivateFolder(root))
+        out << "root not made owner-only: " << root << Qt::endl;
     // The installation's settings file in ROOT/ExeFile.
     SetProgramFolder(QDir(root).filePath(FolderName::ExeFile));
 

@@ -93,6 +93,11 @@ bool IsDigits(const QString& text)
     return true;
 }
 
+bool CutBefore(const QByteArray& line, int last)
+{
+    return line.size() < last && !Field(line, 1, int(line.size())).isEmpty();
+}
+
 QByteArray CutText(const QString& text, int width) { return CutToWidth(Big5::encode(text), width); }
 
 QByteArray TextField(const QString& text, int width) { return PadBytes(Big5::encode(text), width); }

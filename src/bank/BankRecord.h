@@ -30,6 +30,10 @@ QString RawField(const QByteArray& line, int start, int length);
 // True when the text is not empty and holds only the digits 0-9.
 bool IsDigits(const QString& text);
 
+// True when the line holds more than blanks but ends before byte `last`: a record cut short
+// before the field that ends there.
+bool CutBefore(const QByteArray& line, int last);
+
 // Writing: a field never splits a character and is exactly its width.
 // The text's Big5 bytes cut to at most width bytes at a character edge, not padded.
 QByteArray CutText(const QString& text, int width);

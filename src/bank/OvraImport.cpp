@@ -28,8 +28,9 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
     for (const bankrec::Line& l : lines) {
         OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty());
         p.line = l.number;
-        bool kept = false;
-        if (!codes.admit(p.corpCode, &kept))
+        // A record without its whole code may be one of ours: it is listed, not passed over.
+        bool kept = p.codeCut;
+        if (!kept && !codes.admit(p.corpCode, &kept))
             return false;
         if (!kept)
             continue;
@@ -207,6 +208,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     }
     // The record must hold every field its layout reads; the number's digits are all there.
     const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
+    p.codeCut = bankrec::CutBefore(line, p.transfer ? 104 : 5);
     if (line.size() < (p.transfer ? 116 : 81))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))

@@ -3,6 +3,7 @@
 #include "Folders.h"
 #include "QuietWhenBusy.h"
 #include "RunState.h"
+#include "PrintLayout.h"
 #include "Workbook.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -152,6 +153,7 @@ bool WriteNotBookedList(const QString& path, const QString& fileName, const QLis
     // a date into a number.
     sheet.setColumnNumberFormat(3, QStringLiteral("@"));
     sheet.setColumnNumberFormat(4, QStringLiteral("@"));
+    sheet.setColumnNumberFormat(5, QStringLiteral("#,##0"));
     int row = 1;
     for (const NotBooked& n : list) {
         ++row;
@@ -161,10 +163,17 @@ bool WriteNotBookedList(const QString& path, const QString& fileName, const QLis
         const bool day = n.date.size() == 8 && QDate::fromString(n.date, QStringLiteral("yyyyMMdd")).isValid();
         sheet.setText(row, 4, day ? FormatRocDate(AdToRocDate(n.date)) : n.date);
         sheet.setNumber(row, 5, n.amount.toDouble());
+        // A transfer's tenths are shown, not rounded away.
+        if (n.amount.raw() % Currency::Scale != 0) {
+            xlsx::CellFormat tenths;
+            tenths.numberFormat = QStringLiteral("#,##0.0###");
+            sheet.format(xlsx::CellRange(row, 5), tenths);
+        }
         sheet.setText(row, 6, n.reason);
     }
     sheet.freezePanes(2, 1);
     sheet.autoFitColumns();
+    xlsx::PrintAsTable(sheet, 1);
     return book.saveAs(path) && bankrec::OwnerOnly(path);
 }
 
@@ -229,10 +238,10 @@ void ImportSummary::add(const ImportSummary& other)
     busy = busy || other.busy;
 }
 
-bool ImportSummary::anyImported() const
+bool ImportSummary::anyBooked() const
 {
     for (const FileOutcome& f : files)
-        if (f.kind == FileOutcome::Kind::Imported)
+        if (f.kind == FileOutcome::Kind::Imported && f.booked > 0)
             return true;
     return false;
 }
@@ -272,7 +281,7 @@ QString ImportSummaryText(const ImportSummary& s)
             line += QStringLiteral("（無法移到已銷帳資料夾）");
         lines << line;
     }
-    QString head = s.anyImported() ? QStringLiteral("檔案轉入完畢！") : QStringLiteral("沒有轉入任何銷帳資料！");
+    QString head = s.anyBooked() ? QStringLiteral("檔案轉入完畢！") : QStringLiteral("沒有轉入任何銷帳資料！");
     if (s.busy)
         head = QStringLiteral("資料庫使用中，請稍後再試！");
     return lines.isEmpty() ? head : head + QStringLiteral("\n\n") + lines.join(u'\n');

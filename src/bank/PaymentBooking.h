@@ -142,7 +142,7 @@ struct ImportSummary {
     QStringList unmovedFiles;     // imported but could not be moved into the done folder
     void add(const FileOutcome& f);
     void add(const ImportSummary& other);
-    bool anyImported() const;
+    bool anyBooked() const;  // some file booked at least one payment
 };
 
 // Where an import reads and what it reports through.
@@ -158,7 +158,8 @@ struct ImportSetup {
     void report(const QString& text) const { if (status) status(text); }
 };
 
-// The closing box of a run: "檔案轉入完畢！" (or that nothing was imported), then each file.
+// The closing box of a run: "檔案轉入完畢！" when a payment was booked, else that nothing was,
+// then each file.
 QString ImportSummaryText(const ImportSummary& summary);
 
 // The day the bank deposits a payment of that day (YYYYMMDD): the Wednesday after the Friday

@@ -65,6 +65,7 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
         p.account = Field(line, seq, 8);
     }
     // The record must hold every field its layout reads.
+    p.codeCut = bankrec::CutBefore(line, p.transfer ? 64 : 23);
     if (line.size() < (p.transfer ? 86 : 53))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
@@ -87,8 +88,9 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
     for (const bankrec::Line& l : lines) {
         VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
         p.line = l.number;
-        bool kept = false;
-        if (!codes.admit(&p, &kept))
+        // A record without its whole code may be one of ours: it is listed, not passed over.
+        bool kept = p.codeCut;
+        if (!kept && !codes.admit(&p, &kept))
             return false;
         if (!kept)
             continue;

@@ -33,6 +33,7 @@ struct Entry {
     Currency corpAmt;  // the record's fee (Velmont: 15, a store payment's comes from slip or tier)
     Currency atmAmt;
     StudentHit student;
+    QString name;  // the name of the account's student, valid or not ("" none found)
     bool valid = false;
 };
 
@@ -87,6 +88,7 @@ private:
     struct Payer {
         StudentHit student;
         QString reason;
+        QString name;  // the first student with the account number, also when refused
     };
     QHash<QString, Payer> payers_;
     QHash<QString, QString> latest_;
@@ -137,7 +139,7 @@ bool FileRereader::readFile(const QString& name)
     QStringList statements;
     FilePlan inserts;
     for (const Entry& e : list) {
-        setup_.report(QStringLiteral("轉入 ") + e.student.name + QStringLiteral(" 已繳款資料 ..."));
+        setup_.report(QStringLiteral("轉入 ") + e.name + QStringLiteral(" 已繳款資料 ..."));
         if (!e.valid)
             continue;
         const int nth = ++seen[keyWhere(e)];
@@ -209,8 +211,17 @@ bool FileRereader::identify(Entry* e)
         Payer p;
         if (!CheckPayer(e->receDate, e->tranDate, e->account, e->prefix, caNo_, &p.student, &p.reason))
             return false;
+        p.name = TrimText(p.student.name);
+        if (!p.reason.isEmpty() && bankrec::IsDigits(e->account)) {
+            QList<StudentHit> hits;
+            if (!FindStudentsByAccount(e->account, &hits))
+                return false;
+            if (!hits.isEmpty())
+                p.name = TrimText(hits.first().name);
+        }
         it = payers_.insert(key, p);
     }
+    e->name = it->name;
     e->valid = it->reason.isEmpty() && e->amount > Currency();
     if (e->valid) {
         e->student = it->student;

@@ -91,6 +91,8 @@ bool EnsureWorkFolders()
         InstallPath(FolderName::VelmontPay),  InstallPath(FolderName::VelmontDone),
         InstallPath(FolderName::OvraPay),     InstallPath(FolderName::OvraDone),
     };
+    // The root holds the school's workbooks, bills and lists: the owner's alone.
+    EnsurePrivateFolder(InstallRoot());
     // Each folder on its own: one that cannot be made leaves the others made.
     QStringList missing;
     for (const QString& f : folders) {

@@ -45,8 +45,9 @@ void InitServerPaths();
 // "file:FileServer") names a folder under the installation root; others stay as written.
 QString ResolveServerAddress(const QString& address);
 
-// Creates the missing folders of the login list, parents first. On a folder that cannot be
-// created: message "無法建立資料夾：" with the path (title "注意") and false.
+// Makes the installation root owner-only and creates the missing folders of the login list,
+// parents first. On a folder that cannot be created: message "無法建立資料夾：" with the path
+// (title "注意") and false.
 bool EnsureWorkFolders();
 
 // Menu start: sets the seven menu folder variables (no trailing separator) and creates the two

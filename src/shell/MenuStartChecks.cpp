@@ -90,7 +90,11 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
             const ServerDownload got = DownloadServerFile(folder + name, local);
             if (got == ServerDownload::Failed)
                 return false;
-            if (got == ServerDownload::Done && report)
+            if (got != ServerDownload::Done)
+                continue;
+            // Payments name the school's students: the owner's alone, as every bank file.
+            QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner);
+            if (report)
                 report(QStringLiteral("銷帳資料下載中......") + name);
         }
     }

@@ -22,14 +22,18 @@ grep -qx "InstallPath=$root/inst" "$root/config/Dravik/Fenwarra.conf" || { echo 
 for d in Report 分析報表 說明 上傳 下載 更新/伺服器 更新/本機 更新/本次更新 銷帳資料/已銷帳資料; do
   [ -d "$root/inst/$d" ] || { echo "missing folder: $d"; exit 1; }
 done
+# The root holds the school's data: the owner's alone, also when it was open before.
+[ "$(stat -c %a "$root/inst")" = 700 ] || { echo "root not owner-only"; exit 1; }
 for f in Database/Dovura.mdb Database/Data.mdb ExeFile/Dovura.ini; do
   [ "$(stat -c %a "$root/inst/$f")" = 600 ] || { echo "not owner-only: $f"; exit 1; }
 done
 echo "APP.PATH=elsewhere" > "$root/inst/ExeFile/Connect.txt"
 sqlite3 "$root/inst/Database/Dovura.mdb" "CREATE TABLE KeepMe(x TEXT);"
+chmod 755 "$root/inst"
 second="$("$src/scripts/layout" "$build" "$root/inst")"
 # Nothing made the second time: nothing told.
 if grep -q "made:" <<<"$second"; then echo "told as made again: $second"; exit 1; fi
+[ "$(stat -c %a "$root/inst")" = 700 ] || { echo "open root left open"; exit 1; }
 grep -q elsewhere "$root/inst/ExeFile/Connect.txt" || { echo "Connect.txt replaced"; exit 1; }
 sqlite3 "$root/inst/Database/Dovura.mdb" "SELECT count(*) FROM KeepMe;" >/dev/null || { echo "database replaced"; exit 1; }
 echo "layout ok"

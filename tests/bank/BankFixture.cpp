@@ -112,15 +112,17 @@ RecordBytes& RecordBytes::put(int position, const QString& field) { return put(p
            << expected.mid(lineStart, i - lineStart + 20).toStdString() << "\"";
 }
 
-QJsonArray ReadSheet(const QString& path)
+QJsonObject ReadWorkbook(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(DOVURA_SOURCE_DIR "/tests/codetables/read_workbook.py"), path});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object()[QStringLiteral("cells")].toArray();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
+
+QJsonArray ReadSheet(const QString& path) { return ReadWorkbook(path)[QStringLiteral("cells")].toArray(); }
 
 QStringList NotBookedRows(const QString& path)
 {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 
 class BankFixture : public InstallFixture {
@@ -41,6 +42,9 @@ private:
 // Byte-for-byte comparison that names the first differing byte and its line.
 ::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected);
 
+// A workbook read with openpyxl (tests/codetables/read_workbook.py): its first sheet's cells,
+// page set-up and view.
+QJsonObject ReadWorkbook(const QString& path);
 // The first sheet of a workbook read with openpyxl: per row the cells as [value, format, type].
 QJsonArray ReadSheet(const QString& path);
 // The rows of a not-booked list, its heading included, the cells joined with tabs.

@@ -232,6 +232,68 @@ TEST_F(PaymentFaults, OvraRecordsBreakingTheirLayoutAreListed)
     EXPECT_EQ(s.notBookedCount, 5);
 }
 
+// A record that ends before its collection code is whole cannot be told to be another's: it is
+// listed and counted beside the good one, for either bank.
+TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('951', 0, 99999, '12345', '951', 10, 0)");
+    // Velmont collection record: dates 1-8 and 9-16, number 17-32 (code 17-23), amount 33-41.
+    const QByteArray velmontStore = RecordBytes(60)
+                                        .put(1, QByteArray("20261206"))
+                                        .put(9, QByteArray("20261205"))
+                                        .put(17, kNo42)
+                                        .put(33, QByteArray("000001000"))
+                                        .put(46, QByteArray("STORE"))
+                                        .bytes();
+    struct Case {
+        bool ovra;
+        QString name;
+        QByteArray cut;
+    };
+    const QList<Case> cases = {
+        {false, "VT60.txt", Velmont("000000020000").left(60)},  // transfer, code 58-64 cut at 60
+        {false, "VT57.txt", Velmont("000000020000").left(57)},  // transfer, its kind and no code
+        {false, "VC20.txt", velmontStore.left(20)},             // collection, code 17-23 cut at 20
+        {true, "OT100.txt", OvraTransfer("000000001000").left(100)},  // transfer, code 100-104 cut
+        {true, "OT60.txt", OvraTransfer("000000001000").left(60)},
+        {true, "OC3.txt", OvraCollection("1234512061200427", "000001000").left(3)},  // code 1-5 cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        exec(QStringLiteral("Update CorpMaster Set CA_NO = '%1'").arg(c.ovra ? "12" : "05"));
+        setup.payDir = c.ovra ? gOvraPayDir : gVelmontPayDir;
+        setup.doneDir = c.ovra ? gOvraDoneDir : gVelmontDoneDir;
+        setup.caNo = c.ovra ? "12" : "05";
+        setup.bankNo = c.ovra ? "951" : "950";
+        writeFile(setup.payDir + c.name, Lines({c.ovra ? OvraTransfer("000000003000") : Velmont("000000040000"), c.cut}));
+        const ImportSummary s = c.ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
+        EXPECT_EQ(rows(kReceipts), c.ovra ? QStringList{"S001|202612|A01|20261204|7|3000|" + c.name} : GoodRows(c.name));
+        const QString list = setup.doneDir + "未入帳清單/" + c.name + "_未入帳.xlsx";
+        EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + c.name + "：已轉入，入帳 1 筆，未入帳 1 筆，明細請見：\n　" +
+                                            native(list));
+        EXPECT_EQ(ListedReasons(list), QStringList{"2|資料長度不足"});
+        EXPECT_EQ(s.notBookedCount, 1);
+    }
+}
+
+// A renamed copy of a booked file books nothing: its box does not say that files were imported.
+TEST_F(PaymentFaults, ARenamedCopyThatBooksNothingHeadsItsBoxAsNothingBooked)
+{
+    const QByteArray bytes = Lines({Velmont("000000040000")});
+    place("VA.txt", bytes);
+    ASSERT_EQ(ImportSummaryText(ImportVelmontPayments(setup)), "檔案轉入完畢！\n\nVA.txt：已轉入，入帳 1 筆");
+    place("VA (1).txt", bytes);
+    EXPECT_EQ(ImportSummaryText(ImportVelmontPayments(setup)),
+              "沒有轉入任何銷帳資料！\n\nVA (1).txt：已轉入，入帳 0 筆，未入帳 1 筆，明細請見：\n　" + native(list("VA (1).txt")));
+    // With a file that books, the run did import.
+    place("VB.txt", Lines({Velmont("000000010000", "9512345050000427", "20261206")}));
+    place("VC (1).txt", bytes);
+    EXPECT_TRUE(ImportSummaryText(ImportVelmontPayments(setup)).startsWith("檔案轉入完畢！\n\nVB.txt：已轉入，入帳 1 筆\n"));
+}
+
 TEST_F(PaymentFaults, TheSameNameWithOtherBytesIsKeptApartUnreadAndAnIdenticalCopyRemoved)
 {
     const QByteArray first = Lines({Velmont("000000040000")});
@@ -355,6 +417,32 @@ TEST_F(PaymentFaults, TheNotBookedListIsAWorkbookWithTextAccountsAndRocDates)
     EXPECT_EQ(cell(1, 3)[1].toString(), "@");
     EXPECT_EQ(cell(1, 4)[0].toDouble(), 1000);
     EXPECT_EQ(cell(1, 5)[0].toString(), "查無此虛擬帳號的學生");
+}
+
+// Printed as the reports print: A4, one page wide, the heading row on every page; amounts in
+// thousands, a transfer's tenths kept; the account stays text.
+TEST_F(PaymentFaults, TheNotBookedListPrintsAsTheReports)
+{
+    place("VA.txt", Lines({Velmont("000000040000"), Velmont("000000123450", "9512345050000999"),
+                           Velmont("000000025005", "9512345050000998")}));
+    ImportVelmontPayments(setup);
+    const QJsonObject book = ReadWorkbook(list("VA.txt"));
+    const QJsonObject page = book["page"].toObject();
+    EXPECT_EQ(page["paper"].toVariant().toInt(), 9);
+    EXPECT_TRUE(page["fitToPage"].toBool());
+    EXPECT_EQ(page["fitToWidth"].toVariant().toInt(), 1);
+    EXPECT_EQ(page["fitToHeight"].toVariant().toInt(), 0);
+    EXPECT_EQ(page["titleRows"].toString(), "$1:$1");
+    const QJsonArray cells = book["cells"].toArray();
+    ASSERT_EQ(cells.size(), 3);
+    auto cell = [&](int row, int col) { return cells[row].toArray()[col].toArray(); };
+    EXPECT_EQ(cell(1, 4)[0].toDouble(), 12345);
+    EXPECT_EQ(cell(1, 4)[1].toString(), "#,##0");
+    EXPECT_EQ(cell(2, 4)[0].toDouble(), 2500.5);
+    EXPECT_EQ(cell(2, 4)[1].toString(), "#,##0.0###");
+    EXPECT_EQ(cell(2, 2)[0].toString(), "9512345050000998");
+    EXPECT_EQ(cell(2, 2)[1].toString(), "@");
+    EXPECT_EQ(cell(2, 2)[2].toString(), "str");
 }
 
 TEST_F(PaymentFaults, KeptFilesAndListsAreTheOwnersAlone)

@@ -1,4 +1,5 @@
 #include "BankFixture.h"
+#include "MenuStartChecks.h"
 #include "frmFeeReceiveVirtualAcct.h"
 
 #include <QApplication>
@@ -119,7 +120,8 @@ TEST_F(ImportWindow, NotBookedPaymentsAreNamedInTheClosingBox)
     writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000999", "000000010000"));
     open();
     press();
-    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nb.txt：已轉入，入帳 0 筆，未入帳 1 筆，明細請見：\n　" +
+    // nothing booked: not "檔案轉入完畢！"
+    EXPECT_EQ(rec.texts(), QStringList{"沒有轉入任何銷帳資料！\n\nb.txt：已轉入，入帳 0 筆，未入帳 1 筆，明細請見：\n　" +
                                        QDir::toNativeSeparators(gVelmontDoneDir + "未入帳清單/b.txt_未入帳.xlsx")});
 }
 
@@ -159,4 +161,24 @@ TEST_F(ImportWindow, AutomaticModeRunsOnceAndCloses)
     QApplication::processEvents();
     EXPECT_TRUE(rec.texts().isEmpty());
     EXPECT_TRUE(window->isVisible());
+}
+
+// A fetched payment file is the owner's alone from the start, as every bank file the system keeps.
+TEST_F(ImportWindow, AFetchedPaymentFileIsTheOwnersAlone)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE) Values ('951', 0, 99999, '12345')");
+    writeFile(server("9512345") + "v.txt", OneTransfer("9512345050000427", "000000010000"));
+    writeFile(serverRoot() + "/Fendrel-Ovra/12345/o.txt", "TOTAL 000000");
+    ASSERT_TRUE(QFile::setPermissions(server("9512345") + "v.txt", QFile::ReadOwner | QFile::WriteOwner |
+                                                                       QFile::ReadGroup | QFile::ReadOther));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(DownloadWriteOffFiles(false));
+    ASSERT_TRUE(DownloadWriteOffFiles(true));
+    for (const QString& path : {gVelmontPayDir + "v.txt", gOvraPayDir + "o.txt"}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+        EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -471,6 +472,40 @@ TEST_F(RereadTest, PaymentsTheImportRefusesAreNotAdded)
     ASSERT_TRUE(RereadProcessedFiles(setup));
     EXPECT_EQ(history(), QStringList{});
     EXPECT_TRUE(rec.shown.isEmpty());
+}
+
+// Each payment's line names the student the account number finds, whether or not the payment
+// is written; an account no student has shows an empty name.
+TEST_F(RereadTest, TheStatusLineNamesTheStudentOfEveryPaymentPassedOver)
+{
+    velmontFile("VA20261206.txt",
+                Lines({
+                    VTransfer("20261205", "ATM", "000000010000", "9512345050000099", "950"),  // S003: no fee month
+                    VTransfer("20261205", "ATM", "000000000000", kVelmont42, "950"),          // amount 0
+                    VTransfer("20261205", "ATM", "000000010000", "9512345060000427", "950"),  // prefix 06
+                    VTransfer("20261205", "ATM", "000000010000", "9512345050000551", "950"),  // S004 and S005
+                    VTransfer("20261205", "ATM", "000000010000", "9512345050000777", "950"),  // nobody
+                    VTransfer("20261205", "ATM", "000000010000", kVelmont42, "950"),          // written
+                }));
+    ovraFile("OV1151206.txt",
+             Lines({
+                 OTransfer("01151205", "000000001000", "00", "1", "1205050009", "01151205"),
+                 OTransfer("01151205", "000000000000", "00", "1", kOvraDue42, "01151205"),
+                 OTransfer("01151205", "000000001000", "00", "1", "1205060042", "01151205"),
+                 OTransfer("01151205", "000000001000", "00", "1", "1205050055", "01151205"),
+                 OTransfer("01151205", "000000001000", "00", "1", "1205050077", "01151205"),
+                 OTransfer("01151205", "000000001000", "00", "1", kOvraDue42, "01151205"),
+             }));
+    const QStringList expected = {"轉入 陳大同 已繳款資料 ...", "轉入 王小明 已繳款資料 ...", "轉入 王小明 已繳款資料 ...",
+                                  "轉入 林一 已繳款資料 ...",   "轉入  已繳款資料 ...",      "轉入 王小明 已繳款資料 ..."};
+    const std::pair<const char*, bool (*)(const HistorySetup&)> passes[] = {
+        {"Velmont fees", RereadEditionBankFees}, {"Ovra fees", RereadSecondBankFees}, {"Ovra dates", RereadSecondBankDates}};
+    for (const auto& [what, pass] : passes) {
+        SCOPED_TRACE(what);
+        status.clear();
+        ASSERT_TRUE(pass(setup));
+        EXPECT_EQ(status.filter(QRegularExpression("^轉入 ")), expected);
+    }
 }
 
 // An inserted row's fee month: the month of the receipts the import booked for it from the file,

@@ -76,6 +76,18 @@ TEST_F(Folders, LoginCreatesTheMissingFoldersAndLeavesTheOthers)
     EXPECT_TRUE(rec.shown.isEmpty());
 }
 
+// The root holds the school's workbooks, bills and lists: the login makes it the owner's alone.
+TEST_F(Folders, LoginMakesTheInstallationRootTheOwnersAlone)
+{
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(EnsureWorkFolders());
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                               QFile::WriteOther | QFile::ExeOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(Folders, AFolderThatCannotBeCreatedIsReported)
 {
     QFile blocker(root + QStringLiteral("/銷帳資料"));  // a file where the folder belongs
