@@ -162,13 +162,8 @@ bool WriteNotBookedList(const QString& path, const QString& fileName, const QLis
         sheet.setText(row, 3, n.account);
         const bool day = n.date.size() == 8 && QDate::fromString(n.date, QStringLiteral("yyyyMMdd")).isValid();
         sheet.setText(row, 4, day ? FormatRocDate(AdToRocDate(n.date)) : n.date);
-        sheet.setNumber(row, 5, n.amount.toDouble());
         // A transfer's tenths are shown, not rounded away.
-        if (n.amount.raw() % Currency::Scale != 0) {
-            xlsx::CellFormat tenths;
-            tenths.numberFormat = QStringLiteral("#,##0.0###");
-            sheet.format(xlsx::CellRange(row, 5), tenths);
-        }
+        sheet.setAmount(row, 5, n.amount.toDouble());
         sheet.setText(row, 6, n.reason);
     }
     sheet.freezePanes(2, 1);

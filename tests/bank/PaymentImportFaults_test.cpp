@@ -439,7 +439,7 @@ TEST_F(PaymentFaults, TheNotBookedListPrintsAsTheReports)
     EXPECT_EQ(cell(1, 4)[0].toDouble(), 12345);
     EXPECT_EQ(cell(1, 4)[1].toString(), "#,##0");
     EXPECT_EQ(cell(2, 4)[0].toDouble(), 2500.5);
-    EXPECT_EQ(cell(2, 4)[1].toString(), "#,##0.0###");
+    EXPECT_EQ(cell(2, 4)[1].toString(), "#,##0.0");
     EXPECT_EQ(cell(2, 2)[0].toString(), "9512345050000998");
     EXPECT_EQ(cell(2, 2)[1].toString(), "@");
     EXPECT_EQ(cell(2, 2)[2].toString(), "str");
