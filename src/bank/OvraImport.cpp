@@ -208,7 +208,8 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     }
     // The record must hold every field its layout reads; the number's digits are all there.
     const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
-    p.codeCut = bankrec::CutBefore(line, p.transfer ? 104 : 5);
+    // A line too short for a whole collection record may be a transfer cut before its kind.
+    p.codeCut = bankrec::CutBefore(line, p.transfer ? 104 : 81);
     if (line.size() < (p.transfer ? 116 : 81))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))

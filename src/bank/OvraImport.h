@@ -18,7 +18,7 @@ struct OvraPayment {
     QString receNo;     // 15 characters (transfer) or 16 (collection)
     Currency corpAmt, atmAmt;
     QString fault;      // why the record breaks its layout ("" when it keeps it)
-    bool codeCut = false;  // cut short before the end of its collection code: no code to test
+    bool codeCut = false;  // cut short before its code ends, or too short for any whole record
 };
 
 // A line of the file that is a payment line: not containing "TOTAL" in any letter case.
@@ -27,7 +27,8 @@ bool IsOvraPaymentLine(const QByteArray& line);
 QString OvraDate(const QString& field);
 // A record shorter than its layout, with a number of the wrong length or not digits, or an amount
 // or fee that is not digits within the limit gets its fault (NotBookedReason); one cut short
-// before the end of its collection code is marked codeCut.
+// before the end of its collection code, or too short for a whole collection record, is marked
+// codeCut.
 OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix);
 
 // A class of the student's fee month as the slips with the paid number show it.

@@ -64,8 +64,9 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     } else {
         p.account = Field(line, seq, 8);
     }
-    // The record must hold every field its layout reads.
-    p.codeCut = bankrec::CutBefore(line, p.transfer ? 64 : 23);
+    // The record must hold every field its layout reads. A line too short for a whole collection
+    // record may be a transfer cut before its kind: its code cannot be read, so it is listed.
+    p.codeCut = bankrec::CutBefore(line, p.transfer ? 64 : 53);
     if (line.size() < (p.transfer ? 86 : 53))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))

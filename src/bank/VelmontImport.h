@@ -19,13 +19,13 @@ struct VelmontPayment {
     Currency corpAmt;       // 15 unless a store payment takes its fee from the slip or tier
     Currency atmAmt;        // 17 for a transfer from another bank, else 0
     QString fault;          // why the record breaks its layout ("" when it keeps it)
-    bool codeCut = false;   // cut short before the end of its collection code: no code to test
+    bool codeCut = false;   // cut short before its code ends, or too short for any whole record
 };
 
 // One record of a Velmont payment file. hasPrefix: the institution has an account prefix.
 // A record shorter than its layout, with a number that is not 16 characters, or an amount that is
 // not digits within the limit gets its fault (NotBookedReason); one cut short before the end of
-// its collection code is marked codeCut.
+// its collection code, or too short for a whole collection record, is marked codeCut.
 VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
 
 // True when the prefix read from a file is the institution's (both as two-digit texts).

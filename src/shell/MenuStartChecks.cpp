@@ -44,7 +44,7 @@ void CheckProgramUpdates()
     ClearUpdateFolders();
     {
         // A slow server may not hold the menu's start for long; the update window, opened
-        // below, fetches the program files without this limit.
+        // below, has a limit of its own (UpdateTimeoutSeconds).
         Remote::RunBudget budget;
         if (!FetchServerDescriptors(false))
             return;

@@ -151,7 +151,8 @@ TEST_F(PaymentFaults, DamagedFilesAndRecordsOneFileAtATime)
         QString box;
         bool done;           // the file ends in the done folder (else it waits)
     };
-    const QString header = QStringLiteral("H20261205 BANK REPORT 0000000001");
+    // A whole line whose code is not the institution's is passed over; a shorter one counts as cut.
+    const QString header = QStringLiteral("H20261205 BANK REPORT 0000000001").leftJustified(60);
     const QList<Case> cases = {
         {"good.txt", Lines({header.toLatin1(), Velmont("000000040000")}), GoodRows("good.txt"), {},
          "檔案轉入完畢！\n\ngood.txt：已轉入，入帳 1 筆", true},
@@ -255,9 +256,12 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
         {false, "VT60.txt", Velmont("000000020000").left(60)},  // transfer, code 58-64 cut at 60
         {false, "VT57.txt", Velmont("000000020000").left(57)},  // transfer, its kind and no code
         {false, "VC20.txt", velmontStore.left(20)},             // collection, code 17-23 cut at 20
+        {false, "VC50.txt", velmontStore.left(50)},             // collection, its code whole, cut at 50
+        {false, "VT50.txt", Velmont("000000020000").left(50)},  // transfer cut before its kind
         {true, "OT100.txt", OvraTransfer("000000001000").left(100)},  // transfer, code 100-104 cut
         {true, "OT60.txt", OvraTransfer("000000001000").left(60)},
         {true, "OC3.txt", OvraCollection("1234512061200427", "000001000").left(3)},  // code 1-5 cut
+        {true, "OT15.txt", OvraTransfer("000000001000").left(15)},  // transfer cut before its kind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
