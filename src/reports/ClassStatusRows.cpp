@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "ReportBInput.h"
+#include "TextLimit.h"
 #include "Workbook.h"
 #include "basComFunc.h"
 #include "basDate.h"
@@ -61,10 +62,8 @@ QString StatusSheetName(int position, const QString& className, bool settled)
     const QString head = QString::number(position) + QLatin1Char('-');
     const QString mark = settled ? QStringLiteral("(已銷)") : QStringLiteral("(未銷)");
     const int room = 31 - int(head.size()) - int(mark.size());
-    QString kept = name.left(std::max(0, room));
-    if (!kept.isEmpty() && kept.back().isHighSurrogate())
-        kept.chop(1);  // never half a character outside the basic plane
-    return head + kept + mark;
+    // Never half a character outside the basic plane.
+    return head + CutToLength(name, std::max(0, room)) + mark;
 }
 
 void WriteStatusRows(xlsx::Sheet& sheet, const QList<QStringList>& rows)
