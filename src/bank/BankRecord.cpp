@@ -50,7 +50,7 @@ QList<Line> SplitLines(const QByteArray& file)
         start = i + 1;
     }
     if (start < file.size())
-        lines.append({++number, file.mid(start)});
+        lines.append({++number, file.mid(start), false});
     return lines;
 }
 
@@ -93,9 +93,12 @@ bool IsDigits(const QString& text)
     return true;
 }
 
-bool CutBefore(const QByteArray& line, int last)
+bool IsBlank(const QByteArray& line)
 {
-    return line.size() < last && !Field(line, 1, int(line.size())).isEmpty();
+    for (char c : line)
+        if (c != ' ')
+            return false;
+    return true;
 }
 
 QByteArray CutText(const QString& text, int width) { return CutToWidth(Big5::encode(text), width); }

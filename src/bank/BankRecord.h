@@ -13,6 +13,8 @@ namespace bankrec {
 struct Line {
     int number = 0;
     QByteArray bytes;
+    // false for a last line without a line end: a file cut short ends in such a line.
+    bool ended = true;
 };
 
 // The lines of a file. CR LF, CR and LF each end a line; a last line without an end counts.
@@ -30,9 +32,8 @@ QString RawField(const QByteArray& line, int start, int length);
 // True when the text is not empty and holds only the digits 0-9.
 bool IsDigits(const QString& text);
 
-// True when the line holds more than blanks but ends before byte `last`: a record cut short
-// before the field that ends there.
-bool CutBefore(const QByteArray& line, int last);
+// True when the line holds nothing but blanks.
+bool IsBlank(const QByteArray& line);
 
 // Writing: a field never splits a character and is exactly its width.
 // The text's Big5 bytes cut to at most width bytes at a character edge, not padded.

@@ -26,12 +26,17 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
     OvraCodes codes(setup.bankNo);
     QList<OvraPayment> payments;
     for (const bankrec::Line& l : lines) {
-        OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty());
+        OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty(), l.ended);
         p.line = l.number;
-        // A record without its whole code may be one of ours: it is listed, not passed over.
-        bool kept = p.codeCut;
-        if (!kept && !codes.admit(p.corpCode, &kept))
+        bool kept = false;
+        if (!codes.admit(p.corpCode, p.codeWhole, &kept))
             return false;
+        // Not one of ours as a collection record, but it may be a transfer cut before its kind.
+        if (!kept && p.kindCut) {
+            p = ReadOvraTransferCut(l.bytes, !setup.caNo.isEmpty());
+            p.line = l.number;
+            kept = true;
+        }
         if (!kept)
             continue;
         if (p.fault.isEmpty())
@@ -45,7 +50,7 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
     for (const OvraPayment& p : payments) {
         auto refuse = [&](const QString& reason) {
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate.isEmpty() ? p.rawReceDate : p.receDate, p.amount,
-                                        reason};
+                                        reason, p.amountCut};
         };
         if (!p.fault.isEmpty()) {
             refuse(p.fault);
@@ -171,12 +176,19 @@ QString OvraDate(const QString& field)
     return RocToAdDate(t);
 }
 
-OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
+namespace {
+
+// The bytes each layout reads: a record that ends before them is cut.
+constexpr int kKindEnd = 23;
+constexpr int kTransferLength = 116;
+constexpr int kCollectionLength = 81;
+
+OvraPayment ReadAs(const QByteArray& line, bool transfer, bool hasPrefix)
 {
     OvraPayment p;
-    const QString kind = Field(line, 22, 2).toUpper();
-    p.transfer = kind == QLatin1String("CR") || kind == QLatin1String("DB");
+    p.transfer = transfer;
     int seq = 0;
+    int codeAt = 0;
     if (p.transfer) {
         p.rawTranDate = Field(line, 14, 8);
         p.amount = Number(Field(line, 25, 12));
@@ -186,6 +198,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
         p.receNo = p.corpCode + Field(line, 66, 10);
         p.rawReceDate = Field(line, 109, 8);
         p.corpAmt = Currency::fromUnits(15);
+        codeAt = 100;
         seq = 70;
     } else {
         p.receNo = Field(line, 1, 16);
@@ -195,6 +208,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
         p.amount = Number(Field(line, 50, 9));
         p.corpAmt = Number(Field(line, 59, 3));
         p.rawReceDate = Field(line, 74, 8);
+        codeAt = 1;
         seq = 10;
     }
     p.tranDate = OvraDate(p.rawTranDate);
@@ -206,16 +220,36 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     } else {
         p.account = Field(line, seq, 6);
     }
+    // A line of blanks reads as an empty code, however short it is.
+    p.codeWhole = line.size() >= codeAt + 4 || bankrec::IsBlank(line);
+    p.amountCut = line.size() < (p.transfer ? 36 : 58);
     // The record must hold every field its layout reads; the number's digits are all there.
     const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
-    // A line too short for a whole collection record may be a transfer cut before its kind.
-    p.codeCut = bankrec::CutBefore(line, p.transfer ? 104 : 81);
-    if (line.size() < (p.transfer ? 116 : 81))
+    if (line.size() < (p.transfer ? kTransferLength : kCollectionLength))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))
         p.fault = NotBookedReason::BadNumber;
     else if ((p.fault = AmountFault(p.transfer ? Field(line, 25, 12) : Field(line, 50, 9))).isEmpty())
         p.fault = AmountFault(p.transfer ? Field(line, 37, 2) : Field(line, 59, 3), false, true);
+    return p;
+}
+
+}  // namespace
+
+OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix, bool ended)
+{
+    const QString kind = Field(line, 22, 2).toUpper();
+    OvraPayment p = ReadAs(line, kind == QLatin1String("CR") || kind == QLatin1String("DB"), hasPrefix);
+    // The last line of a file cut short that stops before its kind may be a transfer, whose code
+    // comes after anything the line holds.
+    p.kindCut = !ended && line.size() < kKindEnd && !bankrec::IsBlank(line);
+    return p;
+}
+
+OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix)
+{
+    OvraPayment p = ReadAs(line, true, hasPrefix);
+    p.kindCut = true;
     return p;
 }
 

@@ -18,7 +18,9 @@ struct OvraPayment {
     QString receNo;     // 15 characters (transfer) or 16 (collection)
     Currency corpAmt, atmAmt;
     QString fault;      // why the record breaks its layout ("" when it keeps it)
-    bool codeCut = false;  // cut short before its code ends, or too short for any whole record
+    bool codeWhole = true;   // the line holds the whole collection code (corpCode: what it holds)
+    bool amountCut = false;  // the line ends inside the amount
+    bool kindCut = false;    // the last line of the file, without its end, stopping before its kind
 };
 
 // A line of the file that is a payment line: not containing "TOTAL" in any letter case.
@@ -26,10 +28,12 @@ bool IsOvraPaymentLine(const QByteArray& line);
 // A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD.
 QString OvraDate(const QString& field);
 // A record shorter than its layout, with a number of the wrong length or not digits, or an amount
-// or fee that is not digits within the limit gets its fault (NotBookedReason); one cut short
-// before the end of its collection code, or too short for a whole collection record, is marked
-// codeCut.
-OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix);
+// or fee that is not digits within the limit gets its fault (NotBookedReason). ended: the line has
+// its line end; a last line without one that stops before its kind is kindCut (it may be a
+// transfer). Otherwise a line without a kind is a collection record.
+OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix, bool ended = true);
+// Such a kindCut line read as the transfer it may be.
+OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix);
 
 // A class of the student's fee month as the slips with the paid number show it.
 struct SlipClass {

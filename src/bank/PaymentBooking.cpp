@@ -163,7 +163,8 @@ bool WriteNotBookedList(const QString& path, const QString& fileName, const QLis
         const bool day = n.date.size() == 8 && QDate::fromString(n.date, QStringLiteral("yyyyMMdd")).isValid();
         sheet.setText(row, 4, day ? FormatRocDate(AdToRocDate(n.date)) : n.date);
         // A transfer's tenths are shown, not rounded away.
-        sheet.setAmount(row, 5, n.amount.toDouble());
+        if (!n.amountCut)
+            sheet.setAmount(row, 5, n.amount.toDouble());
         sheet.setText(row, 6, n.reason);
     }
     sheet.freezePanes(2, 1);

@@ -31,6 +31,7 @@ struct NotBooked {
     QString date;
     Currency amount;
     QString reason;
+    bool amountCut = false;  // the record ends inside its amount: no amount is shown
 };
 
 // Reasons a payment is not booked.

@@ -57,10 +57,30 @@ bool CheckPayer(const QString& receDate, const QString& tranDate, const QString&
     return true;
 }
 
+bool CodeList::anyBeginsWith(const QString& part, bool* begins)
+{
+    *begins = false;
+    if (!read_) {
+        OdbcReader r(QStringLiteral("Select Distinct CORP_CODE From CorpBankSetting") + where_);
+        while (r.next())
+            codes_ << r.text(1);
+        if (!r.ok())
+            return false;
+        read_ = true;
+    }
+    for (const QString& code : codes_)
+        if (code.startsWith(part))
+            *begins = true;
+    return true;
+}
+
 bool VelmontCodes::admit(VelmontPayment* p, bool* kept)
 {
     bool ok = true;
     *kept = false;
+    // Only the start of the code: no fee is known.
+    if (!p->codeWhole)
+        return all_.anyBeginsWith(p->corpCode, kept);
     auto it = codes_.constFind(p->corpCode);
     if (it == codes_.cend()) {
         Facts f;
@@ -103,8 +123,15 @@ bool VelmontCodes::admit(VelmontPayment* p, bool* kept)
     return true;
 }
 
-bool OvraCodes::admit(const QString& corpCode, bool* kept)
+OvraCodes::OvraCodes(QString bankNo)
+    : bankNo_(std::move(bankNo)), bank_(QStringLiteral(" Where BANK_NO = ") + SqlLiteral(bankNo_))
 {
+}
+
+bool OvraCodes::admit(const QString& corpCode, bool whole, bool* kept)
+{
+    if (!whole)
+        return bank_.anyBeginsWith(corpCode, kept);
     auto it = codes_.constFind(corpCode);
     if (it == codes_.cend()) {
         bool ok = true;

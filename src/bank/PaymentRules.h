@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 struct StudentHit;
 struct VelmontPayment;
@@ -23,12 +24,27 @@ QString SlipNumberMatch(const QString& receNo);
 bool CheckPayer(const QString& receDate, const QString& tranDate, const QString& account,
                 const QString& prefix, const QString& caNo, StudentHit* student, QString* reason);
 
+// The codes a line's collection code is compared with, read once. A line that holds only the
+// start of its code (or none of it) may still be a record of the institution: it is when some
+// code begins with what it holds.
+class CodeList {
+public:
+    explicit CodeList(QString where) : where_(std::move(where)) {}
+    bool anyBeginsWith(const QString& part, bool* begins);
+
+private:
+    QString where_;
+    bool read_ = false;
+    QStringList codes_;
+};
+
 // The collection codes of one Velmont file: a line counts when some CorpBankSetting row (of any
-// bank) has its code; a collection record's amount then loses the fee its payer bears (the post
-// office's STUD_AMT, or at a store the Velmont tier's when its BANK_CODE is "627" or "6C0").
+// bank) has its code, or, holding only part of its code, may have it; a collection record's
+// amount then loses the fee its payer bears (the post office's STUD_AMT, or at a store the
+// Velmont tier's when its BANK_CODE is "627" or "6C0").
 class VelmontCodes {
 public:
-    explicit VelmontCodes(QString bankNo) : bankNo_(std::move(bankNo)) {}
+    explicit VelmontCodes(QString bankNo) : bankNo_(std::move(bankNo)), all_(QString()) {}
     bool admit(VelmontPayment* payment, bool* kept);
 
 private:
@@ -38,20 +54,23 @@ private:
     };
     QString bankNo_;
     QHash<QString, Facts> codes_;
+    CodeList all_;
     bool postRead_ = false;
     Currency postFee_;
 };
 
 // The collection codes of one Ovra file: a line counts when a CorpBankSetting row of the bank
-// has its code.
+// has its code, or, when the line holds only part of its code (whole false), may have it.
 class OvraCodes {
 public:
-    explicit OvraCodes(QString bankNo) : bankNo_(std::move(bankNo)) {}
-    bool admit(const QString& corpCode, bool* kept);
+    explicit OvraCodes(QString bankNo);
+    bool admit(const QString& corpCode, bool* kept) { return admit(corpCode, true, kept); }
+    bool admit(const QString& corpCode, bool whole, bool* kept);
 
 private:
     QString bankNo_;
     QHash<QString, bool> codes_;
+    CodeList bank_;
 };
 
 // The slip or tier values a history row carries.

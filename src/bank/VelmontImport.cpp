@@ -29,12 +29,19 @@ QString TwoDigits(const QString& text)
 
 bool SamePrefix(const QString& filePrefix, const QString& caNo) { return TwoDigits(filePrefix) == TwoDigits(caNo); }
 
-VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
+namespace {
+
+// The bytes each layout reads: a record that ends before them is cut.
+constexpr int kKindAt = 57;
+constexpr int kTransferLength = 86;
+constexpr int kCollectionLength = 53;
+
+VelmontPayment ReadAs(const QByteArray& line, bool transfer, bool hasPrefix, const QString& velmontBankNo)
 {
     VelmontPayment p;
-    const QString kind = Field(line, 57, 1).toUpper();
-    p.transfer = kind == QLatin1String("C") || kind == QLatin1String("D");
+    p.transfer = transfer;
     int seq = 0;
+    int codeAt = 0;
     if (p.transfer) {
         p.receDate = p.tranDate = p.saveDate = Field(line, 19, 8);
         p.channel = Field(line, 40, 4).toUpper();
@@ -44,6 +51,7 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
         p.amount = Currency::fromRaw(Number(Field(line, 44, 12)).raw() / 10);
         p.receNo = Field(line, 58, 16);
         p.corpCode = Field(line, 58, 7);
+        codeAt = 58;
         seq = 65;
         p.corpAmt = Currency::fromUnits(15);
         p.atmAmt = Field(line, 84, 3) == velmontBankNo ? Currency() : Currency::fromUnits(17);
@@ -52,6 +60,7 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
         p.receDate = Field(line, 9, 8);
         p.receNo = Field(line, 17, 16);
         p.corpCode = Field(line, 17, 7);
+        codeAt = 17;
         seq = 24;
         p.amount = Number(Field(line, 33, 9));
         p.channel = Field(line, 46, 8).toUpper();
@@ -64,15 +73,38 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     } else {
         p.account = Field(line, seq, 8);
     }
-    // The record must hold every field its layout reads. A line too short for a whole collection
-    // record may be a transfer cut before its kind: its code cannot be read, so it is listed.
-    p.codeCut = bankrec::CutBefore(line, p.transfer ? 64 : 53);
-    if (line.size() < (p.transfer ? 86 : 53))
+    // A line of blanks reads as an empty code, however short it is.
+    p.codeWhole = line.size() >= codeAt + 6 || bankrec::IsBlank(line);
+    p.amountCut = line.size() < (p.transfer ? 55 : 41);
+    // The record must hold every field its layout reads.
+    if (line.size() < (p.transfer ? kTransferLength : kCollectionLength))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
         p.fault = NotBookedReason::BadNumber;
     else
         p.fault = AmountFault(p.transfer ? Field(line, 44, 12) : Field(line, 33, 9), p.transfer);
+    return p;
+}
+
+}  // namespace
+
+VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo, bool ended)
+{
+    const QString kind = Field(line, kKindAt, 1).toUpper();
+    VelmontPayment p = ReadAs(line, kind == QLatin1String("C") || kind == QLatin1String("D"), hasPrefix, velmontBankNo);
+    // The last line of a file cut short that stops before the kind byte may be a transfer, a
+    // record longer than any collection record: it is cut whatever its length.
+    if (!ended && line.size() < kKindAt && !bankrec::IsBlank(line)) {
+        p.kindCut = true;
+        p.fault = NotBookedReason::BadLength;
+    }
+    return p;
+}
+
+VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
+{
+    VelmontPayment p = ReadAs(line, true, hasPrefix, velmontBankNo);
+    p.kindCut = true;
     return p;
 }
 
@@ -87,12 +119,17 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
     VelmontCodes codes(setup.bankNo);
     QList<VelmontPayment> payments;
     for (const bankrec::Line& l : lines) {
-        VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
+        VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo, l.ended);
         p.line = l.number;
-        // A record without its whole code may be one of ours: it is listed, not passed over.
-        bool kept = p.codeCut;
-        if (!kept && !codes.admit(&p, &kept))
+        bool kept = false;
+        if (!codes.admit(&p, &kept))
             return false;
+        // Not one of ours as a collection record, but it may be a transfer cut before its kind.
+        if (!kept && p.kindCut) {
+            p = ReadVelmontTransferCut(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
+            p.line = l.number;
+            kept = true;
+        }
         if (!kept)
             continue;
         if (p.fault.isEmpty())
@@ -105,7 +142,7 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
     ShareLedger ledger;
     for (const VelmontPayment& p : payments) {
         auto refuse = [&](const QString& reason) {
-            plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason};
+            plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason, p.amountCut};
         };
         if (!p.fault.isEmpty()) {
             refuse(p.fault);

@@ -19,14 +19,21 @@ struct VelmontPayment {
     Currency corpAmt;       // 15 unless a store payment takes its fee from the slip or tier
     Currency atmAmt;        // 17 for a transfer from another bank, else 0
     QString fault;          // why the record breaks its layout ("" when it keeps it)
-    bool codeCut = false;   // cut short before its code ends, or too short for any whole record
+    bool codeWhole = true;  // the line holds the whole collection code (corpCode: what it holds)
+    bool amountCut = false; // the line ends inside the amount
+    bool kindCut = false;   // the last line of the file, without its end, stopping before its kind
 };
 
 // One record of a Velmont payment file. hasPrefix: the institution has an account prefix.
+// ended: the line has its line end (false for a last line without one).
 // A record shorter than its layout, with a number that is not 16 characters, or an amount that is
-// not digits within the limit gets its fault (NotBookedReason); one cut short before the end of
-// its collection code, or too short for a whole collection record, is marked codeCut.
-VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
+// not digits within the limit gets its fault (NotBookedReason). A line without its end that stops
+// before its kind byte is cut (kindCut): it may be a transfer. Otherwise a line without a kind is
+// a collection record.
+VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo,
+                                 bool ended = true);
+// Such a kindCut line read as the transfer it may be.
+VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
 
 // True when the prefix read from a file is the institution's (both as two-digit texts).
 bool SamePrefix(const QString& filePrefix, const QString& caNo);

@@ -29,6 +29,26 @@ TEST(BankRecord, EveryLineEndEndsALine)
     }
 }
 
+// A file cut short ends in a line without its end; a file that ends in a line end has none.
+TEST(BankRecord, OnlyALastLineWithoutItsEndIsNotEnded)
+{
+    struct Case { QByteArray file; QList<bool> ended; };
+    const QList<Case> cases = {
+        {"a\r\nb", {true, false}},
+        {"a\r\nb\r\n", {true, true}},
+        {"a\r\nb\r", {true, true}},
+        {"a\nb\n", {true, true}},
+        {"a", {false}},
+    };
+    for (const Case& c : cases) {
+        QList<bool> got;
+        for (const Line& l : SplitLines(c.file))
+            got << l.ended;
+        EXPECT_EQ(got, c.ended) << c.file.toStdString();
+    }
+    EXPECT_FALSE(NonEmptyLines("a\r\n\r\nb").last().ended);
+}
+
 TEST(BankRecord, EmptyLinesDroppedBlankLinesKeptNumbersOverAllLines)
 {
     const QList<Line> lines = NonEmptyLines("a\r\n\r\n   \r\nb");

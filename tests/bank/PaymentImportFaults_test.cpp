@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -151,8 +153,8 @@ TEST_F(PaymentFaults, DamagedFilesAndRecordsOneFileAtATime)
         QString box;
         bool done;           // the file ends in the done folder (else it waits)
     };
-    // A whole line whose code is not the institution's is passed over; a shorter one counts as cut.
-    const QString header = QStringLiteral("H20261205 BANK REPORT 0000000001").leftJustified(60);
+    // A heading whose bytes 17-23 are no code of the institution's is passed over.
+    const QString header = QStringLiteral("H20261205 BANK REPORT 0000000001");
     const QList<Case> cases = {
         {"good.txt", Lines({header.toLatin1(), Velmont("000000040000")}), GoodRows("good.txt"), {},
          "檔案轉入完畢！\n\ngood.txt：已轉入，入帳 1 筆", true},
@@ -251,17 +253,19 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
         bool ovra;
         QString name;
         QByteArray cut;
+        bool ended = true;  // the cut line has its line end
     };
     const QList<Case> cases = {
         {false, "VT60.txt", Velmont("000000020000").left(60)},  // transfer, code 58-64 cut at 60
         {false, "VT57.txt", Velmont("000000020000").left(57)},  // transfer, its kind and no code
         {false, "VC20.txt", velmontStore.left(20)},             // collection, code 17-23 cut at 20
         {false, "VC50.txt", velmontStore.left(50)},             // collection, its code whole, cut at 50
-        {false, "VT50.txt", Velmont("000000020000").left(50)},  // transfer cut before its kind
+        // A transfer cut before its kind shows itself only by the missing line end.
+        {false, "VT50.txt", Velmont("000000020000").left(50), false},
         {true, "OT100.txt", OvraTransfer("000000001000").left(100)},  // transfer, code 100-104 cut
         {true, "OT60.txt", OvraTransfer("000000001000").left(60)},
         {true, "OC3.txt", OvraCollection("1234512061200427", "000001000").left(3)},  // code 1-5 cut
-        {true, "OT15.txt", OvraTransfer("000000001000").left(15)},  // transfer cut before its kind
+        {true, "OT15.txt", OvraTransfer("000000001000").left(15), false},  // transfer cut before its kind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -272,7 +276,8 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
         setup.doneDir = c.ovra ? gOvraDoneDir : gVelmontDoneDir;
         setup.caNo = c.ovra ? "12" : "05";
         setup.bankNo = c.ovra ? "951" : "950";
-        writeFile(setup.payDir + c.name, Lines({c.ovra ? OvraTransfer("000000003000") : Velmont("000000040000"), c.cut}));
+        writeFile(setup.payDir + c.name, Lines({c.ovra ? OvraTransfer("000000003000") : Velmont("000000040000")}) + c.cut +
+                                             (c.ended ? "\r\n" : ""));
         const ImportSummary s = c.ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
         EXPECT_EQ(rows(kReceipts), c.ovra ? QStringList{"S001|202612|A01|20261204|7|3000|" + c.name} : GoodRows(c.name));
         const QString list = setup.doneDir + "未入帳清單/" + c.name + "_未入帳.xlsx";
@@ -281,6 +286,164 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
         EXPECT_EQ(ListedReasons(list), QStringList{"2|資料長度不足"});
         EXPECT_EQ(s.notBookedCount, 1);
     }
+}
+
+// Lines whose bytes show they are not the institution's records are passed over: a heading, and
+// records whose code, whole or begun, is no code of the bank's. Where the kind is there, a line
+// without its end is judged by its code too.
+TEST_F(PaymentFaults, LinesThatShowAnotherCodeOrNoRecordArePassedOver)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('951', 0, 99999, '12345', '951', 10, 0)");
+    // Velmont collection record of code 8888888: dates 1-8 and 9-16, number 17-32, amount 33-41.
+    const QByteArray otherStore = RecordBytes(60)
+                                      .put(1, QByteArray("20261206"))
+                                      .put(9, QByteArray("20261205"))
+                                      .put(17, QByteArray("8888888050000427"))
+                                      .put(33, QByteArray("000001000"))
+                                      .put(46, QByteArray("STORE"))
+                                      .bytes();
+    QByteArray otherOvraTransfer = OvraTransfer("000000001000");
+    otherOvraTransfer.replace(99, 5, "99999");
+    struct Case {
+        bool ovra;
+        QString name;
+        QByteArray file;
+    };
+    const QByteArray velmont = Lines({Velmont("000000040000")});
+    const QByteArray ovra = Lines({OvraTransfer("000000003000")});
+    const QList<Case> cases = {
+        {true, "OH.txt", Lines({QByteArray("OVRA BANK 20261206 PAYMENTS"), OvraTransfer("000000003000")})},  // kind "YM", code "OVRA"
+        {false, "VS40.txt", velmont + Lines({otherStore.left(40)})},  // short, its code whole and another's
+        {false, "VS55.txt", velmont + Lines({otherStore.left(55)})},  // as long as a collection record
+        {false, "VS18.txt", velmont + Lines({otherStore.left(18)})},  // "88" begins no code
+        {false, "VT70.txt", velmont + Velmont("000000020000", "8888888050000427").left(70)},  // kind "C", no end
+        {true, "OC30.txt", ovra + Lines({OvraCollection("9999912061200427", "000001000").left(30)})},
+        {true, "OC2.txt", ovra + Lines({QByteArray("99")})},
+        {true, "OT110.txt", ovra + otherOvraTransfer.left(110)},  // kind "CR", no end
+        // the Velmont bank's code is not the Ovra bank's
+        {true, "OC9.txt", ovra + Lines({OvraCollection("9512312061200427", "000001000").left(40)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        setup.payDir = c.ovra ? gOvraPayDir : gVelmontPayDir;
+        setup.doneDir = c.ovra ? gOvraDoneDir : gVelmontDoneDir;
+        setup.caNo = c.ovra ? "12" : "05";
+        setup.bankNo = c.ovra ? "951" : "950";
+        writeFile(setup.payDir + c.name, c.file);
+        const ImportSummary s = c.ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
+        EXPECT_EQ(rows(kReceipts), c.ovra ? QStringList{"S001|202612|A01|20261204|7|3000|" + c.name} : GoodRows(c.name));
+        EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + c.name + "：已轉入，入帳 1 筆");
+        EXPECT_EQ(s.notBookedCount, 0);
+        EXPECT_FALSE(QFile::exists(setup.doneDir + "未入帳清單/" + c.name + "_未入帳.xlsx"));
+    }
+}
+
+namespace {
+
+// Per not-booked list its rows "line|amount|reason" (an empty amount as ""), every list read by
+// openpyxl in one go; a list that is not there has no rows.
+QHash<QString, QStringList> ListedRowsOf(const QStringList& paths)
+{
+    const QString script = QStringLiteral(
+        "import json, os, sys, openpyxl\n"
+        "out = {}\n"
+        "for path in sys.argv[1:]:\n"
+        "    if not os.path.exists(path):\n"
+        "        continue\n"
+        "    ws = openpyxl.load_workbook(path).worksheets[0]\n"
+        "    out[path] = ['%g|%s|%s' % (r[1], '' if r[4] is None else '%g' % r[4], r[5])\n"
+        "                 for r in ws.iter_rows(min_row=2, values_only=True)]\n"
+        "print(json.dumps(out, ensure_ascii=False))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + paths);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QHash<QString, QStringList> out;
+    const QJsonObject lists = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+        for (const QJsonValue& row : it.value().toArray())
+            out[it.key()] << row.toString();
+    return out;
+}
+
+// One kind of record as the bank writes it, by its fields; worked out by hand from the layouts.
+struct RecordKind {
+    const char* name;
+    bool ovra;
+    int length;
+    QList<QPair<int, QByteArray>> fields;  // 1-based position, bytes
+    int whole;          // the shortest last line without an end that is a whole record
+    int amountEnd;      // the last byte of the amount
+    const char* shown;  // the amount the list shows
+};
+
+const QList<RecordKind> kKinds = {
+    // Transfer: the bytes 1-18 the import does not read, date, channel, tenths, kind, number,
+    // payer's bank; whole at 86.
+    {"VT", false, 90,
+     {{1, "000000000000000000"}, {19, "20261205"}, {40, "ATM"}, {44, "000000020000"}, {57, "C"},
+      {58, "9512345050000427"}, {84, "950"}},
+     86, 55, "2000"},
+    // Collection: bank date, payment date, number, amount, channel; it reads 53 bytes, but a
+    // shorter last line without its kind at byte 57 may be a transfer. 1000 less the store fee 20.
+    {"VC", false, 60,
+     {{1, "20261206"}, {9, "20261205"}, {17, "9512345050000427"}, {33, "000001000"}, {46, "STORE"}},
+     57, 41, "980"},
+    // Transfer: unread 1-13, ROC dates, kind, amount, fee, channel, due day and account, code.
+    {"OT", true, 120,
+     {{1, "0000000000000"}, {14, "01151205"}, {22, "CR"}, {25, "000000001000"}, {37, "07"}, {52, "5"},
+      {66, "1205120042"}, {100, "12345"}, {109, "01151204"}},
+     116, 36, "1000"},
+    // Collection: number, ROC dates, channel, amount, fee.
+    {"OC", true, 90,
+     {{1, "1234512061200427"}, {17, "01151206"}, {25, "C"}, {50, "000001000"}, {59, "020"}, {74, "01151205"}},
+     81, 58, "1000"},
+};
+
+}  // namespace
+
+// A file cut short ends in a line without its end. Every kind of record of both banks cut at
+// every length, after a good record: listed as cut and counted, its amount only when the amount
+// is whole; from its whole length on it is booked.
+TEST_F(PaymentFaults, EveryCutLengthOfEveryKindAsTheLastLineIsListed)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('951', 0, 99999, '12345', '951', 10, 0)");
+    QHash<QString, QStringList> expected;
+    for (const RecordKind& k : kKinds) {
+        RecordBytes record(k.length);
+        for (const auto& [at, bytes] : k.fields)
+            record.put(at, bytes);
+        setup.payDir = k.ovra ? gOvraPayDir : gVelmontPayDir;
+        setup.doneDir = k.ovra ? gOvraDoneDir : gVelmontDoneDir;
+        setup.caNo = k.ovra ? "12" : "05";
+        setup.bankNo = k.ovra ? "951" : "950";
+        const QByteArray good = Lines({k.ovra ? OvraTransfer("000000003000") : Velmont("000000040000")});
+        for (int n = 1; n < k.length; ++n) {
+            const QString name = QStringLiteral("%1%2.txt").arg(k.name).arg(n);
+            SCOPED_TRACE(name.toStdString());
+            exec("Delete From FeeReceive");
+            exec("Delete From FeeReceiveHistory");
+            writeFile(setup.payDir + name, good + record.bytes().left(n));
+            const ImportSummary s = k.ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
+            const QString list = setup.doneDir + "未入帳清單/" + name + "_未入帳.xlsx";
+            if (n < k.whole) {
+                EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + name + "：已轉入，入帳 1 筆，未入帳 1 筆，明細請見：\n　" +
+                                                    native(list));
+                EXPECT_EQ(s.notBookedCount, 1);
+                expected[list] = QStringList{QStringLiteral("2|%1|資料長度不足").arg(n >= k.amountEnd ? k.shown : "")};
+            } else {
+                EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + name + "：已轉入，入帳 2 筆");
+                EXPECT_FALSE(QFile::exists(list));
+            }
+        }
+    }
+    const QHash<QString, QStringList> listed = ListedRowsOf(expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(listed.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 // A renamed copy of a booked file books nothing: its box does not say that files were imported.

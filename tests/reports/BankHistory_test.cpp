@@ -474,6 +474,15 @@ TEST_F(RereadTest, PaymentsTheImportRefusesAreNotAdded)
     EXPECT_TRUE(rec.shown.isEmpty());
 }
 
+// A file cut short in its last record: as long as a collection record, it may be a transfer cut
+// before its kind; the import listed it as cut, so the re-read adds nothing for it.
+TEST_F(RereadTest, ALastLineCutBeforeItsKindIsNotAdded)
+{
+    velmontFile("VA20261206.txt", VCollection("20261207", "20261206", kVelmont42, "000001015", "POST").left(55));
+    ASSERT_TRUE(RereadProcessedFiles(setup));
+    EXPECT_EQ(history(), QStringList{});
+}
+
 // Each payment's line names the student the account number finds, whether or not the payment
 // is written; an account no student has shows an empty name.
 TEST_F(RereadTest, TheStatusLineNamesTheStudentOfEveryPaymentPassedOver)
