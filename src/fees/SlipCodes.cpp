@@ -136,6 +136,12 @@ void takeTier(const SlipCodeInput& in, SlipCodeResult& r)
 
 }  // namespace
 
+const QString kPostalGiroAccountMissing =
+    QStringLiteral("郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
+                   "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。");
+
+bool IsPostalGiroAccount(const QString& account) { return account.size() == 8 && allDigits(account); }
+
 QString VelmontCheckDigit(const QString& prefix, Currency amount)
 {
     int s = 0;

@@ -55,6 +55,12 @@ SlipCodeResult MakeBarCodesOvra(const SlipCodeInput& in);
 // 20000 is refused without a line).
 SlipCodeResult MakeTestBarCodes(const SlipCodeInput& in);
 
+// Whether a setting PostalGiroAccount can stand on a slip: the post office's giro account, eight
+// digits. Bank slips are not printed without it.
+bool IsPostalGiroAccount(const QString& account);
+// The box shown when it cannot.
+extern const QString kPostalGiroAccountMissing;
+
 // The parts, exposed for their own tests.
 QString VelmontCheckDigit(const QString& prefix, Currency amount);
 QString OvraCheckDigit(const QString& prefix, Currency amount);

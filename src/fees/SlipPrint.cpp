@@ -229,6 +229,11 @@ bool PrintSlips(SlipKind kind, const PrintLines& lines, const SlipWindowState& s
             hooks.focus(2);
         return false;
     }
+    // Every bank slip prints and barcodes the post office's giro account: none is made up.
+    if (!isSchool(kind) && !IsPostalGiroAccount(ReadSetting(QStringLiteral("PostalGiroAccount")))) {
+        info(kPostalGiroAccountMissing);
+        return false;
+    }
     const bool real = isReal(kind);
     const QString runDate = real ? CurrentDateText() : QString();
     const QString runTime = real ? CurrentTimeText() : QString();

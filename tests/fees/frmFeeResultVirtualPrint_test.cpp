@@ -475,3 +475,82 @@ TEST_F(SlipWindow, OvraFourPartReportFiles)
         EXPECT_EQ(pages[0].contains(squash("100/09/15")), c.opened == withDue) << c.due << c.test;
     }
 }
+
+// Without the school's own post-office account (8 digits) no bank slip is printed: the box names
+// the setting before any question, and neither a PDF nor a record is made. The school's own
+// slips carry no account and still print.
+TEST_F(SlipWindow, NoPostalGiroAccountStopsBankSlipsBeforeAnythingIsPrintedOrRecorded)
+{
+    openSchool();
+    {
+        auto w = open();
+        choose(*w, "cboBANK_NO", "威蒙銀行");
+        answer({Answer::No});
+        press(*w, "cmdNEXT_STEP");
+    }
+    // A changed total would be recorded again by a print that went ahead.
+    runDirect({"UPDATE FeeResultVirtualAcct SET FEE_AMT = 2600 WHERE STUD_NO = 'S001' AND FEE_CODE = '01'"});
+    const QString recorded = "Select (Select group_concat(STUD_NO || ':' || RECE_NO || ':' || FEE_AMT, ',') From "
+                             "FeeResultPrint) || '/' || (Select Count(*) From FeeResultPrintDetail)";
+    const QString before = fetch(recorded);
+    ASSERT_EQ(before, "S001:9876543050001235:3000,S002:9876543050001244:800/5");
+    const QString pdfs[] = {pdf("WorkFeeResultVirtual3"), pdf("WorkFeeResultVirtualOVRAktOnly3"),
+                            pdf("WorkFeeResultVirtualSMktOnly3")};
+    auto setAccount = [&](const QByteArray& line) {
+        QFile ini(root + "/ExeFile/Dovura.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\n" + line);
+    };
+    const QByteArray settings[] = {"", "PostalGiroAccount=\n", "PostalGiroAccount=1234567\n",
+                                   "PostalGiroAccount=123456789\n", "PostalGiroAccount=1234567X\n",
+                                   "PostalGiroAccount=1234 5678\n", "PostalGiroAccount=１２３４５６７８\n"};
+    const struct {
+        const char* bank;
+        bool test;  // the hidden test print
+    } prints[] = {{"威蒙銀行", false}, {"奧拉銀行", false}, {"威蒙銀行", true}};
+    for (const QByteArray& setting : settings)
+        for (const auto& p : prints) {
+            SCOPED_TRACE(setting.toStdString() + p.bank + (p.test ? " test" : ""));
+            setAccount(setting);
+            for (const QString& f : pdfs)
+                QFile::remove(f);
+            rec.clear();
+            auto w = open();
+            choose(*w, "cboBANK_NO", p.bank);
+            if (p.test)
+                w->cmdTest_Click();
+            else
+                press(*w, "cmdNEXT_STEP");
+            ASSERT_EQ(rec.shown.size(), 1);  // no question before it
+            EXPECT_EQ(rec.shown[0].text, "郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
+                                         "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。");
+            EXPECT_EQ(rec.shown[0].title, "檢查");
+            for (const QString& f : pdfs)
+                EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+            EXPECT_EQ(fetch(recorded), before);
+        }
+
+    // The school's slips print without it.
+    setAccount("PostalGiroAccount=\n");
+    {
+        auto w = open();
+        choose(*w, "cboBANK_NO", "園所自收");
+        press(*w, "cmdNEXT_STEP");
+    }
+    EXPECT_TRUE(QFile::exists(pdf("WorkFeeResultVirtualSCH4")));
+    // Set, the account stands on the slip and the changed total is recorded.
+    setAccount("PostalGiroAccount=01234567\n");
+    rec.clear();
+    {
+        auto w = open();
+        choose(*w, "cboBANK_NO", "威蒙銀行");
+        answer({Answer::No});
+        press(*w, "cmdNEXT_STEP");
+    }
+    WorkTable t;
+    ASSERT_TRUE(readWork(&t));
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t.row(0).text("BAR_CODE_21"), "01234567");
+    EXPECT_TRUE(QFile::exists(pdf("WorkFeeResultVirtual3")));
+    EXPECT_EQ(fetch("Select Count(*) From FeeResultPrint Where STUD_NO = 'S001' And FEE_AMT = 3100"), "1");
+}

@@ -225,3 +225,53 @@ TEST_F(ClassStatus, NoClassGivesTheTemplateSheetAndAnUnknownClassItsHeadings)
     EXPECT_TRUE(ReadBack::cell(none.first(), "A1")["v"].isNull());
     EXPECT_EQ(ReadBack::cell(none.first(), "A5")["v"].toString(), "序號");
 }
+
+// A student's number, name and balance are merged over the student's rows: the columns still
+// fit them. The sheet's font is 新細明體 12 (16 pixels): a digit is 8 pixels wide, a comma no
+// wider, a Chinese character 16. A column of width w holds w × 8 pixels less the 5 pixels of its
+// margins, so a text of n digit widths needs a width of at least (n × 8 + 5) / 8.
+TEST_F(ClassStatus, MergedNumberNameAndBalanceFitTheirColumns)
+{
+    addClass("K3", "小班", "A");
+    student("115120001", "歐陽小明");
+    fee("115120001", "K3", "202403", "01", "12000");
+    exec("Insert Into CodeFee (FEE_CODE, FEE_DESC) Values ('02', '餐點費')");
+    exec("Insert Into CodeFee (FEE_CODE, FEE_DESC) Values ('03', '雜費')");
+    fee("115120001", "K3", "202403", "02", "5000");
+    fee("115120001", "K3", "202403", "03", "2000");
+    gRptID = "Report_18";
+    gRptTitle = "班級學費已銷未銷總表";
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('CLERK', 'Report_18', 'P')");
+    ASSERT_TRUE(templates::MakeShippedTemplate("Report_18", gRptTemplateDir));
+    {
+        frmReportB w;
+        w.findChild<QLineEdit*>("txtCLASS_NO")->setText("K3");
+        w.findChild<QLineEdit*>("txtCLASS_NAME_CHI")->setText("小班");
+        w.mnuPrint_Click();
+    }
+    ASSERT_EQ(rec.openedPaths().size(), 1) << messages().join('|').toStdString();
+    ReadBack rb(rec.openedPaths().first());
+    const QJsonObject owing = rb.sheet("2-小班(未銷)");
+    EXPECT_EQ(ReadBack::merges(owing), QStringList({"A6:A8", "B6:B8", "C6:C8", "H6:H8"}));
+    EXPECT_EQ(ReadBack::cell(owing, "B6")["v"].toString(), "115120001");
+    EXPECT_EQ(ReadBack::cell(owing, "H6")["v"].toDouble(), 19000);
+    EXPECT_EQ(ReadBack::cell(owing, "H6")["fmt"].toString(), "#,##0");  // shows "19,000"
+    const QJsonObject widths = owing["widths"].toObject();
+    const struct {
+        const char* cell;
+        const char* col;
+        int halfWidths;  // the text as shown, in digit widths
+    } cases[] = {
+        {"B6", "B", 9},  // 115120001
+        {"C6", "C", 8},  // 歐陽小明, four full-width characters
+        {"H6", "H", 6},  // 19,000
+    };
+    for (const auto& c : cases) {
+        const QJsonObject cell = ReadBack::cell(owing, c.cell);
+        EXPECT_EQ(cell["font"].toString(), "新細明體") << c.cell;
+        EXPECT_EQ(cell["size"].toDouble(), 12) << c.cell;
+        const double needed = (c.halfWidths * 8 + 5) / 8.0;
+        EXPECT_GE(widths[c.col].toDouble(), needed) << c.col;
+        EXPECT_LT(widths[c.col].toDouble(), needed + 1) << c.col;  // fitted, not just wide
+    }
+}

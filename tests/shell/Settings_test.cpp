@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -53,11 +54,21 @@ TEST_F(SettingsStore, TheShippedFileHoldsEverySetting)
 {
     const QString shipped = QStringLiteral(DOVURA_SOURCE_DIR "/install/ExeFile/Dovura.ini");
     ASSERT_TRUE(QFile::copy(shipped, SettingsFilePath()));
-    for (const QString& name : kSettingNames)
+    const QString postal = QStringLiteral("PostalGiroAccount");
+    for (const QString& name : kSettingNames) {
+        if (name == postal)
+            continue;
         EXPECT_FALSE(ReadSetting(name).isEmpty()) << name.toStdString();
+    }
     EXPECT_EQ(ReadSetting(QStringLiteral("VelmontBankNo")).size(), 3);
     EXPECT_EQ(ReadSetting(QStringLiteral("OvraBankNo")).size(), 3);
-    EXPECT_EQ(ReadSetting(QStringLiteral("PostalGiroAccount")).size(), 8);
+    // The school's own post-office account: the line is there to fill in, with no account made up.
+    QFile f(shipped);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRegularExpression emptyLine(QStringLiteral("^PostalGiroAccount=\\s*$"),
+                                       QRegularExpression::MultilineOption);
+    EXPECT_TRUE(emptyLine.match(QString::fromUtf8(f.readAll())).hasMatch());
+    EXPECT_EQ(ReadSetting(postal), QString());
     EXPECT_TRUE(ReadSetting(QStringLiteral("VelmontBusinessAddress")).endsWith(u'/'));
     // The shipped file server is a folder of the installation itself.
     EXPECT_TRUE(ReadSetting(QStringLiteral("ServerAddress")).startsWith(QStringLiteral("file:")));

@@ -701,13 +701,18 @@ void Sheet::autoFitColumns()
 {
     Use(book_, data_);
     if (!data_) return;
+    // The cells a column's width does not follow: every cell of a merge over several columns, and
+    // the hidden cells of a merge within one column (its first cell shows the merge's value and
+    // counts as a cell of that column).
     std::unordered_set<long long> merged;
     std::unordered_set<int> mergedRows;
-    for (const CellRange& m : data_->merges)
-        for (int r = m.firstRow; r <= m.lastRow; ++r) {
+    for (const CellRange& m : data_->merges) {
+        const bool oneColumn = m.firstCol == m.lastCol;
+        for (int r = oneColumn ? m.firstRow + 1 : m.firstRow; r <= m.lastRow; ++r) {
             mergedRows.insert(r);
             for (int c = m.firstCol; c <= m.lastCol; ++c) merged.insert((long long)r * 20000 + c);
         }
+    }
     Styles& st = book_->styles;
     double base = st.defaultFontSize();
     std::vector<double> widest;            // per column, 0 until a cell is measured

@@ -108,7 +108,9 @@ public:
     double columnWidth(int col) const;     // 0 when the column has the sheet's default width
     void setRowHeight(int row, double points);
     double rowHeight(int row) const;       // 0 when the row has the default height
-    void autoFitColumns();                 // widths from contents; CJK characters count double
+    // Widths from contents; CJK characters count double. A merge within one column counts as a
+    // cell of it; merges over several columns are passed over.
+    void autoFitColumns();
     int lastRow() const;                   // 0 for an empty sheet
     int lastColumn() const;
 

@@ -223,6 +223,28 @@ TEST(Workbook, FittedWidthsOfNumbersFollowTheirFormats)
     EXPECT_DOUBLE_EQ(w["K"].toDouble(), 16.75);
 }
 
+// A merge within one column counts as a cell of it (its first cell's value); a merge over
+// several columns is passed over; the hidden cells below a merge's first cell do not count.
+TEST(Workbook, FitCountsMergesWithinOneColumn)
+{
+    Workbook wb;
+    Sheet s = wb.sheet(1);
+    for (int c = 1; c <= 4; ++c)
+        s.setText(1, c, "ab");                  // a heading of two characters over each column
+    s.setText(2, 1, "0123456789");              // A2:A4, down one column
+    s.merge(CellRange(2, 1, 4, 1));
+    s.setText(2, 2, "0123456789abcdef");        // B2:C2, over two columns
+    s.merge(CellRange(2, 2, 2, 3));
+    s.setText(2, 4, "0123");                    // D2:D3 shows "0123"; D3's text is hidden
+    s.setText(3, 4, "0123456789abcdefghij");
+    s.merge(CellRange(2, 4, 3, 4));
+    s.autoFitColumns();
+    EXPECT_DOUBLE_EQ(s.columnWidth(1), 10.75);
+    EXPECT_DOUBLE_EQ(s.columnWidth(2), 2.75);
+    EXPECT_DOUBLE_EQ(s.columnWidth(3), 2.75);
+    EXPECT_DOUBLE_EQ(s.columnWidth(4), 4.75);
+}
+
 TEST(Workbook, SampleRowsFitTheCountAndEverythingBelowMoves)
 {
     TempDir dir;
