@@ -12,6 +12,6 @@ bool IsCellTextCut(const QAbstractItemView* view, const QModelIndex& index);
 // The width a column of the view needs to show the text whole in a cell, at the view's font.
 int CellWidthForText(const QAbstractItemView* view, const QString& text);
 
-// The view's cells are one line and elide at the right, and a cut cell shows its whole text as a tip (a cell
-// with a tip of its own keeps it). Called once by each grid and list.
+// The view's cells are one line and elide at the right, and a cut cell shows its whole text as a
+// tip (a cell with a tip of its own keeps it). Called once by each grid and list.
 void ShowCutTextsWhole(QAbstractItemView* view);
