@@ -10,6 +10,7 @@
 #include "CellChecks.h"
 #include "ClassPick.h"
 #include "ColumnTable.h"
+#include "CutText.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
 #include "LookupGrid.h"
@@ -102,7 +103,8 @@ frmFeeResultVirtualAcct::frmFeeResultVirtualAcct(QWidget* parent) : QDialog(pare
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMaximizeButtonHint);
     setFont(QFont(QStringLiteral("新細明體"), 11));
-    resize(Twips(15360), Twips(9900));
+    // 1000 x 660: with its title bar and borders the window still fits a 1024 x 768 screen.
+    resize(Twips(15000), Twips(9900));
     buildControls();
 
     w_.report = [this](const QString& text) { ReportStatus(text); };
@@ -313,13 +315,16 @@ void frmFeeResultVirtualAcct::LayoutBillGrid()
     for (const char* hidden : {"CLASS_NO", "FEE_CODE", "FEE_YM", "DATA_SOUR", "LIST_CLASS_AMT", "ORI_SEQ", "CHANGE_YN"})
         trg_Detl_grid->setFieldHidden(FieldIndex(QString::fromLatin1(hidden)), true);
     const QList<QPair<const char*, int>> widths{
-        {"STUD_NO", 1275},         {"NAME_CHI", 1155},        {"CLASS_NAME_CHI", 1500},  {"LIST_SEQ", 1170},
+        {"STUD_NO", 1275},         {"NAME_CHI", 1155},        {"LIST_SEQ", 1170},
         {"FEE_CODE", 1815},        {"FEE_DESC", 1515},        {"FEE_AMT", 1080},         {"BANK_NO", 1080},
         {"BANK_NICK", 1080},       {"REMK", 1800},            {"LIST_TITLE", 1800},      {"PDF_VOCA_DESC_1", 1200},
         {"PDF_VOCA_DESC_2", 1200}, {"PDF_VOCA_DESC_3", 1200}, {"PDF_VOCA_NAME_1", 1200}, {"PDF_VOCA_NAME_2", 1200},
         {"PDF_VOCA_NAME_3", 1200}, {"PDF_REMK", 3600}};
     for (const auto& [name, twips] : widths)
         trg_Detl_grid->setFieldWidth(FieldIndex(QString::fromLatin1(name)), Twips(twips));
+    // A class name of eight full-width characters shows whole.
+    trg_Detl_grid->setFieldWidth(FieldIndex(QStringLiteral("CLASS_NAME_CHI")),
+                                 CellWidthForText(trg_Detl_grid, QString(8, QChar(0x3000))));
     // Rows of a student whose fee lines changed since the bills were saved are drawn in red.
     const int changeCol = c.changeYn;
     trg_Detl_grid->setCellStyle([changeCol](int row, int entry, CellStyle& style) {

@@ -3,6 +3,7 @@
 
 #include "basBig5.h"
 #include "ColumnTable.h"
+#include "CutText.h"
 #include "DetailData.h"
 #include "LookupGrid.h"
 #include "MessagePort.h"
@@ -59,6 +60,7 @@ public:
         horizontalHeader()->setSectionsClickable(false);
         horizontalHeader()->setHighlightSections(false);
         setVerticalScrollMode(grid->verticalScrollMode());
+        ShowCutTextsWhole(this);
     }
 
 protected:
@@ -326,6 +328,7 @@ DetailGrid::DetailGrid(QWidget* parent)
     verticalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    ShowCutTextsWhole(this);
     corner_->setAlignment(Qt::AlignCenter);
     corner_->setAutoFillBackground(true);
     QPalette pal = corner_->palette();

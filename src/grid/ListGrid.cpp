@@ -1,5 +1,7 @@
 #include "ListGrid.h"
 
+#include "CutText.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
@@ -14,6 +16,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     setWordWrap(false);
+    ShowCutTextsWhole(this);
 }
 
 void ListGrid::mouseReleaseEvent(QMouseEvent* event)

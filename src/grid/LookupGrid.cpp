@@ -1,6 +1,7 @@
 #include "LookupGrid.h"
 
 #include "ColumnTable.h"
+#include "CutText.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
 #include "MessagePort.h"
@@ -59,6 +60,7 @@ LookupGrid::LookupGrid(QWidget* parent) : QTableView(parent), model_(new LookupM
     horizontalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ShowCutTextsWhole(this);
     hide();
 }
 

@@ -87,6 +87,22 @@ namespace {
 
 const char* kSavedBase = "dovuraBase";
 const char* kConventions = "dovuraFieldConventions";
+const char* kShowsBeginning = "dovuraShowsBeginning";
+
+// A read-only box shows the beginning of its text: a text set into it puts the cursor at its
+// start (setText leaves it at the end, which scrolls a text longer than the box to its tail).
+void keepBeginningShown(QLineEdit* box)
+{
+    if (!box->property(kShowsBeginning).isValid()) {
+        box->setProperty(kShowsBeginning, true);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+            if (box->isReadOnly())
+                box->setCursorPosition(0);
+        });
+    }
+    if (box->isReadOnly())
+        box->setCursorPosition(0);
+}
 
 bool isLineBox(QObject* o)
 {
@@ -132,6 +148,10 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // Boxes added to the window later, and boxes made read-only later.
+        if (e->type() == QEvent::Polish || e->type() == QEvent::ReadOnlyChange)
+            if (auto* box = qobject_cast<QLineEdit*>(o); box && window_ && box->window() == window_->window())
+                keepBeginningShown(box);
         QWidget* field = fieldOf(o);
         if (!field || !window_ || field->window() != window_->window())
             return false;
@@ -180,6 +200,8 @@ void InstallFieldConventions(QWidget* window)
 {
     // Watches the application so that text boxes added later follow too.
     qApp->installEventFilter(new FieldConventions(window));
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        keepBeginningShown(box);
 }
 
 void SetFieldConventions(QWidget* control, bool on) { control->setProperty(kConventions, on); }

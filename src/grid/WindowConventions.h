@@ -49,9 +49,9 @@ private:
 };
 
 // Enter in a text box (single- or multi-line) or a combo box moves the focus on to the next
-// field, and the text box that has the focus is drawn yellow (combo boxes keep their colour).
-// Applies to every such control in the window, also those added later; the grid's cell editor
-// keeps its own Enter.
+// field, and the text box that has the focus is drawn yellow (combo boxes keep their colour);
+// a read-only text box shows the beginning of each text set into it. Applies to every such
+// control in the window, also those added later; the grid's cell editor keeps its own Enter.
 void InstallFieldConventions(QWidget* window);
 // Takes a control out of the conventions (on = false), or lets a control that is no one-line
 // text box follow them (on = true): a multi-line text box then turns yellow and moves on with

@@ -6,6 +6,7 @@
 #include "DetailData.h"
 #include "DetailGrid.h"
 #include "GridTyping.h"
+#include "LayoutCheck.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
 #include "WindowConventions.h"
@@ -502,4 +503,48 @@ TEST_F(BillWindow, TheBillToolsRenumberTheRows)
     menu("mnuComb_All");
     menu("mnuDerpr_All_2");
     EXPECT_EQ(column("LIST_SEQ", 9), QStringList(9, "1"));
+}
+
+// Class names of seven, eight and fifteen characters: the grid's class name column shows the
+// first two whole, the long one ends in "…" and shows whole as its tip, the class box shows the
+// long name from its start; the window with a frame of 14 x 48 pixels (title bar and borders)
+// fits a 1024 x 768 screen, and everything in it still shows whole at that size.
+TEST_F(BillWindow, LongClassNamesAreReadWholeAndTheWindowFitsASmallScreen)
+{
+    const QString seven = QStringLiteral("小班（向日葵）"), eight = QStringLiteral("幼幼班（長頸鹿）"),
+                  longName = QStringLiteral("幼幼班（長頸鹿與小斑馬探索組）");
+    exec(QStringLiteral("Update ClassMaster Set CLASS_NAME_CHI = '%1' Where CLASS_NO = 'C01'").arg(eight));
+    exec(QStringLiteral("Update ClassMaster Set CLASS_NAME_CHI = '%1' Where CLASS_NO = 'C02'").arg(longName));
+    exec(QStringLiteral("Insert Into ClassMaster (CLASS_NO, CLASS_NAME_CHI, CLASS_TYPE, ST_DATE, END_DATE, END_YN) "
+                        "Values ('C03', '%1', '1', '20230801', '20240731', 'N')")
+             .arg(seven));
+    exec("Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO) Values ('S005', '周小芬', 105)");
+    exec("Insert Into StudentClass (STUD_NO, CLASS_NO) Values ('S005', 'C03')");
+    exec("Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, ORI_FEE_AMT, ADJ_AMT, FEE_AMT, REMK) Values "
+         "('202405', 'C03', 'S005', '01', 12000, 0, 12000, '')");
+    open();
+    EXPECT_LE(win->width() + 14, 1024);
+    EXPECT_LE(win->height() + 48, 768);
+    type("txtFEE_YM_YY", "113");
+    type("txtFEE_YM_MM", "5");
+    leave("txtFEE_YM_MM");
+    click("cmdReLoad");
+    QApplication::processEvents();
+    const QStringList names = column("CLASS_NAME_CHI", 13);
+    ASSERT_TRUE(names.contains(seven) && names.contains(eight) && names.contains(longName)) << names.join(',').toStdString();
+
+    // Only the long name's cells are cut, and they show whole as their tip.
+    const QStringList problems = LayoutProblems(win.get());
+    EXPECT_FALSE(problems.isEmpty());
+    for (const QString& p : problems)
+        EXPECT_TRUE(p.contains(QStringLiteral("「%1」 under 「班級名稱」").arg(longName))) << p.toStdString();
+    EXPECT_EQ(CutTextProblems(win.get()), QStringList{});
+
+    // The class box shows the long name from its first character.
+    enterAndLeave("txtCLASS_NO", "C02");
+    QLineEdit* name = box("txtCLASS_NAME_CHI");
+    ASSERT_EQ(name->text(), longName);
+    ASSERT_LT(name->width(), name->fontMetrics().horizontalAdvance(longName));
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_EQ(CutTextProblems(win.get()), QStringList{});
 }

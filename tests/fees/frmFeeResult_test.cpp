@@ -4,6 +4,7 @@
 #include "ColumnTable.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
+#include "LayoutCheck.h"
 #include "LookupGrid.h"
 #include "WindowConventions.h"
 #include "Settings.h"
@@ -470,4 +471,22 @@ TEST_F(FeeWindow, TabbingOutOfTheClassBoxCalculates)
     EXPECT_EQ(box("txtCLASS_NAME_CHI")->text(), "中班");
     EXPECT_EQ(GridLines().size(), 3);
     EXPECT_EQ(w->state().loadedClass, "K2");
+}
+
+// A class name longer than the class box shows from its first character, each time a class is
+// chosen.
+TEST_F(FeeWindow, TheClassBoxShowsTheBeginningOfALongName)
+{
+    const QString longName = QStringLiteral("幼幼班（長頸鹿與小斑馬探索組）");
+    exec(QStringLiteral("UPDATE ClassMaster SET CLASS_NAME_CHI = '%1' WHERE CLASS_NO IN ('K1', 'K2')").arg(longName));
+    openK1September();
+    QLineEdit* name = box("txtCLASS_NAME_CHI");
+    ASSERT_EQ(name->text(), longName);
+    ASSERT_LT(name->width(), name->fontMetrics().horizontalAdvance(longName));
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_EQ(CutTextProblems(w.get()), QStringList{});
+    enter("txtCLASS_NO", "K3");
+    enter("txtCLASS_NO", "K2");
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_EQ(CutTextProblems(w.get()), QStringList{});
 }

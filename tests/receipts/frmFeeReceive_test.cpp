@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "ListGrid.h"
 #include "ReceiptsFixture.h"
 #include "StudentReceiptWindow.h"
@@ -6,6 +7,7 @@
 #include "frmStudentMasterBrowse.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -395,4 +397,38 @@ TEST_F(ReceiptWindow, ViewOnlyShowsTheStudentAndKeepsTheCallersRights)
     EXPECT_EQ(gFeeReceiveCaller, "frmFeeReceiveClass");
     EXPECT_EQ(gPickStudNo, "S001");
     window->close();
+}
+
+// Class names longer than their places: the grid's cut texts end in "…" and show whole as their
+// tip, and the class box shows the long name from its start.
+TEST_F(ReceiptWindow, LongClassNamesAreReadWhole)
+{
+    const QString seven = QStringLiteral("小班（向日葵）"), longName = QStringLiteral("幼幼班（長頸鹿與小斑馬探索組）");
+    start({QStringLiteral("UPDATE ClassMaster SET CLASS_NAME_CHI = '%1' WHERE CLASS_NO = 'A01'").arg(longName),
+           QStringLiteral("UPDATE ClassMaster SET CLASS_NAME_CHI = '%1' WHERE CLASS_NO = 'B02'").arg(seven)});
+    window->show();
+    QApplication::processEvents();
+    search(QStringLiteral("王小"));
+    ASSERT_EQ(gridRows().size(), 3);
+    EXPECT_EQ(window->grid()->textMatrix(1, 3), longName);
+    EXPECT_EQ(window->grid()->textMatrix(3, 3), seven);
+    QApplication::processEvents();
+    // The columns as wide as their captions cut the names longer than six characters and the
+    // six-character reason under the five-character 調整原因; each shows whole as its tip.
+    QStringList cut;
+    for (const QString& p : LayoutProblems(window.get()))
+        cut << p.section(u'「', 1, 1).section(u'」', 0, 0) + "|" + p.section(u'「', 2, 2).section(u'」', 0, 0);
+    EXPECT_EQ(cut, (QStringList{longName + "|班級名稱", longName + "|班級名稱", seven + "|班級名稱",
+                                QStringLiteral("兄弟姊妹優待|調整原因")}));
+    EXPECT_EQ(CutTextProblems(window.get()), QStringList{});
+
+    rec.onModal = [](QDialog*) {
+        gPickClassNo = QStringLiteral("A01");
+        return int(QDialog::Accepted);
+    };
+    box("txtCLASS_NO")->setText(QStringLiteral("A0"));
+    window->cmdCLASS_NO_Click();
+    ASSERT_EQ(text("txtCLASS_NAME_CHI"), longName);
+    EXPECT_EQ(box("txtCLASS_NAME_CHI")->cursorPosition(), 0);
+    EXPECT_EQ(CutTextProblems(window.get()), QStringList{});
 }

@@ -1,11 +1,13 @@
 #include "LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 
@@ -237,6 +240,85 @@ QStringList LayoutProblems(QWidget* window)
             out << QStringLiteral("%1: %2 reaches past the window's edge").arg(win, nameOf(leaves[i]));
         else if (auto* l = qobject_cast<QLabel*>(leaves[i]); l && a.left() < 2 && !(l->alignment() & Qt::AlignRight))
             out << QStringLiteral("%1: %2 「%3」 touches the window's left edge").arg(win, nameOf(l), l->text());
+    }
+    return out;
+}
+
+namespace {
+
+// Whether the cell's text, as its delegate sizes it, is wider than the part of the cell shown.
+bool cellCut(QAbstractItemView* view, const QModelIndex& index, const QRect& shown)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    option.rect = view->visualRect(index);
+    return view->itemDelegateForIndex(index)->sizeHint(option, index).width() > shown.width();
+}
+
+// Closes a tip at once (QToolTip::hideText lets it fade out a moment later).
+void closeTip()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel"))
+            w->hide();
+}
+
+// The tip shown when the pointer rests at the point of the window.
+QString tipAt(QWidget* window, const QPoint& at)
+{
+    closeTip();
+    QWidget* under = window->childAt(at);
+    if (!under)
+        under = window;
+    const QPoint global = window->mapToGlobal(at);
+    QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
+    QApplication::sendEvent(under, &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    closeTip();
+    return tip;
+}
+
+}  // namespace
+
+QStringList CutTextProblems(QWidget* window)
+{
+    QStringList out;
+    const QString win = window->objectName();
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(window) || !box->isReadOnly() || box->text().isEmpty())
+            continue;
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+        if (box->fontMetrics().horizontalAdvance(box->text()) > room.width() && box->cursorPosition() != 0)
+            out << QStringLiteral("%1: %2 「%3」 shows the end of its text").arg(win, nameOf(box), box->text());
+    }
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(window) || !view->model() || isInternal(view, window))
+            continue;
+        QAbstractItemModel* model = view->model();
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex index = model->index(r, c, view->rootIndex());
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.trimmed().isEmpty() || text.contains(QLatin1Char('\n')))
+                    continue;
+                const QRect shown = view->visualRect(index).intersected(view->viewport()->rect());
+                if (shown.width() <= 0 || shown.height() <= 0 || !cellCut(view, index, shown))
+                    continue;
+                const QString where = QStringLiteral("%1: %2 cell 「%3」").arg(win, nameOf(view), text);
+                if (view->textElideMode() != Qt::ElideRight)
+                    out << where + QStringLiteral(" is cut without 「…」");
+                const QString tip = tipAt(window, view->viewport()->mapTo(window, shown.center()));
+                if (tip != text)
+                    out << where + QStringLiteral(" shows 「%1」 as its tip").arg(tip);
+            }
+        }
     }
     return out;
 }
