@@ -42,10 +42,20 @@ sqlite3 "$root/inst/Database/Dovura.mdb" "SELECT count(*) FROM KeepMe;" >/dev/nu
 # shared one): laid out all the same, and told once that it is not private.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chmod 755 "$root"
+  # The script and what it lays out, where that user may read them (the checkout may not be).
+  mirror="$root/mirror"
+  mkdir -p "$mirror/scripts" "$mirror/build/apps/setup"
+  cp "$src/scripts/layout" "$mirror/scripts/"
+  cp -r "$src/install" "$mirror/install"
+  for p in Dovura Corp DownLoad Update; do
+    mkdir -p "$mirror/build/apps/$p" && cp "$build/apps/$p/$p" "$mirror/build/apps/$p/"
+  done
+  cp "$build/apps/setup/dovura-setup" "$mirror/build/apps/setup/"
+  chmod -R a+rX "$mirror"
   shared="$root/shared"
   mkdir -m 777 "$shared"
   said="$(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$shared" XDG_CONFIG_HOME="$shared/config" \
-    "$src/scripts/layout" "$build" "$shared" 2>&1)" || { echo "layout stopped on a shared root: $said"; exit 1; }
+    "$mirror/scripts/layout" "$mirror/build" "$shared" 2>&1)" || { echo "layout stopped on a shared root: $said"; exit 1; }
   [ "$(grep -c "could not be made private" <<<"$said")" = 1 ] || { echo "not told once it is not private: $said"; exit 1; }
   [ "$(stat -c '%a %u' "$shared")" = "777 0" ] || { echo "shared root changed"; exit 1; }
   for f in ExeFile/Dovura ExeFile/Connect.txt Database/Dovura.mdb 報表格式/Report_01.xlsx; do

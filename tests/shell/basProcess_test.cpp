@@ -163,13 +163,13 @@ namespace {
 // A program of the system taking its lock as nobody, kept running until it is let go.
 class LockChild {
 public:
-    LockChild(const QString& name, const QString& folder, const QString& word = QString(), bool noLocks = false)
+    LockChild(const QString& program, const QString& name, const QString& folder, const QString& word, bool noLocks)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (noLocks)
             env.insert(QStringLiteral("DOVURA_TEST_NO_FLOCK"), QStringLiteral("1"));
         child_.setProcessEnvironment(env);
-        StartAsNobody(child_, QStringLiteral(LOCK_CHILD), {name, folder, word});
+        StartAsNobody(child_, program, {name, folder, word});
         if (child_.waitForStarted(5000) && (child_.canReadLine() || child_.waitForReadyRead(10000)))
             said_ = QString::fromUtf8(child_.readLine()).trimmed();
     }
@@ -199,6 +199,9 @@ TEST(SingleInstanceLock, ALockFileTheUserCannotWriteKeepsNoCopyOut)
     TempDir tmp;
     QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
                                           QFile::ExeOther);
+    // The program where that user may run it (the build folder may be closed to it).
+    const QString program = tmp.file("lock_child");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LOCK_CHILD), program));
     const QFile::Permissions readOnly = QFile::ReadOwner;
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     const QFile::Permissions readable = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
@@ -241,9 +244,9 @@ TEST(SingleInstanceLock, ALockFileTheUserCannotWriteKeepsNoCopyOut)
             running = std::make_unique<LockHolder>(lockFile);
             ASSERT_TRUE(running->holding());
         }
-        LockChild first(c.program, folder, c.word, c.noLocks);
+        LockChild first(program, c.program, folder, c.word, c.noLocks);
         EXPECT_EQ(first.said(), c.first);
-        LockChild second(c.program, folder, QString(), c.noLocks);
+        LockChild second(program, c.program, folder, QString(), c.noLocks);
         EXPECT_EQ(second.said(), c.second);
     }
 }
