@@ -9,17 +9,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
 
-bool report(QTextStream& out, const QString& what, const QStringList& made, const QStringList& failed)
+// "23 report templates in /home/o/Dovura/報表格式": how many files of a kind, and where.
+QString counted(const QStringList& files, const char* one, const char* many)
 {
-    for (const QString& m : made)
-        out << what << " made: " << m << Qt::endl;
-    for (const QString& f : failed)
-        out << what << " FAILED: " << f << Qt::endl;
-    return failed.isEmpty();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(files.value(0)).absolutePath());
+    return QString::number(files.size()) + u' ' + QLatin1String(files.size() == 1 ? one : many) +
+           QStringLiteral(" in ") + folder;
 }
 
 }  // namespace
@@ -34,9 +34,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString root = QDir(args[1]).absolutePath();
-    // The school's data lies under the root: the owner's alone.
-    if (!EnsurePrivateFolder(root))
-        out << "root not made owner-only: " << root << Qt::endl;
+    // The school's data lies under the root: the owner's alone (where the owner runs the setup).
+    EnsurePrivateFolder(root);
     // The installation's settings file in ROOT/ExeFile.
     SetProgramFolder(QDir(root).filePath(FolderName::ExeFile));
 
@@ -45,19 +44,34 @@ int main(int argc, char** argv)
     options.velmontBankNo = ReadSetting("VelmontBankNo").trimmed();
     options.ovraBankNo = ReadSetting("OvraBankNo").trimmed();
 
-    bool ok = true;
     const schema::InstallReport dbs = schema::InstallShippedDatabases(root, options);
-    ok = report(out, "database", dbs.made, dbs.failed) && ok;
-
     // Workbook templates: missing ones made, the setup's own unedited ones brought up to date.
     const templates::TemplateInstall t =
         templates::InstallShippedTemplates(QDir(root).filePath(FolderName::RptTemplate));
-    ok = report(out, "template", t.made + t.replaced, t.failed) && ok;
-    for (const QString& k : t.kept)
-        out << "template kept (edited): " << k << Qt::endl;
     // Where the updater DownLoad finds this installation.
     updater::WriteInstallPath(root);
-    out << "install path recorded: " << updater::RegistryFile() << Qt::endl;
+
+    // What was made is told once, with where it lies; each failure on a line of its own.
+    QStringList made;
+    if (!dbs.made.isEmpty())
+        made << counted(dbs.made, "database", "databases");
+    if (!t.made.isEmpty())
+        made << counted(t.made, "report template", "report templates");
+    if (!made.isEmpty())
+        out << "Made: " << made.join(QStringLiteral(", ")) << Qt::endl;
+    if (!t.replaced.isEmpty())
+        out << "Brought to the current layout: " << counted(t.replaced, "report template", "report templates")
+            << Qt::endl;
+    if (!t.kept.isEmpty()) {
+        QStringList names;
+        for (const QString& k : t.kept)
+            names << QFileInfo(k).fileName();
+        out << "Kept as the school edited them: " << counted(t.kept, "report template", "report templates") << " ("
+            << names.join(QStringLiteral(", ")) << ")" << Qt::endl;
+    }
+    for (const QString& f : dbs.failed + t.failed)
+        out << "FAILED: " << f << Qt::endl;
+    const bool ok = dbs.failed.isEmpty() && t.failed.isEmpty();
     // Further shipped files are added here, one call each.
     return ok ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // One running Dovura per user: an operating-system lock on a file in the per-user runtime
 // folder. The kernel lets it go when the program ends in any way, so a killed program never
-// leaves a lock behind.
+// leaves a lock behind. Only a lock that a running process holds keeps a copy out: a lock file
+// the user may not write is locked through a read-only descriptor, one of another account the
+// user cannot open is replaced unless a process holds it, and where no lock can be taken the
+// program runs without one.
 #include <QString>
 
 class SingleInstance {

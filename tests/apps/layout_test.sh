@@ -8,9 +8,10 @@ trap 'rm -rf "$root"' EXIT
 # The setup records the installation for the updater in the per-user settings.
 export XDG_CONFIG_HOME="$root/config"
 first="$("$src/scripts/layout" "$build" "$root/inst")"
-for t in Report_01 Report_21 Preview_01 Birthday; do
-  grep -q "^template made: .*/$t.xlsx\$" <<<"$first" || { echo "not told as made: $t"; exit 1; }
-done
+# What was made, told once with where it lies: the three databases and the 21 reports, the
+# preview and the birthday list.
+[ "$first" = "Made: 3 databases in $root/inst/Database, 23 report templates in $root/inst/報表格式" ] ||
+  { echo "not told once what was made: $first"; exit 1; }
 for f in ExeFile/Connect.txt ExeFile/Dovura.ini Database/Dovura.mdb Database/Add_New_Table.mdb \
          Database/Data.mdb 報表格式/Report_01.xlsx 報表格式/Birthday.xlsx; do
   [ -s "$root/inst/$f" ] || { echo "missing: $f"; exit 1; }
@@ -32,8 +33,34 @@ sqlite3 "$root/inst/Database/Dovura.mdb" "CREATE TABLE KeepMe(x TEXT);"
 chmod 755 "$root/inst"
 second="$("$src/scripts/layout" "$build" "$root/inst")"
 # Nothing made the second time: nothing told.
-if grep -q "made:" <<<"$second"; then echo "told as made again: $second"; exit 1; fi
+[ -z "$second" ] || { echo "told with nothing made: $second"; exit 1; }
 [ "$(stat -c %a "$root/inst")" = 700 ] || { echo "open root left open"; exit 1; }
 grep -q elsewhere "$root/inst/ExeFile/Connect.txt" || { echo "Connect.txt replaced"; exit 1; }
 sqlite3 "$root/inst/Database/Dovura.mdb" "SELECT count(*) FROM KeepMe;" >/dev/null || { echo "database replaced"; exit 1; }
+
+# A user laying out in a folder of another account that everyone may write (as root makes a
+# shared one): laid out all the same, and told once that it is not private.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  chmod 755 "$root"
+  # The script and what it lays out, where that user may read them (the checkout may not be).
+  mirror="$root/mirror"
+  mkdir -p "$mirror/scripts" "$mirror/build/apps/setup"
+  cp "$src/scripts/layout" "$mirror/scripts/"
+  cp -r "$src/install" "$mirror/install"
+  for p in Dovura Corp DownLoad Update; do
+    mkdir -p "$mirror/build/apps/$p" && cp "$build/apps/$p/$p" "$mirror/build/apps/$p/"
+  done
+  cp "$build/apps/setup/dovura-setup" "$mirror/build/apps/setup/"
+  chmod -R a+rX "$mirror"
+  shared="$root/shared"
+  mkdir -m 777 "$shared"
+  said="$(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$shared" XDG_CONFIG_HOME="$shared/config" \
+    "$mirror/scripts/layout" "$mirror/build" "$shared" 2>&1)" || { echo "layout stopped on a shared root: $said"; exit 1; }
+  [ "$(grep -c "could not be made private" <<<"$said")" = 1 ] || { echo "not told once it is not private: $said"; exit 1; }
+  [ "$(stat -c '%a %u' "$shared")" = "777 0" ] || { echo "shared root changed"; exit 1; }
+  for f in ExeFile/Dovura ExeFile/Connect.txt Database/Dovura.mdb 報表格式/Report_01.xlsx; do
+    [ -s "$shared/$f" ] || { echo "not laid out on a shared root: $f"; exit 1; }
+  done
+  [ "$(stat -c '%a %u' "$shared/Database/Dovura.mdb")" = "600 65534" ] || { echo "database not the user's alone"; exit 1; }
+fi
 echo "layout ok"

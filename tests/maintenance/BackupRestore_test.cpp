@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -373,17 +374,16 @@ TEST_F(BackupRestore, KilledRunsLeftoversGoAtTheNextRun)
     for (const QString& name : unrelated)
         Write(folder + "/" + name, "not the backup's own");
     Write(tmp.file("elsewhere.txt"), "keep");
-    ASSERT_TRUE(QFile::link(tmp.file("elsewhere.txt"), folder + "/.School_1151215.mdb.Zz99Zz"));
+    ASSERT_TRUE(QFile::link(tmp.file("elsewhere.txt"), folder + "/.School_1151215.mdb.dovura-tmp-Zz99Zz"));
     const QString yesterdays = leftover(gDbPath, folder + "/School_1151216.mdb");
     const QString todays = leftover(gDbPath, backupFile());
     Write(folder + "/" + todays + "-journal", "journal");
-    Write(folder + "/.School_1151210.mdb.Qw12Er-journal", "journal of a copy already gone");
     const dbe::CopyResult making = dbe::snapshotBeside(gDbPath, folder + "/School_1151218.mdb");  // another seat's
     ASSERT_TRUE(making.ok());
     ASSERT_TRUE(QFileInfo::exists(folder + "/" + yesterdays));
 
     ASSERT_TRUE(RunBackup(folder, gDbPath));
-    EXPECT_EQ(others(folder, unrelated + QStringList{kBackupName, ".School_1151215.mdb.Zz99Zz",
+    EXPECT_EQ(others(folder, unrelated + QStringList{kBackupName, ".School_1151215.mdb.dovura-tmp-Zz99Zz",
                                                      QFileInfo(making.path).fileName()}),
               QStringList());
     for (const QString& name : unrelated)
@@ -411,6 +411,46 @@ TEST_F(BackupRestore, KilledRunsLeftoversGoAtTheNextRun)
         EXPECT_EQ(Read(db + "/" + name), "not the restore's own") << name.toStdString();
     EXPECT_EQ(students(db + "/還原前_1151217_143005.mdb"), QStringList({"S001 王小明"}));
     EXPECT_EQ(students(dbFile()), QStringList({"S001 王小明"}));
+}
+
+// The clearing takes only what a run of the system made: a file of the copies' own name that
+// begins as a copy does, cut anywhere, with its companions. The user's files of a like name
+// stay, with theirs, and so does a file of the copies' name that is no database.
+TEST_F(BackupRestore, KilledRunsCleanupTakesOnlyItsOwnCopies)
+{
+    const QByteArray header("SQLite format 3\0", 16);
+    const QString made = QFileInfo(dbe::snapshotBeside(gDbPath, folder + "/School_1151216.mdb").path).fileName();
+    ASSERT_TRUE(made.startsWith(".School_1151216.mdb.dovura-tmp-")) << made.toStdString();
+    const QMap<QString, QByteArray> gone = {
+        {made, Read(folder + "/" + made)},
+        {made + "-journal", "journal"},
+        {".School_1151215.mdb.dovura-tmp-Ab12Cd", ""},                      // killed as it began
+        {".School_1151214.mdb.dovura-tmp-Cd34Ef", header.left(7)},          // cut in its header
+        {".School_1151213.mdb.dovura-tmp-Ef56Gh", header + QByteArray(4080, 'x')},
+        {".School_1151213.mdb.dovura-tmp-Ef56Gh-wal", "wal"},
+        {".School_1151212.mdb.dovura-tmp-Gh78Ij", QByteArray(8192, '\0')},  // its first page not yet written
+    };
+    const QMap<QString, QByteArray> kept = {
+        {".School_20240101.mdb.backup", header + "the user's own copy"},
+        {".School_20240101.mdb.backup-journal", "the user's journal"},
+        {".School_1150101.mdb.old123", header + "the user's own copy"},
+        {".School_1150101.mdb.old123-wal", "the user's wal"},
+        {".School_1150101.mdb.old123-shm", "the user's shm"},
+        {".School_1151211.mdb.dovura-tmp-Ij90Kl", "notes, not a database"},
+        {".School_1151211.mdb.dovura-tmp-Ij90Kl-journal", "beside a file that is no copy"},
+        {".School_1151210.mdb.dovura-tmp-Kl12Mn-journal", "no copy beside it"},
+    };
+    for (auto it = gone.begin(); it != gone.end(); ++it)
+        if (it.key() != made)
+            Write(folder + "/" + it.key(), it.value());
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        Write(folder + "/" + it.key(), it.value());
+
+    ASSERT_TRUE(RunBackup(folder, gDbPath));
+    EXPECT_EQ(others(folder, kept.keys() + QStringList{kBackupName}), QStringList());
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        EXPECT_EQ(Read(folder + "/" + it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(students(backupFile()), QStringList({"S001 王小明"}));
 }
 
 TEST_F(BackupRestore, BackUpWindowCopiesIntoTheFolderOpenedInTheTree)

@@ -2,9 +2,11 @@
 #include "LockFiles.h"
 #include "SingleInstance.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "basProcess.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -155,6 +157,98 @@ TEST(SingleInstanceLock, OnlyARunningHolderKeepsOthersOut)
     EXPECT_TRUE(next.acquire(QString()));
     child.kill();
     child.waitForFinished();
+}
+
+namespace {
+// A program of the system taking its lock as nobody, kept running until it is let go.
+class LockChild {
+public:
+    LockChild(const QString& program, const QString& name, const QString& folder, const QString& word, bool noLocks)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (noLocks)
+            env.insert(QStringLiteral("DOVURA_TEST_NO_FLOCK"), QStringLiteral("1"));
+        child_.setProcessEnvironment(env);
+        StartAsNobody(child_, program, {name, folder, word});
+        if (child_.waitForStarted(5000) && (child_.canReadLine() || child_.waitForReadyRead(10000)))
+            said_ = QString::fromUtf8(child_.readLine()).trimmed();
+    }
+    ~LockChild()
+    {
+        child_.closeWriteChannel();
+        if (!child_.waitForFinished(5000))
+            child_.kill();
+        child_.waitForFinished(5000);
+    }
+    QString said() const { return said_; }
+
+private:
+    QProcess child_;
+    QString said_;
+};
+}  // namespace
+
+// Run by a user: only a lock another running program holds keeps a second copy out. A lock
+// file the user may not write (read-only, or left by a run under another account) is taken,
+// and the copy that took it keeps the next one out; a file system without locks lets every
+// copy run.
+TEST(SingleInstanceLock, ALockFileTheUserCannotWriteKeepsNoCopyOut)
+{
+    if (!CanRunAsNobody())
+        GTEST_SKIP() << "needs root and setpriv to run as another account";
+    TempDir tmp;
+    QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                          QFile::ExeOther);
+    // The program where that user may run it (the build folder may be closed to it).
+    const QString program = tmp.file("lock_child");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LOCK_CHILD), program));
+    const QFile::Permissions readOnly = QFile::ReadOwner;
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions readable = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+    enum Holder { None, RunningProgram };
+    struct Case {
+        const char* name;
+        QString program, word;
+        bool othersFile;  // root's, else the user's own
+        QFile::Permissions mode;
+        Holder holder;
+        bool noLocks;
+        QString first, second;  // what the copy says, and a second copy while the first runs
+    } cases[] = {
+        {"a read-only lock file", "Dovura", "", false, readOnly, None, false, "held", "refused"},
+        {"another account's lock file", "Dovura", "", true, ownerOnly, None, false, "held", "refused"},
+        {"another account's readable lock file", "Dovura", "", true, readable, None, false, "held", "refused"},
+        {"Corp with another account's lock file", "Corp", "RESTART", true, ownerOnly, None, false, "held", "refused"},
+        {"Corp with a read-only lock file", "Corp", "RESTART", false, readOnly, None, false, "held", "refused"},
+        {"a read-only lock file a running program holds", "Dovura", "", false, readOnly, RunningProgram, false,
+         "refused", "refused"},
+        {"another account's lock file its running program holds", "Dovura", "", true, ownerOnly, RunningProgram,
+         false, "refused", "refused"},
+        {"a file system without locks", "Dovura", "", false, ownerOnly, None, true, "unlocked", "unlocked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = tmp.path() + "/run";
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString lockFile = folder + "/" + c.program + ".lock";
+        WriteLeftoverLock(lockFile, c.program, LeftoverLock::DeadProcess);
+        ASSERT_TRUE(GiveToNobody(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (c.othersFile)
+            ASSERT_TRUE(GiveToRoot(lockFile, c.mode));
+        else
+            ASSERT_TRUE(QFile::setPermissions(lockFile, c.mode));
+        std::unique_ptr<LockHolder> running;
+        if (c.holder == RunningProgram) {
+            running = std::make_unique<LockHolder>(lockFile);
+            ASSERT_TRUE(running->holding());
+        }
+        LockChild first(program, c.program, folder, c.word, c.noLocks);
+        EXPECT_EQ(first.said(), c.first);
+        LockChild second(program, c.program, folder, QString(), c.noLocks);
+        EXPECT_EQ(second.said(), c.second);
+    }
 }
 
 TEST(FontSubstitution, AFixedPitchFaceStandsInForMingLiU)

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 #include "TempDir.h"
 #include "UpdateSigning.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,6 +85,14 @@ protected:
         QProcess p;
         p.setProcessEnvironment(environment(homeFolder));
         p.start(program, {});
+        ASSERT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    }
+    // The same as a user who is not root.
+    void runAsNobody(const QString& program, const QString& homeFolder)
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment(homeFolder));
+        StartAsNobody(p, program);
         ASSERT_TRUE(p.waitForFinished(30000)) << program.toStdString();
     }
 
@@ -204,6 +213,57 @@ TEST_F(UpdaterRun, OnlyARunningProgramHoldsTheUpdateBack)
             else
                 EXPECT_EQ(FilesUnder(root).value("ExeFile/Dovura"), "x new Dovura");
         }
+}
+
+// Run by a user: a lock file the user cannot write (read-only, or left by a run under another
+// account) holds nothing back; a program of another account that runs and holds it does.
+TEST_F(UpdaterRun, OnlyARunningProgramHoldsAUsersUpdateBack)
+{
+    if (!CanRunAsNobody())
+        GTEST_SKIP() << "needs root and setpriv to run as another account";
+    const QFile::Permissions readOnly = QFile::ReadOwner;
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    struct Case {
+        const char* name;
+        QString program;
+        bool othersFile;  // root's, else the user's own
+        QFile::Permissions mode;
+        bool running;
+    } cases[] = {
+        {"Dovura's read-only lock", "Dovura", false, readOnly, false},
+        {"Corp's read-only lock", "Corp", false, readOnly, false},
+        {"Dovura's lock left by another account", "Dovura", true, ownerOnly, false},
+        {"Corp's lock left by another account", "Corp", true, ownerOnly, false},
+        {"Dovura of another account running", "Dovura", true, ownerOnly, true},
+        {"Corp running with a read-only lock", "Corp", false, readOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root).removeRecursively();
+        QDir(runtime).removeRecursively();
+        SetUp();
+        arrangeUpdate();
+        ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, at(kSource + "/DownLoad")));
+        const QString lockFile = runtime + "/" + c.program + ".lock";
+        WriteLeftoverLock(lockFile, c.program, LeftoverLock::DeadProcess);
+        ASSERT_TRUE(GiveToNobody(tmp.path()));
+        if (c.othersFile)
+            ASSERT_TRUE(GiveToRoot(lockFile, c.mode));
+        else
+            ASSERT_TRUE(QFile::setPermissions(lockFile, c.mode));
+        std::unique_ptr<LockHolder> holder;
+        if (c.running) {
+            holder = std::make_unique<LockHolder>(lockFile);
+            ASSERT_TRUE(holder->holding());
+        }
+        const QMap<QString, QString> before = FilesUnder(root);
+        runAsNobody(at(kSource + "/DownLoad"), home);
+        EXPECT_EQ(messages(), QStringList({c.running ? Running(c.program) : Done()}));
+        if (c.running)
+            EXPECT_EQ(FilesUnder(root), before);
+        else
+            EXPECT_EQ(FilesUnder(root).value("ExeFile/Dovura"), "x new Dovura");
+    }
 }
 
 TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)

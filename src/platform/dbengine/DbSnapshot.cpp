@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -77,15 +78,38 @@ bool stillNamed(int fd, const QByteArray& path)
            held.st_ino == named.st_ino;
 }
 
-// The names newPrivateFile gives: "." + the target's name + "." + mkstemp's six letters.
-QString copyNamePattern(const QString& targetName) { return "\\.(?:" + targetName + ")\\.[A-Za-z0-9]{6}"; }
+// The names newPrivateFile gives: "." + the target's name + ".dovura-tmp-" + mkstemp's six
+// letters, a name nobody types for a file of their own.
+const char kCopyMark[] = ".dovura-tmp-";
+QString copyNamePattern(const QString& targetName)
+{
+    return "\\.(?:" + targetName + ")" + QRegularExpression::escape(QLatin1String(kCopyMark)) + "[A-Za-z0-9]{6}";
+}
+
+// The file begins as a database copy does at any point of its making: nothing yet, a part of
+// SQLite's header, the whole header, or its first page not yet written (zero bytes).
+bool startsAsACopy(int fd)
+{
+    static const char header[] = "SQLite format 3";  // 16 bytes with its NUL
+    char head[sizeof header];
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    if (n < 0)
+        return false;
+    if (std::memcmp(head, header, static_cast<size_t>(n)) == 0)
+        return true;
+    for (ssize_t i = 0; i < n; ++i)
+        if (head[i] != 0)
+            return false;
+    return true;
+}
 
 // A new empty owner-only file in the folder of target, claimed; "" when the folder takes none.
 QString newPrivateFile(const QString& target, std::shared_ptr<const int>* claim, QString* error)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        QByteArray pattern = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+        QByteArray pattern =
+            QFile::encodeName(info.absolutePath() + "/." + info.fileName() + QLatin1String(kCopyMark) + "XXXXXX");
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // no program started later holds the claim
         if (fd < 0)
             break;
@@ -129,15 +153,15 @@ CopyResult settle(const QString& copy)
 
 void removeDatabaseFile(const QString& path)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    // The file last: a run killed midway leaves the copy that the next clearing knows, never
+    // a journal alone.
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""})
         QFile::remove(path + QLatin1String(suffix));
 }
 
 void removeStaleSnapshots(const QString& folder, const QString& targetName)
 {
     const QRegularExpression copyName(QRegularExpression::anchoredPattern(copyNamePattern(targetName)));
-    const QRegularExpression companion(
-        QRegularExpression::anchoredPattern("(" + copyNamePattern(targetName) + ")-(?:journal|wal|shm)"));
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
@@ -148,18 +172,12 @@ void removeStaleSnapshots(const QString& folder, const QString& targetName)
         if (fd < 0)
             continue;
         struct stat st;
-        // The lock is free only when the run that made the copy has ended.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
+        // The lock is free only when the run that made the copy has ended; what the file holds
+        // tells a copy from a file of the same name that is none.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            stillNamed(fd, path) && startsAsACopy(fd))
             removeDatabaseFile(dir.filePath(name));
         ::close(fd);
-    }
-    // Companions whose copy is gone.
-    for (const QString& name : names) {
-        const QRegularExpressionMatch m = companion.match(name);
-        struct stat st;
-        if (m.hasMatch() && !QFileInfo::exists(dir.filePath(m.captured(1))) &&
-            ::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 && S_ISREG(st.st_mode))
-            QFile::remove(dir.filePath(name));
     }
 }
 

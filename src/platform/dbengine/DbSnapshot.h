@@ -29,7 +29,8 @@ struct CopyResult {
 };
 
 // A consistent copy of the database at `source` (what its WAL holds included) in a new file
-// in the folder of `target`, under a temporary hidden name: owner-only, in rollback-journal
+// in the folder of `target`, under a temporary hidden name ("." + the target's name +
+// ".dovura-tmp-" + six letters): owner-only, in rollback-journal
 // mode, passed by quick_check and flushed to disk. The caller renames it (replaceFile) or
 // removes it (removeDatabaseFile). On failure nothing is left behind. The source is opened
 // read-only and waits up to busyMs for a lock.
@@ -44,7 +45,9 @@ void removeDatabaseFile(const QString& path);
 
 // Removes from folder the copies that snapshotBeside made for targets whose file name matches
 // the regular expression targetName and that a killed run left (no claim on them), with their
-// companion files. A copy still in the making elsewhere is left alone.
+// companion files: a file of the copies' name (".School_1151217.mdb.dovura-tmp-Ab12Cd") that
+// begins as a database copy does. A copy still in the making elsewhere, a file of that name
+// that is no copy and a companion without its copy are left alone.
 void removeStaleSnapshots(const QString& folder, const QString& targetName);
 
 // The database at a path, held for this program alone: taking the hold fails when any other
