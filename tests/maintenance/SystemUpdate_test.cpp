@@ -317,12 +317,12 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
          },
          {"更新檔案不在程式資料夾內：Update.txt\n\\..\\ExeFile\\dovura.INI"},
          "更新檔案不在程式資料夾內：Update.txt\n\\..\\ExeFile\\dovura.INI", "", kOldLauncher, descriptorsOnly},
-        {"the database location",
+        {"the database location, named by itself as a descriptor",
          [&] {
              serve("Update.txt", "20240302\r\n\\\r\nConnect.txt\r\n");
-             serve("Connect.txt", "/elsewhere.mdb\r\n");
+             serve("Connect.txt", "20240302\r\n\\\r\nConnect.txt\r\n");
          },
-         {"更新檔案不在程式資料夾內：Update.txt\n\\Connect.txt"}, "更新檔案不在程式資料夾內：Update.txt\n\\Connect.txt", "",
+         {"更新檔案不在程式資料夾內：Connect.txt\n\\Connect.txt"}, "更新檔案不在程式資料夾內：Connect.txt\n\\Connect.txt", "",
          kOldLauncher, {"Connect.txt", "Dovura.txt", "Update.txt", "update-list", "update-list.sig"}},
         {"the maker's key through a link to the program folder",
          [&] {
