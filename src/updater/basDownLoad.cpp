@@ -4,7 +4,6 @@
 #include "MessagePort.h"
 #include "SingleInstance.h"
 #include "UpdateList.h"
-#include "UpdateSignature.h"
 
 #include <QDir>
 #include <QFile>
