@@ -10,7 +10,7 @@
 #include "ServerFiles.h"
 #include "Settings.h"
 #include "UpdateCheck.h"
-#include "UpdateSignature.h"
+#include "UpdateList.h"
 #include "basProcess.h"
 
 #include <QDir>
@@ -21,8 +21,6 @@
 #include <QSet>
 
 namespace {
-
-const QString kSig = QStringLiteral(".sig");
 
 QStringList DescriptorsIn(const QString& folder)
 {
@@ -35,21 +33,20 @@ QStringList DescriptorsIn(const QString& folder)
 
 QString FileIn(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 
-// Copies a file and its signature (when there is one) into a folder; an older signature there
-// that the new file does not carry is removed.
-bool CopyWithSignature(const QString& fromFolder, const QString& toFolder, const QString& name)
+// The file a target names once links are followed: its canonical path when it is there, else its
+// folder's canonical path and its name; "" when the folder is not there.
+QString ResolvedTarget(const QString& target)
 {
-    if (!PutFileInPlace(FileIn(fromFolder, name), FileIn(toFolder, name)))
-        return false;
-    const QString sig = FileIn(fromFolder, name + kSig);
-    if (QFileInfo(sig).isFile())
-        return PutFileInPlace(sig, FileIn(toFolder, name + kSig));
-    QFile::remove(FileIn(toFolder, name + kSig));
-    return true;
+    const QFileInfo t(target);
+    if (t.exists())
+        return t.canonicalFilePath();
+    const QString folder = QFileInfo(t.path()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + t.fileName();
 }
 
 struct NamedFile {
     QString descriptor;
+    UpdateDescriptor record;
     QString entry;     // folder and file name as the descriptor writes them
     QString fileName;  // "" when the descriptor names no file
     QString target;    // "" when the file may not go where the descriptor says
@@ -60,14 +57,13 @@ QList<NamedFile> ReadNamedFiles(const QStringList& descriptors)
     QList<NamedFile> named;
     for (const QString& descriptor : descriptors) {
         const UpdateDescriptor d = ReadUpdateDescriptor(FileIn(gUpdNewDir, descriptor));
-        named.append({descriptor, d.folder + d.fileName, d.fileName, DescriptorTarget(d, ProgramFolder())});
+        named.append({descriptor, d, d.folder + d.fileName, d.fileName, DescriptorTarget(d, ProgramFolder())});
     }
     return named;
 }
 
-// Fetches the file of every descriptor with its signature. false when the file channel stopped
-// the program.
-bool DownloadUpdateFiles(const QList<NamedFile>& named, const QSet<QString>& signatures, const StatusReport& report)
+// Fetches the file of every descriptor. false when the file channel stopped the program.
+bool DownloadUpdateFiles(const QList<NamedFile>& named, const StatusReport& report)
 {
     const int n = int(named.size());
     for (int i = 1; i <= n; ++i) {
@@ -75,14 +71,24 @@ bool DownloadUpdateFiles(const QList<NamedFile>& named, const QSet<QString>& sig
         if (f.fileName.isEmpty())
             continue;
         report(QStringLiteral("檔案下載中...") + f.fileName + QStringLiteral(" (%1/%2)").arg(i).arg(n));
-        const QString local = FileIn(gUpdNewDir, f.fileName);
-        QFile::remove(local + kSig);
-        if (DownloadServerFile(gSrvUpdateDir + f.fileName, local) == ServerDownload::Failed)
-            return false;
-        if (signatures.contains(f.fileName + kSig) &&
-            DownloadServerFile(gSrvUpdateDir + f.fileName + kSig, local + kSig) == ServerDownload::Failed)
+        if (DownloadServerFile(gSrvUpdateDir + f.fileName, FileIn(gUpdNewDir, f.fileName)) == ServerDownload::Failed)
             return false;
     }
+    return true;
+}
+
+// Fetches the update's signed list and its signature into gUpdNewDir, those of them the server
+// holds. false when the file channel stopped the program.
+bool FetchUpdateList()
+{
+    QStringList files;
+    QString status;
+    if (!ListServerFolder(gSrvUpdateDir, QString(), files, status))
+        return false;
+    for (const QString& name : {kUpdateListName, kUpdateListName + QStringLiteral(".sig")})
+        if (files.contains(name) &&
+            DownloadServerFile(gSrvUpdateDir + name, FileIn(gUpdNewDir, name)) == ServerDownload::Failed)
+            return false;
     return true;
 }
 
@@ -136,7 +142,8 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
         return {};
     QStringList parts = folder.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
     const QString programName = QFileInfo(QDir::cleanPath(programFolder)).fileName();
-    if (parts.size() >= 2 && parts[0] == QLatin1String("..") && parts[1] == programName)
+    // Descriptors are written where letter case does not matter: "\..\exefile\" is the same head.
+    if (parts.size() >= 2 && parts[0] == QLatin1String("..") && parts[1].compare(programName, Qt::CaseInsensitive) == 0)
         parts.remove(0, 2);
     for (const QString& part : parts)
         if (!Remote::IsPlainFileName(part))
@@ -144,7 +151,7 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
     const QString base = QDir::cleanPath(programFolder);
     parts.append(descriptor.fileName);
     const QString target = base + QLatin1Char('/') + parts.join(QLatin1Char('/'));
-    if (target == QDir::cleanPath(UpdateKeyFile(programFolder)))
+    if (parts.size() == 1 && IsKeptFileName(descriptor.fileName))
         return {};
     // Every step that is there already (a folder or the file itself) must stay inside once
     // links are followed.
@@ -160,6 +167,10 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
         if (real.isEmpty() || !WithinFolder(real, root))
             return {};
     }
+    // Nor may a link lead to a file an update never replaces.
+    const QFileInfo real(ResolvedTarget(target));
+    if (!real.filePath().isEmpty() && real.path() == root && IsKeptFileName(real.fileName()))
+        return {};
     return target;
 }
 
@@ -170,9 +181,8 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
     ClearUpdateFolders();
     // One limit for the check and every download: a stalled server ends the run in time.
     Remote::RunBudget budget(UpdateBudgetMs());
-    QSet<QString> signatures;
     bool unreadable = false;
-    if (!FetchServerDescriptors(true, &signatures, &unreadable))
+    if (!FetchServerDescriptors(false, nullptr, &unreadable))
         return UpdateOutcome::ServerStopped;
     if (unreadable) {
         Say(QStringLiteral("無法讀取伺服器的更新檔案清單！"), report);
@@ -185,26 +195,36 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
     }
     // A newer descriptor that cannot be staged is an update that failed, not one that is missing.
     for (const QString& name : newer)
-        if (!CopyWithSignature(gUpdServerDir, gUpdNewDir, name)) {
+        if (!PutFileInPlace(FileIn(gUpdServerDir, name), FileIn(gUpdNewDir, name), kDataMode)) {
             Say(QStringLiteral("檔案下載失敗！\n") + QDir::toNativeSeparators(FileIn(gUpdNewDir, name)), report);
             return UpdateOutcome::DownloadFailed;
         }
-    const QString key = UpdateKeyFile(ProgramFolder());
+    if (!FetchUpdateList())
+        return UpdateOutcome::ServerStopped;
+    auto refuse = [&report](const QString& name) {
+        Say(QStringLiteral("更新檔案驗證失敗：") + name, report);
+        return UpdateOutcome::NotVerified;
+    };
+    // Every file of the update must be as the maker listed it for its name, in a list not older
+    // than the update installed last.
+    SignedUpdate update;
+    if (!update.load(gUpdNewDir, ProgramFolder()))
+        return refuse(kUpdateListName);
     const QStringList descriptors = DescriptorsIn(gUpdNewDir);
     // A descriptor is read only once it is known to be the maker's.
     for (const QString& name : descriptors)
-        if (!VerifyUpdateFile(FileIn(gUpdNewDir, name), key)) {
-            Say(QStringLiteral("更新檔案驗證失敗：") + name, report);
-            return UpdateOutcome::NotVerified;
-        }
+        if (!update.covers(name))
+            return refuse(name);
     const QList<NamedFile> named = ReadNamedFiles(descriptors);
+    auto outside = [&report](const NamedFile& f) {
+        Say(QStringLiteral("更新檔案不在程式資料夾內：") + f.descriptor + QStringLiteral("\n") + f.entry, report);
+        return UpdateOutcome::OutsideFolder;
+    };
     // An update replaces program files only: an entry that leads elsewhere stops it before any fetch.
     for (const NamedFile& f : named)
-        if (!f.fileName.isEmpty() && f.target.isEmpty()) {
-            Say(QStringLiteral("更新檔案不在程式資料夾內：") + f.descriptor + QStringLiteral("\n") + f.entry, report);
-            return UpdateOutcome::OutsideFolder;
-        }
-    if (!DownloadUpdateFiles(named, signatures, report))
+        if (!f.fileName.isEmpty() && f.target.isEmpty())
+            return outside(f);
+    if (!DownloadUpdateFiles(named, report))
         return UpdateOutcome::ServerStopped;
     for (const NamedFile& f : named)
         if (f.fileName.isEmpty() || !QFileInfo(FileIn(gUpdNewDir, f.fileName)).isFile()) {
@@ -212,24 +232,36 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
             return UpdateOutcome::DownloadFailed;
         }
     for (const NamedFile& f : named)
-        if (!VerifyUpdateFile(FileIn(gUpdNewDir, f.fileName), key)) {
-            Say(QStringLiteral("更新檔案驗證失敗：") + f.fileName, report);
-            return UpdateOutcome::NotVerified;
-        }
+        if (!update.covers(f.fileName))
+            return refuse(f.fileName);
     // Files bound for the program folder are programs: the updater knows them by the run bit.
+    // Every other file is the owner's alone.
     const QString programFolder = QDir::cleanPath(ProgramFolder());
+    const QString realProgramFolder = QFileInfo(programFolder).canonicalFilePath();
+    auto modeOf = [&](const NamedFile& f) {
+        const QString resolved = ResolvedTarget(f.target);
+        const bool program = QFileInfo(f.target).absolutePath() == programFolder ||
+                             (!resolved.isEmpty() && QFileInfo(resolved).path() == realProgramFolder);
+        return program ? kProgramMode : kDataMode;
+    };
     for (const NamedFile& f : named)
-        if (QFileInfo(f.target).absolutePath() == programFolder) {
-            const QString local = FileIn(gUpdNewDir, f.fileName);
-            QFile::setPermissions(local, QFile::permissions(local) | QFile::ExeOwner | QFile::ExeUser |
-                                             QFile::ExeGroup | QFile::ExeOther);
-        }
-    // ApplyUpdateTxt: the file of "Update.txt" goes into place before the launcher starts.
+        QFile::setPermissions(FileIn(gUpdNewDir, f.fileName), modeOf(f));
+    // ApplyUpdateTxt: the file of "Update.txt" goes into place before the launcher starts. The
+    // entry is checked again as it is put in place: a folder swapped for a link meanwhile stops it.
     for (const NamedFile& f : named) {
         if (f.descriptor.compare(QStringLiteral("Update.txt"), Qt::CaseInsensitive) != 0)
             continue;
         report(QStringLiteral("檔案更新中...") + f.fileName + QStringLiteral(" (1/1)"));
-        if (!PutFileInPlace(FileIn(gUpdNewDir, f.fileName), f.target)) {
+        if (DescriptorTarget(f.record, ProgramFolder()) != f.target)
+            return outside(f);
+        const QFileInfo resolved(ResolvedTarget(f.target));
+        const PutOutcome put =
+            resolved.filePath().isEmpty()
+                ? PutOutcome::Failed
+                : PutFileInPlaceNoFollow(FileIn(gUpdNewDir, f.fileName), resolved.path(), resolved.fileName(), modeOf(f));
+        if (put == PutOutcome::Link)
+            return outside(f);
+        if (put != PutOutcome::Done) {
             Say(QStringLiteral("檔案下載失敗！\n") + QDir::toNativeSeparators(f.target), report);
             return UpdateOutcome::DownloadFailed;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The system update run: newer descriptors and their files fetched from the file server into
-// 更新/本次更新, each checked against the maker's signature, the file of "Update.txt" put in
-// place, and the launcher Update started before the program ends.
+// 更新/本次更新 with the update's signed list (UpdateList), each checked against that list, the
+// file of "Update.txt" put in place, and the launcher Update started before the program ends.
 #include <QString>
 #include <functional>
 
@@ -16,10 +16,11 @@ struct UpdateDescriptor {
 // record; a record cut short has empty lines.
 UpdateDescriptor ReadUpdateDescriptor(const QString& path);
 // Where the descriptor's file is installed: the program folder + folder + file name, normalised.
-// The folder may begin with "\..\ExeFile\" (the program folder named from its parent); after
-// that every part must be a plain name. "" when the name is not a plain file name, the folder
-// has a ".." part, is absolute or names a drive, a link on the way leads out of the program
-// folder, or the target is the maker's key.
+// The folder may begin with "\..\ExeFile\" (the program folder named from its parent, letter
+// case ignored); after that every part must be a plain name. "" when the name is not a plain file
+// name, the folder has a ".." part, is absolute or names a drive, a link on the way leads out of
+// the program folder, or the target, links followed, is a file an update never replaces
+// (IsKeptFileName).
 QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& programFolder);
 
 enum class UpdateOutcome {
@@ -27,8 +28,9 @@ enum class UpdateOutcome {
     ListUnreadable,  // "無法讀取伺服器的更新檔案清單！"
     NoUpdate,        // "沒有更新的檔案！"
     DownloadFailed,  // "檔案下載失敗！" (a descriptor naming no file, a file missing or not put in place)
-    NotVerified,     // "更新檔案驗證失敗：<name>"
-    OutsideFolder,   // "更新檔案不在程式資料夾內：<descriptor>" and the entry; nothing fetched
+    NotVerified,     // "更新檔案驗證失敗：<name>" (the list's name when the list fails)
+    OutsideFolder,   // "更新檔案不在程式資料夾內：<descriptor>" and the entry; before any fetch, or
+                     // as the file of "Update.txt" is put in place
     NoLauncher,      // "檔案下載失敗！找不到更新程式：" with the path
     Started,         // Update started; the program has been ended
 };

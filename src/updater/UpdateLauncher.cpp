@@ -3,7 +3,7 @@
 #include "FileReplace.h"
 #include "MessagePort.h"
 #include "SingleInstance.h"
-#include "UpdateSignature.h"
+#include "UpdateList.h"
 #include "basProcess.h"
 
 #include <QDir>
@@ -14,17 +14,18 @@
 namespace {
 void Say(const QString& text) { ShowMessage(text, QStringLiteral("檢查"), MsgPort::Icon::Information); }
 
-// The DownLoad to run: the update's own when it carries one (checked against the maker's key),
+// The DownLoad to run: the update's own when it carries one (checked against the update's list),
 // else a copy of the installed one. "" when there is none to run (said in a message).
 QString UpdaterToRun(const QString& programFolder, const QString& updateFolder)
 {
     const QString carried = FindProgramFile(updateFolder, QStringLiteral("DownLoad"));
     if (!carried.isEmpty()) {
-        if (!VerifyUpdateFile(carried, UpdateKeyFile(programFolder))) {
-            Say(QStringLiteral("更新檔案驗證失敗：") + QFileInfo(carried).fileName());
+        const QString refused = FirstUnverified(updateFolder, {QFileInfo(carried).fileName()}, programFolder);
+        if (!refused.isEmpty()) {
+            Say(QStringLiteral("更新檔案驗證失敗：") + refused);
             return {};
         }
-        QFile::setPermissions(carried, QFile::permissions(carried) | QFile::ExeOwner);
+        QFile::setPermissions(carried, kProgramMode);
         return carried;
     }
     const QString installed = FindProgramFile(programFolder, QStringLiteral("DownLoad"));

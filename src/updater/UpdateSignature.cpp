@@ -39,26 +39,35 @@ std::unique_ptr<EVP_PKEY, KeyFree> ReadKey(const QString& path)
 
 QString UpdateKeyFile(const QString& programFolder) { return QDir(programFolder).filePath(kUpdateKeyName); }
 
-bool VerifyUpdateFile(const QString& file, const QString& publicKeyFile)
+namespace {
+bool VerifyBytes(const uchar* bytes, qint64 size, const QString& signatureFile, const QString& publicKeyFile)
 {
     const auto key = ReadKey(publicKeyFile);
     if (!key)
         return false;
-    QFile sigFile(file + QStringLiteral(".sig"));
+    QFile sigFile(signatureFile);
     if (!sigFile.open(QIODevice::ReadOnly) || sigFile.size() != kSignatureBytes)
         return false;
     const QByteArray sig = sigFile.readAll();
+    std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
+    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+           EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()), size_t(sig.size()),
+                            bytes, size_t(size)) == 1;
+}
+}  // namespace
+
+bool VerifyUpdateFile(const QString& file, const QString& publicKeyFile)
+{
     QFile data(file);
     if (!data.open(QIODevice::ReadOnly))
         return false;
     // Ed25519 signs the message whole: the file is mapped, not read into memory.
     const qint64 size = data.size();
     const uchar* bytes = size > 0 ? data.map(0, size) : reinterpret_cast<const uchar*>("");
-    if (!bytes)
-        return false;
-    std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
-    const bool ok = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-                    EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()),
-                                     size_t(sig.size()), bytes, size_t(size)) == 1;
-    return ok;
+    return bytes && VerifyBytes(bytes, size, file + QStringLiteral(".sig"), publicKeyFile);
+}
+
+bool VerifyUpdateData(const QByteArray& data, const QString& signatureFile, const QString& publicKeyFile)
+{
+    return VerifyBytes(reinterpret_cast<const uchar*>(data.constData()), data.size(), signatureFile, publicKeyFile);
 }

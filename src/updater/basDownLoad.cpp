@@ -3,7 +3,7 @@
 #include "FileReplace.h"
 #include "MessagePort.h"
 #include "SingleInstance.h"
-#include "UpdateSignature.h"
+#include "UpdateList.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ QString InstallationOf(const QString& sourceFolder)
 
 // One target: a new file goes straight into place; an installed one is backed up as "<name>Bk"
 // while the new content replaces it, and the backup is removed again.
-bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QString& name)
+bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QString& name, QFile::Permissions mode)
 {
     const QString source = sourceFolder + name;
     const QString target = targetFolder + name;
@@ -55,7 +55,7 @@ bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QSt
     }
     const QFileInfo installed(target);
     if (!installed.exists() && !installed.isSymLink()) {
-        if (PutFileInPlace(source, target))
+        if (PutFileInPlace(source, target, mode))
             return true;
         Stop(cannotUpdate);
         return false;
@@ -69,7 +69,7 @@ bool CopyOne(const QString& sourceFolder, const QString& targetFolder, const QSt
         Stop(cannotBackUp);
         return false;
     }
-    if (!PutFileInPlace(source, target)) {
+    if (!PutFileInPlace(source, target, mode)) {
         // The installed file is as it was: its backup is not needed.
         QFile::remove(backup);
         Stop(cannotUpdate);
@@ -107,7 +107,7 @@ bool IsProgramFile(const QFileInfo& file)
     const QString upper = file.fileName().toUpper();
     if (upper.endsWith(QLatin1String(".TXT")) || upper.endsWith(QLatin1String(".SIG")) ||
         upper == QLatin1String("DOWNLOAD.EXE") || upper == QLatin1String("DOWNLOAD") ||
-        upper == kUpdateKeyName.toUpper())
+        upper == kUpdateListName.toUpper() || IsKeptFileName(file.fileName()))
         return false;
     return upper.endsWith(QLatin1String(".EXE")) || file.permissions().testFlag(QFile::ExeOwner);
 }
@@ -163,11 +163,15 @@ bool RunDownLoad(const QString& sourceFolder)
     }
     const SourceFiles files = ListSourceFolder(source);
     if (!files.programs.isEmpty() || !files.descriptors.isEmpty()) {
-        // Nothing is copied unless every file carries the maker's signature.
-        const QString key = UpdateKeyFile(exeFolder);
+        // Nothing is copied unless the maker's list of this update names every file with its bytes.
+        SignedUpdate update;
+        if (!update.load(source, exeFolder)) {
+            Stop(QStringLiteral("更新檔案驗證失敗：") + kUpdateListName);
+            return false;
+        }
         for (const QStringList* list : {&files.programs, &files.descriptors})
             for (const QString& name : *list)
-                if (!VerifyUpdateFile(source + name, key)) {
+                if (!update.covers(name)) {
                     Stop(QStringLiteral("更新檔案驗證失敗：") + name);
                     return false;
                 }
@@ -180,11 +184,15 @@ bool RunDownLoad(const QString& sourceFolder)
                 return false;
             }
         for (const QString& name : files.programs)
-            if (!CopyOne(source, exeFolder, name))
+            if (!CopyOne(source, exeFolder, name, kProgramMode))
                 return false;
         for (const QString& name : files.descriptors)
-            if (!CopyOne(source, localFolder, name))
+            if (!CopyOne(source, localFolder, name, kDataMode))
                 return false;
+        if (!WriteInstalledVersion(exeFolder, update.version())) {
+            Stop(QStringLiteral("無法更新檔案：") + kInstalledVersionName + kCrLf + kAdminHint);
+            return false;
+        }
     }
     ShowMessage(QStringLiteral("更新完畢！"), QStringLiteral("更新程式"), MsgPort::Icon::Information);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The updater DownLoad: puts the program files and update descriptors of its own folder into
-// the installation (ExeFile and 更新/本機), each checked against the maker's signature first.
+// the installation (ExeFile and 更新/本機), each checked against the update's signed list first
+// (UpdateList); the list's version is recorded in ExeFile once all are in place.
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,8 @@ void WriteInstallPath(const QString& root);
 QString DefaultInstallFolder();
 
 // A program file: a plain file whose name ends ".exe" (any case) or that its owner may run;
-// never a descriptor, a signature or the updater itself.
+// never a descriptor, a signature, the update's list, a file an update never replaces
+// (IsKeptFileName) or the updater itself.
 bool IsProgramFile(const QFileInfo& file);
 // A descriptor: a plain file ending ".txt" (any case), but not the updater's own "DOWNLOAD.txt".
 bool IsDescriptorFile(const QFileInfo& file);

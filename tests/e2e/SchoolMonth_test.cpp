@@ -2349,10 +2349,10 @@ TEST_F(SchoolMonth, AnUpdateFromTheFileServerThroughTheWindowTheLauncherAndDownL
                                                        {"Dovura", newDovura},
                                                        {"Report.txt", "20240901\r\n\\\r\nReport.exe\r\n"},
                                                        {"Report.exe", "the new report program"}};
-    for (const auto& [name, content] : offered) {
+    for (const auto& [name, content] : offered)
         WriteFile(server + name, content);
-        SignFile(server + name);
-    }
+    // The maker signs the folder with its command.
+    SignUpdateWithScript(server, 20240901);
     // The updater's programs find the installation through the per-user record and keep their
     // locks and messages in this test's folders.
     const QString config = tmp.path() + QStringLiteral("/config"), runtime = tmp.path() + QStringLiteral("/run");
@@ -2388,6 +2388,7 @@ TEST_F(SchoolMonth, AnUpdateFromTheFileServerThroughTheWindowTheLauncherAndDownL
     EXPECT_EQ(ReadFile(exe + "Report.exe"), QByteArray("the new report program"));
     EXPECT_EQ(ReadFile(root + QStringLiteral("/更新/本機/Dovura.txt")), QByteArray("20240901\r\n\\\r\nDovura\r\n"));
     EXPECT_EQ(ReadFile(root + QStringLiteral("/更新/本機/Report.txt")), QByteArray("20240901\r\n\\\r\nReport.exe\r\n"));
+    EXPECT_EQ(ReadFile(exe + "update-version"), QByteArray("version 20240901\n"));
     EXPECT_EQ(QString::fromUtf8(ReadFile(log)).split(u'\n', Qt::SkipEmptyParts),
               QStringList{MessageLogLine(QStringLiteral("更新程式"), QStringLiteral("更新完畢！"))});
 

@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheProgramFolder)
 {
@@ -49,6 +51,15 @@ TEST(UpdateDescriptors, TheLastRecordAndATargetInsideTheProgramFolder)
         {"a name with a folder part", "1\r\n\\\r\n..\\Dovura\r\n", "1", "..\\Dovura", ""},
         {"a name with a slash", "1\r\n\\\r\nsub/x\r\n", "1", "sub/x", ""},
         {"the maker's key", "1\r\n\\..\\ExeFile\\\r\nupdate-key.pub\r\n", "1", "update-key.pub", ""},
+        {"the head in lower case", "1\r\n\\..\\exefile\\\r\nDovura\r\n", "1", "Dovura", "/srv/學校/ExeFile/Dovura"},
+        {"the head in upper case", "1\r\n\\..\\EXEFILE\\tools\\\r\nx\r\n", "1", "x", "/srv/學校/ExeFile/tools/x"},
+        {"the settings", "1\r\n\\\r\nDovura.ini\r\n", "1", "Dovura.ini", ""},
+        {"the settings in upper case", "1\r\n\\..\\exefile\\\r\nDOVURA.INI\r\n", "1", "DOVURA.INI", ""},
+        {"the database location", "1\r\n\\\r\nconnect.txt\r\n", "1", "connect.txt", ""},
+        {"the installed version", "1\r\n\\\r\nUpdate-Version\r\n", "1", "Update-Version", ""},
+        {"the key in another case", "1\r\n\\\r\nUPDATE-KEY.PUB\r\n", "1", "UPDATE-KEY.PUB", ""},
+        {"a settings name in a folder inside", "1\r\n\\tools\\\r\nDovura.ini\r\n", "1", "Dovura.ini",
+         "/srv/學校/ExeFile/tools/Dovura.ini"},
         {"nothing", "", "", "", ""},
     };
     TempDir dir;
@@ -73,6 +84,10 @@ TEST(UpdateDescriptors, ALinkOutOfTheProgramFolderIsRefused)
     QFile::link(dir.file("Database/Dovura.mdb"), exe + "/Dovura.mdb");
     QFile::link(dir.file("nowhere"), exe + "/gone");
     QFile::link(exe + "/tools", exe + "/more");
+    QFile::link(exe, exe + "/self");
+    WriteFile(exe + "/Dovura.ini", "settings");
+    QFile::link(exe + "/Dovura.ini", exe + "/settings");
+    QFile::link(exe + "/Dovura.ini", exe + "/tools/settings");
     struct Case {
         QString folder, fileName, target;
     } cases[] = {
@@ -83,6 +98,11 @@ TEST(UpdateDescriptors, ALinkOutOfTheProgramFolderIsRefused)
         {"\\more\\", "x.exe", exe + "/more/x.exe"},
         {"\\..\\ExeFile\\tools\\", "x.exe", exe + "/tools/x.exe"},
         {"\\", "Dovura", exe + "/Dovura"},
+        {"\\self\\", "update-key.pub", ""},
+        {"\\self\\", "Dovura.ini", ""},
+        {"\\self\\", "Dovura", exe + "/self/Dovura"},
+        {"\\", "settings", ""},
+        {"\\tools\\", "settings", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.folder + c.fileName).toStdString());
@@ -112,7 +132,7 @@ protected:
         SetProgramFolder(QString());
     }
     // An installation with a launcher and two installed descriptors, and a server that offers
-    // a newer launcher (Update.txt) and a newer Dovura, every file signed.
+    // a newer launcher (Update.txt) and a newer Dovura, in the maker's signed list.
     void arrange()
     {
         Remote::setOptions(channel);
@@ -137,11 +157,13 @@ protected:
     }
     QString at(const QString& relative) const { return root + "/" + relative; }
     QString server(const QString& name) const { return at("FileServer/Fendrel/Data/系統更新/" + name); }
+    // A file of the update; the maker signs the server's folder again.
     void serve(const QString& name, const QByteArray& content)
     {
         WriteFile(server(name), content);
-        SignFile(server(name));
+        SignUpdate(server(""), kListVersion);
     }
+    static constexpr qint64 kListVersion = 20240302;
     QString press()
     {
         frmSystemUpdate w;
@@ -170,9 +192,8 @@ protected:
 
 TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
 {
-    const QStringList whole = {"Dovura", "Dovura.sig", "Dovura.txt", "Dovura.txt.sig",
-                               "Update", "Update.sig", "Update.txt", "Update.txt.sig"};
-    const QStringList descriptorsOnly = {"Dovura.txt", "Dovura.txt.sig", "Update.txt", "Update.txt.sig"};
+    const QStringList whole = {"Dovura", "Dovura.txt", "Update", "Update.txt", "update-list", "update-list.sig"};
+    const QStringList descriptorsOnly = {"Dovura.txt", "Update.txt", "update-list", "update-list.sig"};
     arrange();  // the folders named below
     struct Case {
         const char* name;
@@ -182,8 +203,13 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
         QByteArray launcher;    // what the started launcher wrote; "" when none started
         QByteArray installed;   // ExeFile/Update afterwards
         QStringList fetched;    // 更新/本次更新 afterwards (with "" the check is left out)
+        std::function<void()> check = {};
     } cases[] = {
-        {"newer", [] {}, {}, "檔案更新中...Update (1/1)", "new", kNewLauncher, whole},
+        {"newer", [] {}, {}, "檔案更新中...Update (1/1)", "new", kNewLauncher, whole,
+         [&] {
+             EXPECT_EQ(QFile::permissions(at("ExeFile/Update")) & 0x7077,
+                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }},
         {"equal",
          [&] {
              serve("Update.txt", "20240301\r\n\\\r\nUpdate\r\n");
@@ -196,13 +222,12 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
              WriteFile(at("更新/本機/Dovura.txt"), "10\r\n\\\r\nDovura\r\n");
              serve("Dovura.txt", "9\r\n\\\r\nDovura\r\n");
          },
-         {}, "檔案下載中...Dovura (1/1)", "old", kOldLauncher, {"Dovura", "Dovura.sig", "Dovura.txt", "Dovura.txt.sig"}},
+         {}, "檔案下載中...Dovura (1/1)", "old", kOldLauncher, {"Dovura", "Dovura.txt", "update-list", "update-list.sig"}},
         {"the institution's own descriptor is skipped",
          [&] {
              QFile::rename(server("Dovura.txt"), server("Dovura_12345678.txt"));
-             QFile::rename(server("Dovura.txt.sig"), server("Dovura_12345678.txt.sig"));
              QFile::rename(server("Update.txt"), server("Update_12345678.txt"));
-             QFile::rename(server("Update.txt.sig"), server("Update_12345678.txt.sig"));
+             SignUpdate(server(""), kListVersion);
          },
          {"沒有更新的檔案！"}, "沒有更新的檔案！", "", kOldLauncher, {}},
         {"an empty unified number fetches nothing", [] { gLoginUnifNo.clear(); }, {"沒有更新的檔案！"},
@@ -252,13 +277,90 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
              WriteFile(server("Update"), b);
          },
          {"更新檔案驗證失敗：Update"}, "更新檔案驗證失敗：Update", "", kOldLauncher, {""}},
-        {"a missing signature", [&] { QFile::remove(server("Dovura.txt.sig")); }, {"更新檔案驗證失敗：Dovura.txt"},
-         "更新檔案驗證失敗：Dovura.txt", "", kOldLauncher, {"Dovura.txt", "Update.txt", "Update.txt.sig"}},
+        {"a list without its signature", [&] { QFile::remove(server("update-list.sig")); }, {"更新檔案驗證失敗：update-list"},
+         "更新檔案驗證失敗：update-list", "", kOldLauncher, {"Dovura.txt", "Update.txt", "update-list"}},
+        {"no list on the server",
+         [&] {
+             QFile::remove(server("update-list"));
+             QFile::remove(server("update-list.sig"));
+         },
+         {"更新檔案驗證失敗：update-list"}, "更新檔案驗證失敗：update-list", "", kOldLauncher, {"Dovura.txt", "Update.txt"}},
         {"a key that is not the maker's", [&] {
              QFile::remove(at("ExeFile/update-key.pub"));
              QFile::copy(OtherMaker().publicKey, at("ExeFile/update-key.pub"));
          },
-         {"更新檔案驗證失敗：Dovura.txt"}, "更新檔案驗證失敗：Dovura.txt", "", kOldLauncher, {""}},
+         {"更新檔案驗證失敗：update-list"}, "更新檔案驗證失敗：update-list", "", kOldLauncher, {""}},
+        {"a list signed by another maker", [&] { SignFile(server("update-list"), OtherMaker()); },
+         {"更新檔案驗證失敗：update-list"}, "更新檔案驗證失敗：update-list", "", kOldLauncher, {""}},
+        {"a list older than the update installed last",
+         [&] { WriteFile(at("ExeFile/update-version"), "version 20240303\n"); }, {"更新檔案驗證失敗：update-list"},
+         "更新檔案驗證失敗：update-list", "", kOldLauncher, {""}},
+        {"a list as old as the update installed last",
+         [&] { WriteFile(at("ExeFile/update-version"), "version 20240302\n"); }, {}, "檔案更新中...Update (1/1)", "new",
+         kNewLauncher, whole},
+        {"a genuine file under another name", [&] { WriteFile(server("Update"), ReadFile(server("Dovura"))); },
+         {"更新檔案驗證失敗：Update"}, "更新檔案驗證失敗：Update", "", kOldLauncher, {""}},
+        {"an older genuine file with this update's list",
+         [&] {
+             const QString earlier = tmp.path() + "/earlier";
+             WriteFile(earlier + "/Update", kOldLauncher);
+             SignUpdate(earlier, kListVersion - 1);
+             WriteFile(server("Update"), ReadFile(earlier + "/Update"));
+         },
+         {"更新檔案驗證失敗：Update"}, "更新檔案驗證失敗：Update", "", kOldLauncher, {""}},
+        {"a descriptor the list does not name", [&] { WriteFile(server("Extra.txt"), "20240302\r\n\\\r\nExtra\r\n"); },
+         {"更新檔案驗證失敗：Extra.txt"}, "更新檔案驗證失敗：Extra.txt", "", kOldLauncher, {""}},
+        {"the settings in another letter case",
+         [&] {
+             serve("Update.txt", "20240302\r\n\\..\\ExeFile\\\r\ndovura.INI\r\n");
+             serve("dovura.INI", "[Settings]\r\n");
+         },
+         {"更新檔案不在程式資料夾內：Update.txt\n\\..\\ExeFile\\dovura.INI"},
+         "更新檔案不在程式資料夾內：Update.txt\n\\..\\ExeFile\\dovura.INI", "", kOldLauncher, descriptorsOnly},
+        {"the database location, named by itself as a descriptor",
+         [&] {
+             serve("Update.txt", "20240302\r\n\\\r\nConnect.txt\r\n");
+             serve("Connect.txt", "20240302\r\n\\\r\nConnect.txt\r\n");
+         },
+         {"更新檔案不在程式資料夾內：Connect.txt\n\\Connect.txt"}, "更新檔案不在程式資料夾內：Connect.txt\n\\Connect.txt", "",
+         kOldLauncher, {"Connect.txt", "Dovura.txt", "Update.txt", "update-list", "update-list.sig"}},
+        {"the maker's key through a link to the program folder",
+         [&] {
+             QFile::link(at("ExeFile"), at("ExeFile/self"));
+             serve("Update.txt", "20240302\r\n\\self\\\r\nupdate-key.pub\r\n");
+             serve("update-key.pub", ReadFile(OtherMaker().publicKey));
+         },
+         {"更新檔案不在程式資料夾內：Update.txt\n\\self\\update-key.pub"},
+         "更新檔案不在程式資料夾內：Update.txt\n\\self\\update-key.pub", "", kOldLauncher, descriptorsOnly},
+        {"the settings through a link of another name",
+         [&] {
+             QFile::link(at("ExeFile/Dovura.ini"), at("ExeFile/settings"));
+             serve("Update.txt", "20240302\r\n\\\r\nsettings\r\n");
+             serve("settings", "[Settings]\r\n");
+         },
+         {"更新檔案不在程式資料夾內：Update.txt\n\\settings"}, "更新檔案不在程式資料夾內：Update.txt\n\\settings", "",
+         kOldLauncher, descriptorsOnly},
+        {"the record of the installed update",
+         [&] {
+             serve("Update.txt", "20240302\r\n\\\r\nupdate-version\r\n");
+             serve("update-version", "version 1\n");
+         },
+         {"更新檔案不在程式資料夾內：Update.txt\n\\update-version"}, "更新檔案不在程式資料夾內：Update.txt\n\\update-version",
+         "", kOldLauncher, descriptorsOnly},
+        {"the program folder's head in lower case",
+         [&] { serve("Update.txt", "20240302\r\n\\..\\exefile\\\r\nUpdate\r\n"); }, {}, "檔案更新中...Update (1/1)",
+         "new", kNewLauncher, whole},
+        {"a file that is no program stays its owner's alone",
+         [&] {
+             QDir().mkpath(at("ExeFile/tools"));
+             serve("Update.txt", "20240302\r\n\\tools\\\r\ndata.bin\r\n");
+             serve("data.bin", "data");
+         },
+         {}, "檔案更新中...data.bin (1/1)", "old", kOldLauncher, {""},
+         [&] {
+             EXPECT_EQ(ReadFile(at("ExeFile/tools/data.bin")), "data");
+             EXPECT_EQ(QFile::permissions(at("ExeFile/tools/data.bin")) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+         }},
         {"a newer descriptor that cannot be staged stops before anything is fetched",
          [&] { WriteFile(at("更新/本次更新/.Dovura.txt.part/blocker"), "x"); },
          {"檔案下載失敗！\n" + QDir::toNativeSeparators(at("更新/本次更新/Dovura.txt"))},
@@ -276,6 +378,8 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
         SCOPED_TRACE(c.name);
         arrange();
         c.arrange();
+        const QByteArray settings = ReadFile(at("ExeFile/Dovura.ini"));
+        const QByteArray key = ReadFile(at("ExeFile/update-key.pub"));
         const QString status = press();
         EXPECT_EQ(rec.texts(), c.said);
         EXPECT_EQ(status, c.status);
@@ -289,6 +393,11 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
         EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/outside"));
         EXPECT_EQ(ReadFile(at("Database/Dovura.mdb")), "live database");
         EXPECT_EQ(ReadFile(at("報表格式/Report_01.xlsx")), "template");
+        EXPECT_EQ(ReadFile(at("ExeFile/Dovura.ini")), settings);
+        EXPECT_EQ(ReadFile(at("ExeFile/update-key.pub")), key);
+        EXPECT_FALSE(QFileInfo::exists(at("ExeFile/Connect.txt")));
+        if (c.check)
+            c.check();
     }
 }
 
@@ -303,7 +412,7 @@ TEST_F(SystemUpdateWindow, AStalledServerEndsTheRunWithinItsTime)
         // Each try is cut after a second, but the run has two for all of them.
         {"the list stalls", {"--stall-listing"}, "DownloadTimeoutSeconds=1\n", {}},
         {"a program file stalls after its first bytes", {"--stall-file=Dovura"}, "",
-         {"Dovura.txt", "Dovura.txt.sig", "Update.txt", "Update.txt.sig"}},
+         {"Dovura.txt", "Update.txt", "update-list", "update-list.sig"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,4 +432,46 @@ TEST_F(SystemUpdateWindow, AStalledServerEndsTheRunWithinItsTime)
         EXPECT_EQ(ReadFile(at("ExeFile/Update")), kOldLauncher);
         EXPECT_EQ(QDir(gUpdNewDir).entryList(QDir::Files, QDir::Name), c.fetched);
     }
+}
+
+// The entry is checked again as its file is put in place: a folder of ExeFile swapped for a link
+// to a folder outside while the server is still sending the file stops the update there.
+TEST_F(SystemUpdateWindow, AFolderSwappedForALinkDuringTheDownloadIsRefused)
+{
+    arrange();
+    QDir().mkpath(at("ExeFile/tools"));
+    const QString outside = tmp.path() + "/outside";
+    QDir().mkpath(outside);
+    serve("Update.txt", "20240302\r\n\\tools\\\r\nhelper\r\n");
+    serve("helper", QByteArray(4 << 20, 'h'));
+    const QString flag = tmp.path() + "/swapped";
+    FtpServer ftp(at("FileServer"), {"--hold-file=helper=" + flag});
+    ASSERT_GT(ftp.port(), 0) << "pyftpdlib server did not start";
+    WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nServerAddress=" + ftp.address().toUtf8() + "\n");
+    InitServerPaths();
+    InstallServerFailureStop();
+    std::atomic<bool> done{false};
+    bool swapped = false;
+    std::thread swapper([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!done && !QFile::exists(flag + ".held") && t.elapsed() < 30000)
+            QThread::msleep(10);
+        if (QFile::exists(flag + ".held"))
+            swapped = QDir().rename(at("ExeFile/tools"), at("ExeFile/tools.old")) &&
+                      QFile::link(outside, at("ExeFile/tools"));
+        WriteFile(flag, "");
+    });
+    const QString status = press();
+    done = true;
+    swapper.join();
+    ASSERT_TRUE(swapped);
+    const QString said = "更新檔案不在程式資料夾內：Update.txt\n\\tools\\helper";
+    EXPECT_EQ(rec.texts(), QStringList{said});
+    EXPECT_EQ(status, said);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(started(false), "");
+    EXPECT_EQ(FilesUnder(outside), (QMap<QString, QString>{}));
+    EXPECT_EQ(FilesUnder(at("ExeFile/tools.old")), (QMap<QString, QString>{}));
+    EXPECT_EQ(ReadFile(at("ExeFile/Update")), kOldLauncher);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The loopback FTP server of the tests (tests/platform/remote/ftp_server.py), serving a folder
 // anonymously on a free port; stopped when it goes. Its arguments after the folder: extra names
-// for every listing, "--stall-file=NAME", "--stall-listing".
+// for every listing, "--stall-file=NAME", "--stall-listing", "--hold-file=NAME=FLAG".
 #include <QProcess>
 #include <QString>
 #include <QStringList>

@@ -20,6 +20,8 @@ namespace {
 
 const QString kHint = QStringLiteral("如果作業系統是Windows 7，請【以系統管理員身分執行】更新程式！");
 const QString kSource = QStringLiteral("更新/本次更新");
+const QFile::Permissions kOwnerRun = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 QString Check(const QString& text) { return MessageLogLine(QStringLiteral("檢查"), text); }
 QString Running(const QString& program) { return Check("程式正在執行中：" + program + "\r\n請先結束程式，再執行更新程式！"); }
@@ -41,12 +43,13 @@ protected:
     }
     void recordInstallation(const QByteArray& line) { WriteFile(config + "/Dravik/Fenwarra.conf", "[General]\n" + line + "\n"); }
     QString at(const QString& relative) const { return root + "/" + relative; }
-    // A file of the update, signed by the maker.
+    // A file of the update; signUpdate() lists it.
     void offer(const QString& name, const QByteArray& content, bool runnable = false)
     {
         WriteFile(at(kSource + "/" + name), content, runnable);
-        SignFile(at(kSource + "/" + name));
     }
+    // The maker signs the update folder.
+    void signUpdate(qint64 version = kVersion) { SignUpdate(at(kSource), version); }
     // An installation with two programs and a descriptor, and an update that replaces both
     // programs and the descriptor and brings a new program and a new descriptor.
     void arrangeUpdate()
@@ -61,7 +64,15 @@ protected:
         offer("Report.txt", "1\r\n\\\r\nReport.exe\r\n");
         WriteFile(at(kSource + "/notes.md"), "not a program");
         WriteFile(at(kSource + "/DOWNLOAD.txt"), "the updater's own");
+        signUpdate();
     }
+    QFile::Permissions modeOf(const QString& relative) const
+    {
+        return QFile::permissions(at(relative)) &
+               (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    }
+    static constexpr qint64 kVersion = 20240302;
     QProcessEnvironment environment(const QString& homeFolder) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -107,7 +118,8 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
     const QMap<QString, QString> whole = {
         {"ExeFile/Corp", "x new Corp"},
         {"ExeFile/Dovura", "x new Dovura"},
-        {"ExeFile/Report.exe", "new Report"},
+        {"ExeFile/Report.exe", "x new Report"},
+        {"ExeFile/update-version", "version 20240302\n"},
         {"更新/本機/Dovura.txt", "2\r\n\\\r\nDovura\r\n"},
         {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"},
     };
@@ -121,6 +133,7 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
         QString homeFolder;
     } cases[] = {
         {"new and replaced files", [] {}, kSource, {Done()}, whole, {}},
+        {"signed with the maker's command", [&] { SignUpdateWithScript(at(kSource), kVersion); }, kSource, {Done()}, whole, {}},
         {"a blank recorded folder is the default one", [&] { recordInstallation("InstallPath=\"   \""); }, kSource,
          {Done()}, whole, {}},
         {"a copy that fails leaves the old file and no backup",
@@ -133,7 +146,7 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
          [&] { QDir(at("更新/本機")).removeRecursively(); },
          kSource,
          {Check("無法產生更新的備份檔：Dovura.txtBk\r\n" + kHint)},
-         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "new Report"}},
+         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "x new Report"}},
          {}},
         {"Dovura running", [&] { held = std::make_unique<SingleInstance>("Dovura", runtime); held->acquire(""); },
          kSource, {Running("Dovura")}, {}, {}},
@@ -148,10 +161,45 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
              WriteFile(at(kSource + "/Dovura"), b, true);
          },
          kSource, {Check("更新檔案驗證失敗：Dovura")}, {}, {}},
-        {"a descriptor without its signature", [&] { QFile::remove(at(kSource + "/Report.txt.sig")); }, kSource,
-         {Check("更新檔案驗證失敗：Report.txt")}, {}, {}},
-        {"a program signed by another maker", [&] { SignFile(at(kSource + "/Corp"), OtherMaker()); }, kSource,
+        {"a descriptor the list does not name", [&] { offer("Extra.txt", "1\r\n\\\r\nExtra\r\n"); }, kSource,
+         {Check("更新檔案驗證失敗：Extra.txt")}, {}, {}},
+        {"a program the list does not name", [&] { offer("Extra", "a program", true); }, kSource,
+         {Check("更新檔案驗證失敗：Extra")}, {}, {}},
+        {"a genuine file under another name",
+         [&] { WriteFile(at(kSource + "/Corp"), ReadFile(at(kSource + "/Dovura")), true); }, kSource,
          {Check("更新檔案驗證失敗：Corp")}, {}, {}},
+        {"an older genuine file with this update's list",
+         [&] {
+             // The earlier update's Dovura, as its own list named it.
+             const QString earlier = tmp.path() + "/earlier";
+             WriteFile(earlier + "/Dovura", "older Dovura", true);
+             SignUpdate(earlier, kVersion - 1);
+             WriteFile(at(kSource + "/Dovura"), ReadFile(earlier + "/Dovura"), true);
+         },
+         kSource, {Check("更新檔案驗證失敗：Dovura")}, {}, {}},
+        {"a list signed by another maker", [&] { SignFile(at(kSource + "/update-list"), OtherMaker()); }, kSource,
+         {Check("更新檔案驗證失敗：update-list")}, {}, {}},
+        {"no list", [&] { QFile::remove(at(kSource + "/update-list")); }, kSource,
+         {Check("更新檔案驗證失敗：update-list")}, {}, {}},
+        {"a list older than the update installed last",
+         [&] { WriteFile(at("ExeFile/update-version"), "version 20240303\n"); }, kSource,
+         {Check("更新檔案驗證失敗：update-list")}, {}, {}},
+        {"a record of the installed update that is no version",
+         [&] { WriteFile(at("ExeFile/update-version"), "20240301\n"); }, kSource,
+         {Check("更新檔案驗證失敗：update-list")}, {}, {}},
+        {"the same update again", [&] { WriteFile(at("ExeFile/update-version"), "version 20240302\n"); }, kSource,
+         {Done()}, whole, {}},
+        {"an update after an older one", [&] { WriteFile(at("ExeFile/update-version"), "version 999\n"); }, kSource,
+         {Done()}, whole, {}},
+        {"a program file that bears the settings' name",
+         [&] {
+             WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nAdminStartPassword=first\n");
+             QFile::setPermissions(at("ExeFile/Dovura.ini"), kOwnerOnly);
+             for (const QString& name : {"Dovura.ini", "DOVURA.INI", "Update-Key.pub", "update-version"})
+                 offer(name, "the update's " + name.toUtf8(), true);
+             signUpdate();
+         },
+         kSource, {Done()}, whole, {}},
         {"no recorded installation, run from elsewhere", [&] { QFile::remove(config + "/Dravik/Fenwarra.conf"); },
          "../elsewhere", {Check("請先安裝【Fenwarra】")}, {}, {}},
         {"no recorded installation, run from its update folder", [&] { QFile::remove(config + "/Dravik/Fenwarra.conf"); },
@@ -183,6 +231,11 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
         for (auto it = c.changed.begin(); it != c.changed.end(); ++it)
             expected.insert(it.key(), it.value());
         EXPECT_EQ(FilesUnder(root), expected);
+        // What an update puts in place is its owner's alone.
+        if (c.changed == whole)
+            for (const QString& f : whole.keys())
+                EXPECT_EQ(modeOf(f), f.startsWith("ExeFile/") && f != "ExeFile/update-version" ? kOwnerRun : kOwnerOnly)
+                    << f.toStdString();
     }
 }
 
@@ -276,10 +329,12 @@ TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
         bool otherRecorded = false;  // the setup recorded another installation last
     } cases[] = {
         {"the installed updater", false, {Done()},
-         {{"ExeFile/Report.exe", "new Report"}, {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}},
-        {"an updater the maker did not sign", true, {Check("更新檔案驗證失敗：DownLoad")}, {}},
+         {{"ExeFile/Report.exe", "x new Report"}, {"ExeFile/update-version", "version 20240302\n"},
+          {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}},
+        {"an updater the maker's list does not name", true, {Check("更新檔案驗證失敗：DownLoad")}, {}},
         {"another installation recorded last", false, {Done()},
-         {{"ExeFile/Report.exe", "new Report"}, {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}, true},
+         {{"ExeFile/Report.exe", "x new Report"}, {"ExeFile/update-version", "version 20240302\n"},
+          {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"}}, true},
     };
     const QString other = tmp.path() + "/second";
     for (const Case& c : cases) {
@@ -291,10 +346,9 @@ TEST_F(UpdaterRun, TheLauncherWaitsForDovuraRunsTheUpdaterAndRestartsDovura)
         WriteFile(at("ExeFile/Dovura"), "#!/bin/sh\nprintf '%s' \"$*\" > \"$(dirname \"$0\")/../restarted\"\n", true);
         offer("Report.exe", "new Report");
         offer("Report.txt", "1\r\n\\\r\nReport.exe\r\n");
-        if (c.carriedUpdater) {
+        signUpdate();
+        if (c.carriedUpdater)
             offer("DownLoad", "#!/bin/sh\ntouch \"$(dirname \"$0\")/../../ran\"\n", true);
-            SignFile(at(kSource + "/DownLoad"), OtherMaker());
-        }
         QDir(other).removeRecursively();
         if (c.otherRecorded) {
             WriteFile(other + "/ExeFile/Report.exe", "the second's Report");

@@ -1,5 +1,6 @@
 #include "UpdateSigning.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,27 @@ void SignFile(const QString& file, const MakerKeys& keys)
     EVP_PKEY_free(key);
     ASSERT_TRUE(ok) << file.toStdString();
     WriteFile(file + ".sig", QByteArray(reinterpret_cast<const char*>(sig), int(size)));
+}
+
+void SignUpdate(const QString& folder, qint64 version, const MakerKeys& keys)
+{
+    QByteArray list = "version " + QByteArray::number(version) + "\n";
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name == "update-list" || name == "update-list.sig")
+            continue;
+        list += QCryptographicHash::hash(ReadFile(QDir(folder).filePath(name)), QCryptographicHash::Sha256).toHex() +
+                "  " + name.toUtf8() + "\n";
+    }
+    WriteFile(QDir(folder).filePath("update-list"), list);
+    SignFile(QDir(folder).filePath("update-list"), keys);
+}
+
+void SignUpdateWithScript(const QString& folder, qint64 version, const MakerKeys& keys)
+{
+    QProcess p;
+    p.start(QStringLiteral(DOVURA_SOURCE_DIR "/scripts/sign-update"), {folder, keys.privateKey, QString::number(version)});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
 void WriteFile(const QString& path, const QByteArray& content, bool runnable)

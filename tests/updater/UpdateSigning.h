@@ -16,6 +16,11 @@ const MakerKeys& OtherMaker();
 void SignFile(const QString& file, const MakerKeys& keys = Maker());
 // The same with the openssl tool, as the maker does (not for an empty file).
 void SignFileWithTool(const QString& file, const MakerKeys& keys = Maker());
+// Signs an update folder as the maker does: its list "update-list" (the version and the SHA-256
+// of every other file) and the list's signature.
+void SignUpdate(const QString& folder, qint64 version, const MakerKeys& keys = Maker());
+// The same with the maker's command, scripts/sign-update.
+void SignUpdateWithScript(const QString& folder, qint64 version, const MakerKeys& keys = Maker());
 // Writes a file (folders made), optionally runnable by its owner.
 void WriteFile(const QString& path, const QByteArray& content, bool runnable = false);
 QByteArray ReadFile(const QString& path);

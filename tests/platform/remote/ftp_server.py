@@ -1,9 +1,11 @@
 # Loopback FTP server for the channel tests:
-#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [EXTRA_NAME ...]
+#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [--hold-file=NAME=FLAG] [EXTRA_NAME ...]
 # Serves ROOT anonymously on 127.0.0.1, a free port, printed as the first line of output.
 # Extra names are added to every folder listing (to feed the client hostile names).
 # A stall sends the first 10 bytes of the file NAME (or of a listing) and then hangs for good,
-# as a server that stops answering.
+# as a server that stops answering. A hold sends the first 10 bytes of the file NAME, makes the
+# file FLAG.held and waits (at most a minute) until the file FLAG is there before it sends the rest.
+import os
 import sys
 import time
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -15,10 +17,14 @@ import logging
 root = sys.argv[1]
 stall_file = None
 stall_listing = False
+hold_file = None
+hold_flag = None
 extra = []
 for arg in sys.argv[2:]:
     if arg.startswith("--stall-file="):
         stall_file = arg[len("--stall-file="):]
+    elif arg.startswith("--hold-file="):
+        hold_file, hold_flag = arg[len("--hold-file="):].split("=", 1)
     elif arg == "--stall-listing":
         stall_listing = True
     else:
@@ -46,6 +52,18 @@ class StallingFile:
         self.f.close()
 
 
+class HoldingFile(StallingFile):
+    def read(self, n=-1):
+        if not self.sent:
+            self.sent = True
+            open(hold_flag + ".held", "w").close()
+            return self.f.read(10)
+        deadline = time.time() + 60
+        while not os.path.exists(hold_flag) and time.time() < deadline:
+            time.sleep(0.02)
+        return self.f.read(n)
+
+
 class ListingFS(AbstractedFS):
     def listdir(self, path):
         return super().listdir(path) + extra
@@ -54,6 +72,8 @@ class ListingFS(AbstractedFS):
         f = super().open(filename, mode)
         if stall_file is not None and filename.endswith("/" + stall_file) and "r" in mode:
             return StallingFile(f)
+        if hold_file is not None and filename.endswith("/" + hold_file) and "r" in mode:
+            return HoldingFile(f)
         return f
 
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
