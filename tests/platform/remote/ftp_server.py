@@ -1,9 +1,10 @@
 # Loopback FTP server for the channel tests:
-#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [EXTRA_NAME ...]
+#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [--listing-body=FILE] [EXTRA_NAME ...]
 # Serves ROOT anonymously on 127.0.0.1, a free port, printed as the first line of output.
 # Extra names are added to every folder listing (to feed the client hostile names).
 # A stall sends the first 10 bytes of the file NAME (or of a listing) and then hangs for good,
-# as a server that stops answering.
+# as a server that stops answering. --listing-body answers every folder listing with the bytes of
+# FILE (a broken server's garbage or HTML page).
 import sys
 import time
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -15,12 +16,16 @@ import logging
 root = sys.argv[1]
 stall_file = None
 stall_listing = False
+listing_body = None
 extra = []
 for arg in sys.argv[2:]:
     if arg.startswith("--stall-file="):
         stall_file = arg[len("--stall-file="):]
     elif arg == "--stall-listing":
         stall_listing = True
+    elif arg.startswith("--listing-body="):
+        with open(arg[len("--listing-body="):], "rb") as f:
+            listing_body = f.read()
     else:
         extra.append(arg)
 
@@ -60,6 +65,9 @@ class ListingFS(AbstractedFS):
         if stall_listing:
             yield b"type=file;"
             time.sleep(3600)
+        if listing_body is not None:
+            yield listing_body
+            return
         real = [n for n in listing if n not in extra]
         yield from super().format_mlsx(basedir, real, perms, facts, ignore_err)
         for n in extra:
