@@ -143,14 +143,14 @@ ImportSetup frmFeeReceiveVirtualAcct::setupFor(bool ovra) const
     return s;
 }
 
-bool frmFeeReceiveVirtualAcct::RunVelmontTransfer(ImportSummary* summary)
+bool frmFeeReceiveVirtualAcct::RunVelmontTransfer(ImportSummary* summary, Remote::SharedBudget& fetchTime)
 {
     if (!mayImport()) {
         Say(QStringLiteral("無銷帳權限！"));
         return false;
     }
     const ImportSetup s = setupFor(false);
-    if (!DownloadWriteOffFiles(false, s.status))
+    if (!DownloadWriteOffFiles(false, s.status, &fetchTime))
         return false;
     if (WaitingFiles(s.payDir).isEmpty())
         return false;
@@ -158,14 +158,14 @@ bool frmFeeReceiveVirtualAcct::RunVelmontTransfer(ImportSummary* summary)
     return true;
 }
 
-bool frmFeeReceiveVirtualAcct::RunOvraTransfer(ImportSummary* summary)
+bool frmFeeReceiveVirtualAcct::RunOvraTransfer(ImportSummary* summary, Remote::SharedBudget& fetchTime)
 {
     if (!mayImport()) {
         Say(QStringLiteral("無銷帳權限！"));
         return false;
     }
     const ImportSetup s = setupFor(true);
-    if (!DownloadWriteOffFiles(true, s.status))
+    if (!DownloadWriteOffFiles(true, s.status, &fetchTime))
         return false;
     if (WaitingFiles(s.payDir).isEmpty())
         return false;
@@ -191,8 +191,9 @@ void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
     bool anyFile = false;
     {
         HourGlass wait;
-        // A slow file server may not hold the window for more than the run's time.
-        Remote::RunBudget budget;
+        // A slow file server may not hold the window longer than ImportTimeoutSeconds: the
+        // fetches of both banks share it, the bookings between them do not count.
+        Remote::SharedBudget fetchTime(ImportFetchBudgetMs());
         for (const bool ovra : {false, true}) {
             const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
             const QString code = FetchSingleValue(
@@ -200,7 +201,7 @@ void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
             // Another seat holds the database: the rest waits for the next run.
             if (code.isEmpty() || summary.busy)
                 continue;
-            if (ovra ? RunOvraTransfer(&summary) : RunVelmontTransfer(&summary))
+            if (ovra ? RunOvraTransfer(&summary, fetchTime) : RunVelmontTransfer(&summary, fetchTime))
                 anyFile = true;
         }
     }

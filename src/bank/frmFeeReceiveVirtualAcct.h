@@ -5,6 +5,9 @@
 #include <QDialog>
 
 class QLabel;
+namespace Remote {
+class SharedBudget;
+}
 class QPushButton;
 
 class frmFeeReceiveVirtualAcct : public QDialog {
@@ -17,9 +20,10 @@ public:
     void tbrList_ButtonClick(const QString& key);
     void mnuEnd_Click();
     void mnuHelp_Click();
-    // The per-bank runs; true when the bank's payment folder held a file after the download.
-    bool RunVelmontTransfer(ImportSummary* summary);
-    bool RunOvraTransfer(ImportSummary* summary);
+    // The per-bank runs; true when the bank's payment folder held a file after the download,
+    // which runs in what fetchTime has left.
+    bool RunVelmontTransfer(ImportSummary* summary, Remote::SharedBudget& fetchTime);
+    bool RunOvraTransfer(ImportSummary* summary, Remote::SharedBudget& fetchTime);
     QString caNo() const { return caNo_; }
 
 public slots:

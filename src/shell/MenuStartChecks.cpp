@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -31,7 +32,34 @@ bool FolderHasFiles(const QString& folder)
     return !folder.isEmpty() && !QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
+// One look at the server at the menu's start, in what the start's time has left. A server that
+// fails the look (look false) is said once, after it, and the program goes on: false.
+bool StartProbe(Remote::SharedBudget& time, const std::function<bool()>& look)
+{
+    bool reached = false;
+    QString shown;
+    {
+        ServerFailureNoted noted;
+        Remote::BudgetStretch stretch(time);
+        reached = look() && !noted.failed();
+        shown = noted.failed() ? noted.shownAddress() : Remote::AddressForDisplay(gServerAddr);
+    }
+    if (!reached)
+        ShowServerFailure(shown);
+    return reached;
+}
+
 }  // namespace
+
+qint64 StartCheckBudgetMs()
+{
+    return ReadSecondsSettingMs(QStringLiteral("StartCheckTimeoutSeconds"), kStartCheckTimeoutSeconds);
+}
+
+qint64 ImportFetchBudgetMs()
+{
+    return ReadSecondsSettingMs(QStringLiteral("ImportTimeoutSeconds"), kImportTimeoutSeconds);
+}
 
 void ClearUpdateFolders()
 {
@@ -39,27 +67,37 @@ void ClearUpdateFolders()
     DeleteFilesIn(gUpdServerDir);
 }
 
-void CheckProgramUpdates()
+bool CheckProgramUpdates(Remote::SharedBudget& time)
 {
     ClearUpdateFolders();
-    {
-        // A slow server may not hold the menu's start for long; the update window, opened
-        // below, has a limit of its own (UpdateTimeoutSeconds).
-        Remote::RunBudget budget;
-        if (!FetchServerDescriptors(false))
-            return;
-    }
-    const bool update = !NewerDescriptors().isEmpty();
+    // The update window, opened below, has a limit of its own (UpdateTimeoutSeconds). A list the
+    // server would not give is a server that cannot be listed.
+    const bool reached = StartProbe(time, [] {
+        bool unreadable = false;
+        return FetchServerDescriptors(false, nullptr, &unreadable) && !unreadable;
+    });
+    const bool update = reached && !NewerDescriptors().isEmpty();
     ClearUpdateFolders();
     if (!update)
-        return;
+        return reached;
     if (ShowMessage(QStringLiteral("有更新的程式，是否要更新？"), QStringLiteral("檢查"), MsgPort::Icon::Information,
                     MsgPort::Buttons::YesNo) == MsgPort::Answer::Yes)
         OpenWindow(QStringLiteral("frmSystemUpdate"), QStringLiteral("系統更新"));
+    return true;
 }
 
-bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& report)
+bool CheckProgramUpdates()
 {
+    Remote::SharedBudget time(StartCheckBudgetMs());
+    return CheckProgramUpdates(time);
+}
+
+bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& report,
+                           Remote::SharedBudget* time)
+{
+    std::optional<Remote::BudgetStretch> stretch;
+    if (time)
+        stretch.emplace(*time);
     if (report)
         report(QStringLiteral("檢查是否有新的銷帳資料......"));
     const QString bankNo = ReadSetting(ovraBank ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
@@ -80,8 +118,14 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
         const QString folder = srvDir + code + QLatin1Char('\\');
         QStringList files;
         QString status;
-        if (!ListServerFolder(folder, QString(), files, status))
+        bool unreadable = false;
+        if (!ListServerFolder(folder, QString(), files, status, &unreadable))
             return false;
+        // Nothing could be told new from a folder the server would not list.
+        if (unreadable) {
+            StopForServer();
+            return false;
+        }
         for (const QString& name : files) {
             const QString local = Remote::LocalFileIn(payDir, name);
             const QString done = Remote::LocalFileIn(doneDir, name);
@@ -101,19 +145,17 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
     return true;
 }
 
-void OfferWriteOffImport()
+bool OfferWriteOffImport(Remote::SharedBudget& time)
 {
     bool ok = true;
     if (FetchSingleValue(QStringLiteral("Select Count(*) From FeeResult"), &ok).toDouble() <= 0 || !ok)
-        return;
+        return true;
     LoadUserRights(QStringLiteral("FeeReceiveDownLoad"), gUserID);
     if (!HasRight(QStringLiteral("Delete"), false) && !HasRight(QStringLiteral("Update"), false) &&
         !HasRight(QStringLiteral("Add"), false))
-        return;
+        return true;
     bool newFiles = false;
-    {
-        // Both banks' probes share one limit, as the import's own download does.
-        Remote::RunBudget budget;
+    const bool reached = StartProbe(time, [&newFiles] {
         for (const bool ovra : {false, true}) {
             const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
             const QString code = FetchSingleValue(
@@ -121,20 +163,43 @@ void OfferWriteOffImport()
             if (code.isEmpty())
                 continue;
             if (!DownloadWriteOffFiles(ovra))
-                return;
+                return false;
             if (FolderHasFiles(ovra ? gOvraPayDir : gVelmontPayDir))
                 newFiles = true;
         }
+        return true;
+    });
+    if (!reached) {
+        // Only a probe: what it fetched before the failure goes too.
+        DeleteFilesIn(gVelmontPayDir);
+        DeleteFilesIn(gOvraPayDir);
+        return false;
     }
     if (!newFiles)
-        return;
+        return true;
     const bool yes = ShowMessage(QStringLiteral("有新的銷帳資料，是否要立即轉入？"), QStringLiteral("銷帳資料檢查"),
                                  MsgPort::Icon::Information, MsgPort::Buttons::YesNo) == MsgPort::Answer::Yes;
     DeleteFilesIn(gVelmontPayDir);
     DeleteFilesIn(gOvraPayDir);
     if (!yes)
-        return;
+        return true;
     gAutoTransfer = true;
     OpenWindow(QStringLiteral("frmFeeReceiveVirtualAcct"), QStringLiteral("代收管道收費檔案轉入"));
     gAutoTransfer = false;
+    return true;
+}
+
+bool OfferWriteOffImport()
+{
+    Remote::SharedBudget time(StartCheckBudgetMs());
+    return OfferWriteOffImport(time);
+}
+
+void RunMenuStartChecks()
+{
+    Remote::SharedBudget time(StartCheckBudgetMs());
+    const bool reached = CheckProgramUpdates(time);
+    gAutoTransfer = false;
+    if (reached)
+        OfferWriteOffImport(time);
 }

@@ -52,8 +52,26 @@ void InstallServerFailureStop()
         o.transferTimeoutSeconds = seconds;
     Remote::setOptions(o);
     Remote::setFailureStop([](const QString& shownAddress) {
-        SetNormalPointer();
-        ShowMessage(shownAddress + QStringLiteral("(Error)"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+        ShowServerFailure(shownAddress);
         EndProgram();
     });
 }
+
+void StopForServer() { Remote::ServerFailed(gServerAddr); }
+
+void ShowServerFailure(const QString& shownAddress)
+{
+    SetNormalPointer();
+    ShowMessage(shownAddress + QStringLiteral("(Error)"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+}
+
+ServerFailureNoted::ServerFailureNoted()
+{
+    previous_ = Remote::setFailureStop([this](const QString& shownAddress) {
+        if (!failed_)
+            shownAddress_ = shownAddress;
+        failed_ = true;
+    });
+}
+
+ServerFailureNoted::~ServerFailureNoted() { Remote::setFailureStop(std::move(previous_)); }

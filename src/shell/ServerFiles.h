@@ -3,6 +3,7 @@
 // When every try fails, "<address>(Error)" is shown and the program ends.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Lists a server folder ("D:\Fendrel\Data\系統更新\"); extension without the dot, "" for all.
 // files holds plain file names only. false (and status "") after the failure stop. A folder
@@ -19,3 +20,25 @@ ServerDownload DownloadServerFile(const QString& remotePath, const QString& loca
 // Installs the failure stop of the program (message, then EndProgram) and the channel's
 // settings (ServerCaFile, DownloadMaxMB, DownloadTimeoutSeconds). Done once at start.
 void InstallServerFailureStop();
+// Runs the failure stop for gServerAddr, as a call that found no server does: for a listing the
+// server would not give.
+void StopForServer();
+// The failure box: "<address>(Error)", title "檢查".
+void ShowServerFailure(const QString& shownAddress);
+
+// While it lives, a server that fails does not end the program: the failure is only noted, for
+// the caller to say once (ShowServerFailure) and go on.
+class ServerFailureNoted {
+public:
+    ServerFailureNoted();
+    ~ServerFailureNoted();
+    ServerFailureNoted(const ServerFailureNoted&) = delete;
+    ServerFailureNoted& operator=(const ServerFailureNoted&) = delete;
+    bool failed() const { return failed_; }
+    QString shownAddress() const { return shownAddress_; }
+
+private:
+    bool failed_ = false;
+    QString shownAddress_;
+    std::function<void(const QString&)> previous_;
+};

@@ -37,6 +37,13 @@ QString ReadSetting(const QString& name)
     return QString();
 }
 
+qint64 ReadSecondsSettingMs(const QString& name, int defaultSeconds)
+{
+    bool ok = false;
+    const qint64 seconds = ReadSetting(name).toLongLong(&ok);
+    return (ok && seconds > 0 ? qMin(seconds, qint64(1) << 40) : qint64(defaultSeconds)) * 1000;
+}
+
 QString GetRemembered(const QString& window, const QString& key, const QString& defaultValue)
 {
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dovura"), QStringLiteral("Dovura"));

@@ -10,6 +10,9 @@ inline const QString kSettingsFileName = QStringLiteral("Dovura.ini");
 // double quotes around it is removed); "" when the file or the setting is missing.
 // AdminStartPassword is a secret: callers never show or log it.
 QString ReadSetting(const QString& name);
+// A time limit given in seconds, in milliseconds; the default when it is missing, not a number
+// or not above 0.
+qint64 ReadSecondsSettingMs(const QString& name, int defaultSeconds);
 // Path of the settings file.
 QString SettingsFilePath();
 

@@ -152,9 +152,7 @@ void frmMenu::Form_Load()
     if (gOnSiteReceDesc.isEmpty())
         gOnSiteReceDesc = QStringLiteral("現場收費");
 
-    CheckProgramUpdates();
-    gAutoTransfer = false;
-    OfferWriteOffImport();
+    RunMenuStartChecks();
 }
 
 void frmMenu::FillProgramGrid(const QString& category)

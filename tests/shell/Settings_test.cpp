@@ -1,4 +1,5 @@
 #include "InstallFixture.h"
+#include "MenuStartChecks.h"
 #include "Settings.h"
 
 #include <QFile>
@@ -72,6 +73,31 @@ TEST_F(SettingsStore, TheShippedFileHoldsEverySetting)
     EXPECT_TRUE(ReadSetting(QStringLiteral("VelmontBusinessAddress")).endsWith(u'/'));
     // The shipped file server is a folder of the installation itself.
     EXPECT_TRUE(ReadSetting(QStringLiteral("ServerAddress")).startsWith(QStringLiteral("file:")));
+}
+
+TEST_F(SettingsStore, TimeLimitsInSeconds)
+{
+    QFile f(SettingsFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\nA=7\nB=0\nC=-3\nD=ten\nE= 12 \n");
+    f.close();
+    EXPECT_EQ(ReadSecondsSettingMs(QStringLiteral("A"), 20), 7000);
+    EXPECT_EQ(ReadSecondsSettingMs(QStringLiteral("B"), 20), 20000);
+    EXPECT_EQ(ReadSecondsSettingMs(QStringLiteral("C"), 20), 20000);
+    EXPECT_EQ(ReadSecondsSettingMs(QStringLiteral("D"), 20), 20000);
+    EXPECT_EQ(ReadSecondsSettingMs(QStringLiteral("E"), 20), 12000);
+    EXPECT_EQ(ReadSecondsSettingMs(QStringLiteral("Missing"), 180), 180000);
+}
+
+// The file says the limits of the start's checks and of the import's fetch, as the programs
+// take them when the lines are gone.
+TEST_F(SettingsStore, TheShippedFileStatesTheServerTimeLimits)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DOVURA_SOURCE_DIR "/install/ExeFile/Dovura.ini"), SettingsFilePath()));
+    EXPECT_EQ(ReadSetting(QStringLiteral("StartCheckTimeoutSeconds")), QString::number(kStartCheckTimeoutSeconds));
+    EXPECT_EQ(ReadSetting(QStringLiteral("ImportTimeoutSeconds")), QString::number(kImportTimeoutSeconds));
+    EXPECT_EQ(StartCheckBudgetMs(), 20000);
+    EXPECT_EQ(ImportFetchBudgetMs(), 180000);
 }
 
 TEST_F(SettingsStore, RememberedChoicesArePerUserAndPerWindow)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
 #include <dirent.h>
@@ -228,18 +229,25 @@ bool ListOnce(const QString& address, const QString& url, QStringList* names, bo
     // A folder the server says is not there is an empty folder, as for file:.
     QByteArray body;
     bool missing = false;
-    if (scheme == QLatin1String("ftp") || scheme == QLatin1String("ftps")) {
-        if (Fetch(url, &body, "MLSD", false, &missing)) {
-            *names = ParseMlsd(body);
-            return true;
+    // The server answered; a body that is no listing lists nothing and is said as unreadable.
+    auto answered = [&](QStringList (*parse)(const QByteArray&)) {
+        if (IsNameListing(body)) {
+            *names = parse(body);
+        } else {
+            names->clear();
+            *unreadable = true;
         }
+        return true;
+    };
+    if (scheme == QLatin1String("ftp") || scheme == QLatin1String("ftps")) {
+        if (Fetch(url, &body, "MLSD", false, &missing))
+            return answered(ParseMlsd);
         if (!Fetch(url, &body, nullptr, true, &missing)) {
             if (missing)
                 names->clear();
             return missing;
         }
-        *names = ParseNameList(body);
-        return true;
+        return answered(ParseNameList);
     }
     if (scheme == QLatin1String("sftp")) {
         bool denied = false;
@@ -250,8 +258,7 @@ bool ListOnce(const QString& address, const QString& url, QStringList* names, bo
             *unreadable = denied;
             return missing;
         }
-        *names = ParseLongList(body);
-        return true;
+        return answered(ParseLongList);
     }
     // https: the folder address answers with its file names, one a line.
     if (!Fetch(url, &body, nullptr, false, &missing)) {
@@ -259,8 +266,7 @@ bool ListOnce(const QString& address, const QString& url, QStringList* names, bo
             names->clear();
         return missing;
     }
-    *names = ParseNameList(body);
-    return true;
+    return answered(ParseNameList);
 }
 
 bool TryAllowed(int attempt)
@@ -298,6 +304,20 @@ RunBudget::~RunBudget()
     }
 }
 
+namespace {
+qint64 NowMs() { return QDeadlineTimer::current().deadline(); }
+}  // namespace
+
+BudgetStretch::BudgetStretch(SharedBudget& budget)
+    : budget_(budget), startedMs_(NowMs()), run_(qMax<qint64>(1, budget.leftMs_))
+{
+}
+
+BudgetStretch::~BudgetStretch()
+{
+    budget_.leftMs_ = qMax<qint64>(0, budget_.leftMs_ - (NowMs() - startedMs_));
+}
+
 void setOptions(const Options& options) { gOptions = options; }
 Options options() { return gOptions; }
 
@@ -307,6 +327,8 @@ FailureStop setFailureStop(FailureStop stop)
     gStop = std::move(stop);
     return previous;
 }
+
+void ServerFailed(const QString& address) { Stop(address); }
 
 void setTryFilter(TryFilter filter) { gTryFilter = std::move(filter); }
 
@@ -405,6 +427,22 @@ QStringList FilterNames(const QStringList& names, const QString& extension)
         out << name;
     }
     return out;
+}
+
+bool IsNameListing(const QByteArray& body)
+{
+    for (const char c : body) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\r' && b != '\n') || b == 0x7f)
+            return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (utf8.hasError())
+        return false;
+    // A tag (<html>, <!DOCTYPE ...>, </a>): no file name on the maker's server holds "<" or ">".
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z!/?][^<>]*>"));
+    return !tag.match(text).hasMatch();
 }
 
 QStringList ParseNameList(const QByteArray& body)

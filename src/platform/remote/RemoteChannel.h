@@ -43,10 +43,38 @@ private:
     bool outer_;
 };
 
+// One time for several stretches of calls with other work between them (a question to the user,
+// a booking): each stretch runs under a RunBudget of what is left, and only the stretches count.
+class SharedBudget {
+public:
+    explicit SharedBudget(qint64 totalMs) : leftMs_(qMax<qint64>(0, totalMs)) {}
+    qint64 leftMs() const { return leftMs_; }
+
+private:
+    friend class BudgetStretch;
+    qint64 leftMs_;
+};
+
+class BudgetStretch {
+public:
+    explicit BudgetStretch(SharedBudget& budget);
+    ~BudgetStretch();
+    BudgetStretch(const BudgetStretch&) = delete;
+    BudgetStretch& operator=(const BudgetStretch&) = delete;
+
+private:
+    SharedBudget& budget_;
+    qint64 startedMs_;
+    RunBudget run_;
+};
+
 // Runs once when every try of a call failed, with the address fit to show (no password).
 // The program shows its message and ends there; without a stop the call returns false.
 using FailureStop = std::function<void(const QString& shownAddress)>;
 FailureStop setFailureStop(FailureStop stop);  // returns the previous one
+// Runs the failure stop for the address as a call whose tries all failed does: for an answer
+// that is no answer (a listing that is not one).
+void ServerFailed(const QString& address);
 
 // Test seam: called before each try with its number (1..10); false spoils that try.
 using TryFilter = std::function<bool(int attempt)>;
@@ -55,8 +83,8 @@ void setTryFilter(TryFilter filter);
 // Lists the files of a server folder. extension without the dot ("txt"), "" for every file.
 // files gets plain file names only (names with a folder part, "." or ".." are dropped);
 // status is "OK" after a good call, "" when every try failed. A folder that is there but cannot
-// be listed (no right to read it, not a folder) gives true with no files; unreadable, when
-// given, then says so.
+// be listed (no right to read it, not a folder), or whose listing is no text of file names
+// (IsNameListing), gives true with no files; unreadable, when given, then says so.
 bool ListServerFolder(const QString& address, const QString& folder, const QString& extension,
                       QStringList& files, QString& status, bool* unreadable = nullptr);
 
@@ -89,6 +117,9 @@ bool IsPlainFileName(const QString& name);
 QString LocalFileIn(const QString& folder, const QString& name);
 // Keeps the plain names with the wanted extension (letter case ignored), in order.
 QStringList FilterNames(const QStringList& names, const QString& extension);
+// Whether a listing's body is text lines of names: UTF-8, no NUL or other control byte but the
+// line ends, no markup (an HTML page served for the folder). An empty body lists nothing.
+bool IsNameListing(const QByteArray& body);
 // One name per line (https index, NLST).
 QStringList ParseNameList(const QByteArray& body);
 // FTP MLSD lines: the names of entries of type "file".

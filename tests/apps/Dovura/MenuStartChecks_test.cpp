@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <functional>
 
 namespace {
 
@@ -72,14 +73,15 @@ TEST_F(MenuStart, EmptyUnifiedNumberFetchesNothing)
     EXPECT_TRUE(rec.shown.isEmpty());
 }
 
-TEST_F(MenuStart, UnreachableServerEndsTheProgram)
+// The start's checks are conveniences: a server they cannot reach is said, and the program goes on.
+TEST_F(MenuStart, AnUnreachableServerIsSaidAndTheProgramGoesOn)
 {
     gServerAddr = QUrl::fromLocalFile(root + "/NoServer").toString();
-    CheckProgramUpdates();
+    EXPECT_FALSE(CheckProgramUpdates());
     ASSERT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(rec.shown[0].text, gServerAddr + "(Error)");
     EXPECT_EQ(rec.shown[0].title, "檢查");
-    EXPECT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.isEmpty());
 }
 
 TEST_F(MenuStart, HostileServerNameIsRefused)
@@ -185,44 +187,70 @@ TEST_F(MenuStart, BrandPictureOnlyWhenInstalled)
     EXPECT_EQ(BrandPicturePath("登入.jpg"), root + "/Kestova/登入.jpg");
 }
 
-TEST_F(MenuStart, ASlowServerHoldsTheStartOnlyForAFewMinutes)
+TEST_F(MenuStart, TheStartsTwoChecksShareOneShortTime)
 {
-    // A call may take 250 ms of tries; each try of this server stalls 100 ms and fails.
-    const Remote::Options saved = Remote::options();
-    Remote::Options budget = saved;
-    budget.callBudgetMs = 250;
-    Remote::setOptions(budget);
-    bool slow = true;
-    int tries = 0;
-    Remote::setTryFilter([&](int) {
-        if (!slow)
-            return true;
-        ++tries;
-        QThread::msleep(100);
-        return false;
-    });
-
-    CheckProgramUpdates();
-    EXPECT_GE(tries, 1);
-    EXPECT_LE(tries, 3);  // ten without the limit
-    EXPECT_EQ(rec.texts(), QStringList({gServerAddr + "(Error)"}));
-    EXPECT_EQ(ended.size(), 1);
-
     exec("Insert Into FeeResult (STUD_NO, FEE_AMT) Values ('S1', 100)");
     exec("Insert Into CorpBankSetting (BANK_NO, CORP_CODE) Values ('950', '1234')");
     exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('ADMIN', 'FeeReceiveDownLoad', 'U')");
     writeFile("FileServer/Fendrel/1234/PAY0601.txt", "a");
-    tries = 0;
-    rec.clear();
-    OfferWriteOffImport();
+    auto settings = [this](const QByteArray& seconds) {
+        writeFile("ExeFile/Dovura.ini",
+                  "[Settings]\nServerAddress=file:FileServer\nVelmontBankNo=950\nOvraBankNo=951\n"
+                  "StartCheckTimeoutSeconds=" + seconds + "\n");
+    };
+    int tries = 0;
+    std::function<bool()> server;
+    Remote::setTryFilter([&](int) {
+        ++tries;
+        return server();
+    });
+
+    // Each try stalls 300 ms and fails: a second holds four at most (ten without the limit);
+    // the check fails, is said once, and the payment offer is not made.
+    settings("1");
+    server = [] {
+        QThread::msleep(300);
+        return false;
+    };
+    RunMenuStartChecks();
     EXPECT_GE(tries, 1);
-    EXPECT_LE(tries, 3);
+    EXPECT_LE(tries, 4);
     EXPECT_EQ(rec.texts(), QStringList({gServerAddr + "(Error)"}));
-    EXPECT_EQ(ended.size(), 2);
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_TRUE(filesIn(gVelmontPayDir).isEmpty());
+
+    // The update list takes 2.5 of 3 seconds: the payment probe has what is left, one try of
+    // its second-long tries (three of its own).
+    settings("3");
+    tries = 0;
+    int paymentTries = 0;
+    server = [&] {
+        if (tries == 1) {
+            QThread::msleep(2500);
+            return true;
+        }
+        ++paymentTries;
+        QThread::msleep(1000);
+        return false;
+    };
+    rec.clear();
+    RunMenuStartChecks();
+    EXPECT_LE(paymentTries, 1);
+    EXPECT_EQ(rec.texts(), QStringList({gServerAddr + "(Error)"}));
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_TRUE(filesIn(gVelmontPayDir).isEmpty());
 
     // The update window the check opens fetches program files without that limit.
+    settings("1");
     writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2\r\n");
     int windowTries = 0;
+    bool slow = false;
+    server = [&] {
+        if (!slow)
+            return true;
+        QThread::msleep(100);
+        return false;
+    };
     RegisterWindow("frmSystemUpdate", [&](QWidget*) {
         slow = true;
         tries = 0;
@@ -232,11 +260,10 @@ TEST_F(MenuStart, ASlowServerHoldsTheStartOnlyForAFewMinutes)
         windowTries = tries;
         return new QDialog;
     });
-    slow = false;
     rec.clear();
     rec.answers.enqueue(MsgPort::Answer::Yes);
-    CheckProgramUpdates();
+    EXPECT_TRUE(CheckProgramUpdates());
     EXPECT_EQ(windowTries, 10);
+    RegisterWindow("frmSystemUpdate", {});
     Remote::setTryFilter({});
-    Remote::setOptions(saved);
 }

@@ -1,4 +1,5 @@
 #include "FtpServer.h"
+#include "HttpsServer.h"
 #include "RemoteChannel.h"
 #include "TempDir.h"
 
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -365,40 +367,6 @@ TEST(RemoteFtp, UnreachableServerStopsAfterTenTries)
     EXPECT_EQ(stop.stops, QStringList({address}));
 }
 
-namespace {
-
-// A self-signed certificate for 127.0.0.1, made with the openssl tool.
-bool MakeCertificate(const QString& cert, const QString& key)
-{
-    QProcess p;
-    p.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
-    return p.waitForFinished(30000) && p.exitCode() == 0;
-}
-
-class HttpsServer {
-public:
-    HttpsServer(const QString& root, const QString& cert, const QString& key)
-    {
-        proc_.start("/usr/bin/python3",
-                    {QStringLiteral(DOVURA_SOURCE_DIR "/tests/platform/remote/https_server.py"), root, cert, key});
-        if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
-            port_ = proc_.readLine().trimmed().toInt();
-    }
-    ~HttpsServer()
-    {
-        proc_.kill();
-        proc_.waitForFinished(5000);
-    }
-    QString address() const { return QStringLiteral("https://127.0.0.1:%1/").arg(port_); }
-    int port() const { return port_; }
-
-private:
-    QProcess proc_;
-    int port_ = 0;
-};
-
-}  // namespace
 
 TEST(RemoteHttps, CertificateIsVerified)
 {
@@ -431,6 +399,88 @@ TEST(RemoteHttps, CertificateIsVerified)
     EXPECT_TRUE(files.isEmpty());
     Remote::setOptions(saved);
     EXPECT_EQ(stop.stops.size(), 1);
+}
+
+// A broken server answers a folder with garbage or with an HTML page under status 200: that
+// is no listing, said as unreadable, not read as an empty folder (nor as names).
+TEST(RemoteListing, ABodyThatIsNoListingIsUnreadable)
+{
+    ServerTree t;
+    StopRecorder stop;
+    const QString cert = t.tmp.file("cert.pem"), key = t.tmp.file("key.pem");
+    ASSERT_TRUE(MakeCertificate(cert, key));
+    const Remote::Options saved = Remote::options();
+    Remote::Options trusted = saved;
+    trusted.caFile = cert;
+    Remote::setOptions(trusted);
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Index</title></head>\n"
+                            "<body><a href=\"Dovura.txt\">Dovura.txt</a></body></html>\n";
+    struct Body {
+        const char* name;
+        QByteArray https, ftp;  // ftp answers MLSD
+        QStringList files;      // none: unreadable
+    } bodies[] = {
+        {"NUL bytes", "Dovura.txt\r\n" + QByteArray(4, '\0') + "Corp.txt\r\n",
+         "type=file;size=1; Dovura.txt\r\n" + QByteArray(4, '\0') + "\r\n", {}},
+        {"a control byte", "Dovura.txt\x01\r\n", "type=file;size=1; Dovura.txt\x1b[0m\r\n", {}},
+        {"bytes that are not UTF-8", "Dovura\xa7\xf3\xb7\x73.txt\r\n", "type=file;size=1; Dovura\xa7\xf3\xb7\x73.txt\r\n", {}},
+        {"an HTML page", page, page, {}},
+        {"names, one a line", "Dovura.txt\r\n學校.txt\n", "type=file;size=1; Dovura.txt\r\ntype=file;size=1; 學校.txt\r\n",
+         {"Dovura.txt", "學校.txt"}},
+    };
+    for (const Body& b : bodies) {
+        for (const bool ftpServer : {false, true}) {
+            SCOPED_TRACE(std::string(b.name) + (ftpServer ? " over ftp" : " over https"));
+            const QString bodyFile = t.tmp.file("body");
+            WriteFile(bodyFile, ftpServer ? b.ftp : b.https);
+            const QStringList args = {"--listing-body=" + bodyFile};
+            std::unique_ptr<FtpServer> ftp;
+            std::unique_ptr<HttpsServer> https;
+            QString address;
+            if (ftpServer) {
+                ftp = std::make_unique<FtpServer>(t.server, args);
+                ASSERT_GT(ftp->port(), 0);
+                address = ftp->address();
+            } else {
+                https = std::make_unique<HttpsServer>(t.server, cert, key, args);
+                ASSERT_GT(https->port(), 0);
+                address = https->address();
+            }
+            QStringList files{"stale"};
+            QString status;
+            bool unreadable = false;
+            EXPECT_TRUE(Remote::ListServerFolder(address, "D:\\Fendrel\\Data\\系統更新\\", "txt", files, status,
+                                                 &unreadable));
+            EXPECT_EQ(files, b.files);
+            EXPECT_EQ(unreadable, b.files.isEmpty());
+            EXPECT_EQ(status, b.files.isEmpty() ? "" : "OK");
+        }
+    }
+    Remote::setOptions(saved);
+    EXPECT_TRUE(stop.stops.isEmpty());
+}
+
+TEST(RemotePaths, WhatCountsAsAListing)
+{
+    struct Case {
+        QByteArray body;
+        bool listing;
+    } cases[] = {
+        {"", true},
+        {"a.txt\r\nb.txt\r\n", true},
+        {"a.txt\nb c.txt", true},
+        {"type=file;size=3;modify=20240101000000; 繳費 0601.txt\r\n", true},
+        {"-rw-r--r-- 1 u g 3 Jan  1 00:00 a.txt\n", true},
+        {"a.txt\tb.txt\n", false},
+        {"a.txt\x7f\n", false},
+        {QByteArray("a.txt\0", 6), false},
+        {"\xe5\xad\n", false},  // a cut character
+        {"<html>", false},
+        {"</a>\n", false},
+        {"<?xml version=\"1.0\"?>\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Remote::IsNameListing(c.body), c.listing) << c.body.toStdString();
 }
 
 namespace {

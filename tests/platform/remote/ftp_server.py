@@ -1,10 +1,12 @@
 # Loopback FTP server for the channel tests:
-#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [--hold-file=NAME=FLAG] [EXTRA_NAME ...]
+#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [--hold-file=NAME=FLAG] [--listing-body=FILE] [EXTRA_NAME ...]
 # Serves ROOT anonymously on 127.0.0.1, a free port, printed as the first line of output.
 # Extra names are added to every folder listing (to feed the client hostile names).
 # A stall sends the first 10 bytes of the file NAME (or of a listing) and then hangs for good,
 # as a server that stops answering. A hold sends the first 10 bytes of the file NAME, makes the
 # file FLAG.held and waits (at most a minute) until the file FLAG is there before it sends the rest.
+# --listing-body answers every folder listing with the bytes of FILE (a broken server's garbage
+# or HTML page).
 import os
 import sys
 import time
@@ -19,6 +21,7 @@ stall_file = None
 stall_listing = False
 hold_file = None
 hold_flag = None
+listing_body = None
 extra = []
 for arg in sys.argv[2:]:
     if arg.startswith("--stall-file="):
@@ -27,6 +30,9 @@ for arg in sys.argv[2:]:
         hold_file, hold_flag = arg[len("--hold-file="):].split("=", 1)
     elif arg == "--stall-listing":
         stall_listing = True
+    elif arg.startswith("--listing-body="):
+        with open(arg[len("--listing-body="):], "rb") as f:
+            listing_body = f.read()
     else:
         extra.append(arg)
 
@@ -80,6 +86,9 @@ class ListingFS(AbstractedFS):
         if stall_listing:
             yield b"type=file;"
             time.sleep(3600)
+        if listing_body is not None:
+            yield listing_body
+            return
         real = [n for n in listing if n not in extra]
         yield from super().format_mlsx(basedir, real, perms, facts, ignore_err)
         for n in extra:

@@ -1,6 +1,8 @@
-# Loopback HTTPS server for the channel tests: https_server.py ROOT CERT KEY
+# Loopback HTTPS server for the channel tests: https_server.py ROOT CERT KEY [--listing-body=FILE]
 # A folder address answers with its file names, one a line (the channel's https listing);
-# a file address with the file. Port printed as the first line of output.
+# a file address with the file. Port printed as the first line of output. --listing-body answers
+# every folder address with the bytes of FILE under status 200 (a broken server's garbage or
+# HTML page).
 import http.server
 import os
 import ssl
@@ -8,6 +10,11 @@ import sys
 import urllib.parse
 
 root, cert, key = sys.argv[1:4]
+listing_body = None
+for arg in sys.argv[4:]:
+    if arg.startswith("--listing-body="):
+        with open(arg[len("--listing-body="):], "rb") as f:
+            listing_body = f.read()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -16,7 +23,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = os.path.join(root, urllib.parse.unquote(self.path).lstrip("/"))
-        if os.path.isdir(path):
+        if os.path.isdir(path) and listing_body is not None:
+            body = listing_body
+        elif os.path.isdir(path):
             names = sorted(n for n in os.listdir(path) if os.path.isfile(os.path.join(path, n)))
             body = "".join(n + "\r\n" for n in names).encode("utf8")
         elif os.path.isfile(path):
