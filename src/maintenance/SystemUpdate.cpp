@@ -182,7 +182,7 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
     // One limit for the check and every download: a stalled server ends the run in time.
     Remote::RunBudget budget(UpdateBudgetMs());
     bool unreadable = false;
-    if (!FetchServerDescriptors(false, nullptr, &unreadable))
+    if (!FetchServerDescriptors(&unreadable))
         return UpdateOutcome::ServerStopped;
     if (unreadable) {
         Say(QStringLiteral("無法讀取伺服器的更新檔案清單！"), report);

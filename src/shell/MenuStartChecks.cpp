@@ -74,7 +74,7 @@ bool CheckProgramUpdates(Remote::SharedBudget& time)
     // server would not give is a server that cannot be listed.
     const bool reached = StartProbe(time, [] {
         bool unreadable = false;
-        return FetchServerDescriptors(false, nullptr, &unreadable) && !unreadable;
+        return FetchServerDescriptors(&unreadable) && !unreadable;
     });
     const bool update = reached && !NewerDescriptors().isEmpty();
     ClearUpdateFolders();

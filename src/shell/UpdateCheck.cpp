@@ -32,7 +32,7 @@ bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
     return QString::compare(FirstNonBlankLine(serverCopy), FirstNonBlankLine(installedCopy), Qt::CaseSensitive) > 0;
 }
 
-bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures, bool* unreadable)
+bool FetchServerDescriptors(bool* unreadable)
 {
     if (unreadable)
         *unreadable = false;
@@ -41,13 +41,6 @@ bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures
     bool denied = false;
     if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("txt"), files, status, &denied))
         return false;
-    QSet<QString> signatures;
-    if (withSignatures && !denied) {
-        QStringList sigs;
-        if (!ListServerFolder(gSrvUpdateDir, QStringLiteral("sig"), sigs, status, &denied))
-            return false;
-        signatures = QSet<QString>(sigs.begin(), sigs.end());
-    }
     if (denied) {
         if (unreadable)
             *unreadable = true;
@@ -59,17 +52,9 @@ bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures
         const QString local = Remote::LocalFileIn(gUpdServerDir, name);
         if (local.isEmpty())
             continue;
-        if (withSignatures)
-            QFile::remove(local + QStringLiteral(".sig"));
         if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
             return false;
-        const QString sig = name + QStringLiteral(".sig");
-        if (withSignatures && signatures.contains(sig) &&
-            DownloadServerFile(gSrvUpdateDir + sig, local + QStringLiteral(".sig")) == ServerDownload::Failed)
-            return false;
     }
-    if (serverSignatures)
-        *serverSignatures = signatures;
     return true;
 }
 

@@ -2,7 +2,6 @@
 // The comparison of the server's update descriptors with the installed ones, shared by the
 // menu's start check and the update window: which server names are fetched, and which fetched
 // copies are newer than what is installed.
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +15,8 @@ QString FirstNonBlankLine(const QString& path);
 bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy);
 
 // Lists the server's descriptors (gSrvUpdateDir, "txt") and fetches those not skipped into
-// gUpdServerDir. With signatures, the server's "<name>.sig" files are listed too and each
-// fetched descriptor's signature is fetched beside it (an older copy of it removed first).
-// false when the file channel stopped the program. A list the server would not give (the
-// folder unreadable) fetches nothing; unreadable, when given, says so.
-bool FetchServerDescriptors(bool withSignatures, QSet<QString>* serverSignatures = nullptr, bool* unreadable = nullptr);
+// gUpdServerDir. false when the file channel stopped the program. A list the server would not
+// give (the folder unreadable) fetches nothing; unreadable, when given, says so.
+bool FetchServerDescriptors(bool* unreadable = nullptr);
 // The descriptors of gUpdServerDir that are updates against gUpdLocalDir, in name order.
 QStringList NewerDescriptors();
