@@ -237,6 +237,8 @@ struct SaveTyping {
     QString expected;
 };
 
+void PrintTo(const SaveTyping& c, std::ostream* os) { *os << c.name; }
+
 class FeeWindowTypeAhead : public FeeWindow, public ::testing::WithParamInterface<SaveTyping> {};
 
 TEST_P(FeeWindowTypeAhead, KeysTypedDuringTheSaveReachTheClassBox)

@@ -219,9 +219,10 @@ TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
         QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     }
     bool boxSeen = false;
-    QTimer::singleShot(50, [&boxSeen] {
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&boxSeen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || boxSeen)
             return;
         boxSeen = true;
         QWidget* at = box->focusWidget() ? box->focusWidget() : box;
@@ -230,6 +231,7 @@ TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
             QCoreApplication::postEvent(at, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
         }
     });
+    typist.start(10);
     QTimer safety;  // not to hang should the box miss its key
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] {
@@ -293,6 +295,8 @@ struct TypedAhead {
     bool dropFocus;        // the box with the focus destroyed during the step
     QString expected;
 };
+
+void PrintTo(const TypedAhead& c, std::ostream* os) { *os << c.name; }
 
 class TypeAhead : public ::testing::TestWithParam<TypedAhead> {};
 
