@@ -71,7 +71,6 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
                 activate(shown->windowHandle());
         });
     } else {
-        ++gone_;
         activate(nullptr);
         if (backAfterMs_ >= 0)
             later_.start(backAfterMs_);

@@ -26,7 +26,6 @@ class WindowManager : public QObject {
 public:
     WindowManager(QWidget* back, int backAfterMs);
     ~WindowManager() override;
-    int boxesGone() const { return gone_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,7 +34,6 @@ private:
     QPointer<QWidget> back_;
     int backAfterMs_;
     QTimer later_;
-    int gone_ = 0;
 };
 
 }  // namespace desk
