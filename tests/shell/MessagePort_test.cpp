@@ -255,14 +255,17 @@ TEST(MessagePort, BoxesShowTheirTitleAndDialogsOpenCentred)
 {
     const QString title = QStringLiteral("產生虛擬帳號繳款帳單－收費資料檢查結果通知");
     int width = 0;
-    QTimer::singleShot(50, [&width] {
+    QTimer closer;  // once the box is up, whenever that is
+    QObject::connect(&closer, &QTimer::timeout, [&width] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             width = box->width();
             box->button(QMessageBox::Ok)->click();
         }
     });
+    closer.start(10);
     MsgPort::QtPort port;
     port.message(QStringLiteral("完成"), title, MsgPort::Icon::Information, MsgPort::Buttons::Ok);
+    closer.stop();
     EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title));
 
     QWidget parent;
