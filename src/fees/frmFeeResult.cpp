@@ -442,6 +442,8 @@ void frmFeeResult::tbrList_ButtonClick(const QString& key)
 
 void frmFeeResult::mnuSave_Click()
 {
+    // The next class number is typed while the save and its boxes are up.
+    TypeAheadStep typedAhead(this);
     commitPendingEdit();
     state_.in = inputs();
     ReportStatus(QStringLiteral("存檔中 ..."));

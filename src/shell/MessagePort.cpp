@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -71,46 +73,91 @@ Answer firstAnswer(Buttons b)
 }
 
 // Keys typed while the program was busy wait in the queue; shown a box, they would answer it or
-// vanish in it. Held from just before the box until it is gone, with the keys typed while it is
-// up that the box has no use for, they are then given in order to the widget that has the focus
-// in the busy window: what the clerk typed them for. Clicks aimed at the busy window are dropped.
-class TypeAhead : public QObject {
+// vanish in it. From the start of a busy step (or, outside one, from just before a box) until the
+// step's window is active again, they are held with the keys typed in the step's boxes that the
+// boxes have no use for, and then given in order to the widget that had the focus in that window
+// when the step began: what the clerk typed them for. A desktop gives the window its activation
+// back only a moment after a box is gone, so a box shown in between (the step's next box) goes on
+// with the same hold. Clicks aimed at other windows while a box is up are dropped.
+class KeyHold : public QObject {
 public:
-    TypeAhead()
+    static KeyHold* get()
     {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return;
-        busy_ = QApplication::activeWindow();
-        below_ = QApplication::activeModalWidget();
-        QCoreApplication::instance()->installEventFilter(this);
-        QCoreApplication::processEvents();
+        static QPointer<KeyHold> hold;
+        if (!hold && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            hold = new KeyHold(QCoreApplication::instance());
+        return hold;
     }
-    ~TypeAhead() override
+
+    // A step of `window`, or (nullptr) a box's own hold.
+    void begin(QWidget* window)
     {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return;
-        QCoreApplication::instance()->removeEventFilter(this);
-        // The busy window's own focus widget: the application's may be none until that window
-        // is active again, and so may the active window when the box was shown after another.
-        QWidget* busy = busy_ ? busy_.data() : aimedAt_.data();
-        QWidget* target = busy ? busy->focusWidget() : nullptr;
-        if (!target)
-            target = QApplication::focusWidget();
-        for (auto& e : held_)
-            if (target)
-                QCoreApplication::postEvent(target, e.release());
+        if (window)
+            window = window->window();
+        if (waiting_) {
+            late_.stop();
+            waiting_ = false;
+            // A step of another window, or a window gone: the earlier keys are given at once.
+            if ((window && window != window_) || (known_ && !window_))
+                give();
+        }
+        if (holds_++ == 0) {
+            // A step of another window, or after the window went, begins afresh; keys already on
+            // their way keep their own window.
+            if ((window && window != window_) || (known_ && !window_))
+                known_ = false;
+            if (!known_ && window)
+                record(window);
+            else if (QWidget* active = QApplication::activeWindow(); !known_ && active && !isBox(active))
+                record(active);
+        }
+        watch();
     }
+    void end()
+    {
+        if (--holds_ > 0)
+            return;
+        if (!known_ && held_.empty()) {
+            settle();
+            return;
+        }
+        if (known_ && (window_.isNull() || window_->isActiveWindow() || (held_.empty() && !boxShown_))) {
+            give();
+            return;
+        }
+        // Given when the window is active again, or directly should it not come back.
+        waiting_ = true;
+        late_.start(kFocusBackWaitMs);
+    }
+    void boxUp(QWidget* box)
+    {
+        boxes_ << box;
+        boxShown_ = true;
+    }
+    void boxDown(QWidget* box) { boxes_.removeAll(box); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (trying_ || !watched->isWidgetType())
+        if (trying_ || event == giving_ || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        const bool toBox = inBox(w);
+        const bool boxUp = anyBox();
+        const bool toBox = boxUp && boxes_.contains(w->window());
+        // Keys for the step's window that come before its held keys are given join them.
+        const bool queued = !boxUp && (waiting_ || relays_ > 0) && known_ && w->window() == window_;
         switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (waiting_ && w->isWindow() && !isBox(w) && (w == window_ || !known_)) {
+                if (!known_)
+                    record(w);
+                late_.stop();
+                waiting_ = false;
+                give();
+            }
+            return false;
         case QEvent::ShortcutOverride:
-            if (toBox)
+            if (toBox || (!boxUp && !queued))
                 return false;
             event->accept();  // no shortcut of the busy window: the key is held as typed
             return true;
@@ -124,8 +171,10 @@ protected:
                 trying_ = false;
                 if (event->isAccepted())
                     return true;
-            } else {
-                aimedAt_ = w->window();
+            } else if (!boxUp && !queued) {
+                return false;
+            } else if (!known_ && !isBox(w->window())) {
+                record(w->window());
             }
             pressed_ << k->key();
             hold(k);
@@ -145,31 +194,150 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            return !toBox;
+            return boxUp && !toBox;
         default:
             return false;
         }
     }
 
 private:
-    // A widget of a box shown since the hold began.
-    bool inBox(const QWidget* w) const
+    explicit KeyHold(QObject* parent) : QObject(parent)
     {
-        const QWidget* box = QApplication::activeModalWidget();
-        return box && box != below_ && w->window() == box;
+        late_.setSingleShot(true);
+        connect(&late_, &QTimer::timeout, this, [this] {
+            waiting_ = false;
+            give();
+        });
+    }
+    static bool isBox(const QWidget* window)
+    {
+        return qobject_cast<const QMessageBox*>(window) || qobject_cast<const QInputDialog*>(window);
+    }
+    bool anyBox()
+    {
+        boxes_.removeAll(nullptr);
+        return !boxes_.isEmpty();
+    }
+    void record(QWidget* window)
+    {
+        known_ = true;
+        window_ = window;
+        focus_ = window->focusWidget();
+        hadFocus_ = !focus_.isNull();
+    }
+    void watch()
+    {
+        if (!watching_)
+            QCoreApplication::instance()->installEventFilter(this);
+        watching_ = true;
     }
     void hold(const QKeyEvent* k)
     {
-        held_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
-                                                    k->count()));
+        auto copy = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                                                k->count());
+        if (relays_ > 0 && !anyBox())
+            relay(std::move(copy));  // after those being given
+        else
+            held_.push_back(std::move(copy));
+    }
+    // The held keys, each in its turn from the event loop: one that starts a step of its own
+    // (Enter in a box that looks the class up) leaves the rest to that step's hold.
+    void give()
+    {
+        std::deque<std::unique_ptr<QKeyEvent>> keys;
+        keys.swap(held_);
+        refocus_ = true;
+        for (auto& k : keys)
+            relay(std::move(k));
+        boxShown_ = false;
+        settle();
+    }
+    void relay(std::unique_ptr<QKeyEvent> key)
+    {
+        ++relays_;
+        QPointer<QWidget> window = window_, focus = focus_;
+        const bool hadFocus = hadFocus_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, window, focus, hadFocus, k = std::shared_ptr<QKeyEvent>(std::move(key))] {
+                --relays_;
+                if (anyBox() && known_ && window_ == window) {
+                    held_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
+                                                                k->isAutoRepeat(), k->count()));
+                } else if (window && (focus || !hadFocus)) {
+                    // The widget typed for has the focus again; the keys then go where they move it.
+                    if (refocus_ && focus && window->focusWidget() != focus && focus->isVisible())
+                        focus->setFocus(Qt::OtherFocusReason);
+                    refocus_ = false;
+                    QWidget* to = window->focusWidget() ? window->focusWidget() : window.data();
+                    QEvent* outer = giving_;
+                    giving_ = k.get();
+                    QCoreApplication::sendEvent(to, k.get());
+                    giving_ = outer;
+                }
+                settle();
+            },
+            Qt::QueuedConnection);
+    }
+    // Back to rest once nothing is held, awaited or on its way.
+    void settle()
+    {
+        if (holds_ > 0 || waiting_ || relays_ > 0 || !held_.empty())
+            return;
+        known_ = false;
+        window_ = nullptr;
+        focus_ = nullptr;
+        boxShown_ = false;
+        pressed_.clear();
+        if (watching_)
+            QCoreApplication::instance()->removeEventFilter(this);
+        watching_ = false;
     }
 
-    QPointer<QWidget> busy_;     // the window active when the hold began
-    QPointer<QWidget> aimedAt_;  // the window the held keys were typed for
-    QPointer<QWidget> below_;    // the modal window under the box, if any
-    std::vector<std::unique_ptr<QKeyEvent>> held_;
+    int holds_ = 0;
+    QList<QPointer<QWidget>> boxes_;
+    bool boxShown_ = false;       // a box was up since the step began
+    bool known_ = false;          // whether the step's window is known
+    QPointer<QWidget> window_;    // the window where the step began
+    QPointer<QWidget> focus_;     // the widget that had the focus in it then
+    bool hadFocus_ = false;
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
     QList<int> pressed_;  // keys whose press is held, waiting for their release
+    bool waiting_ = false;  // for the window to be active again
+    QTimer late_;
+    int relays_ = 0;        // held keys on their way
+    QEvent* giving_ = nullptr;  // the held key being given
+    bool refocus_ = false;
     bool trying_ = false;
+    bool watching_ = false;
+};
+
+// A box's hold: registered before the keys waiting in the queue are read, so that they are held
+// and do not answer it.
+class BoxHold {
+public:
+    explicit BoxHold(QWidget* box) : box_(box)
+    {
+        hold_ = KeyHold::get();
+        if (!hold_)
+            return;
+        hold_->begin(nullptr);
+        hold_->boxUp(box);
+        QCoreApplication::processEvents();
+    }
+    ~BoxHold()
+    {
+        if (!hold_)
+            return;
+        hold_->boxDown(box_);
+        hold_->end();
+    }
+    BoxHold(const BoxHold&) = delete;
+    BoxHold& operator=(const BoxHold&) = delete;
+
+private:
+    QPointer<KeyHold> hold_;
+    QWidget* box_;
 };
 
 // Wide enough for its title, which the title bar would otherwise cut to "...".
@@ -241,9 +409,9 @@ bool DesktopCanOpen(const QUrl& url)
 
 Answer QtPort::message(const QString& text, const QString& title, Icon icon, Buttons buttons)
 {
-    TypeAhead held;
     QMessageBox box(toQt(icon), title, text, toQt(buttons));
     fitTitle(box, title);
+    BoxHold held(&box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return Answer::Cancel;
     case QMessageBox::Yes: return Answer::Yes;
@@ -257,11 +425,15 @@ Answer QtPort::message(const QString& text, const QString& title, Icon icon, But
 
 bool QtPort::input(const QString& prompt, const QString& title, const QString& defaultText, QString* result)
 {
-    bool ok = false;
-    TypeAhead held;
-    const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    QInputDialog box;
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setTextEchoMode(QLineEdit::Normal);
+    BoxHold held(&box);
+    const bool ok = box.exec() == QDialog::Accepted;
     if (result)
-        *result = ok ? text : QString();
+        *result = ok ? box.textValue() : QString();
     return ok;
 }
 
@@ -389,6 +561,18 @@ void setProgramTitle(const QString& title) { gTitle = title; }
 QString programTitle() { return gTitle; }
 
 }  // namespace MsgPort
+
+TypeAheadStep::TypeAheadStep(QWidget* window)
+{
+    if (auto* hold = MsgPort::KeyHold::get())
+        hold->begin(window);
+}
+
+TypeAheadStep::~TypeAheadStep()
+{
+    if (auto* hold = MsgPort::KeyHold::get())
+        hold->end();
+}
 
 MsgPort::Answer ShowMessage(const QString& text, const QString& title, MsgPort::Icon icon, MsgPort::Buttons buttons)
 {

@@ -107,11 +107,27 @@ private:
     Port* previous_ = nullptr;
 };
 
+// How long held keys wait for their window to be active again after its step's last box is gone;
+// after that they are given to it all the same.
+inline constexpr int kFocusBackWaitMs = 2000;
+
 // The title a box shows when it gives none of its own ("Quillmeade" in Dovura, "Pelmora" in Corp).
 void setProgramTitle(const QString& title);
 QString programTitle();
 
 }  // namespace MsgPort
+
+// A busy step of a window (a save, a calculation) for the lifetime of the object: keys typed while
+// it runs and while its boxes are up that the boxes have no use for are held and then given, in
+// order, to the widget that had the focus in `window` when the step began, once the window is active
+// again. A box shown outside a step holds keys in the same way, for the window active when it opened.
+class TypeAheadStep {
+public:
+    explicit TypeAheadStep(QWidget* window);
+    ~TypeAheadStep();
+    TypeAheadStep(const TypeAheadStep&) = delete;
+    TypeAheadStep& operator=(const TypeAheadStep&) = delete;
+};
 
 // The calls the windows use. An empty title means the program's title.
 MsgPort::Answer ShowMessage(const QString& text, const QString& title = QString(),

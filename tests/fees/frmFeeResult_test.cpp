@@ -2,6 +2,7 @@
 #include "FeeCalcSchool.h"
 
 #include "ColumnTable.h"
+#include "DesktopPlay.h"
 #include "DetailData.h"
 #include "DetailGrid.h"
 #include "LayoutCheck.h"
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace feecalc;
 
@@ -223,51 +225,78 @@ TEST_F(FeeWindow, CalculateEditAndSave)
     EXPECT_FALSE(w->saveStatusVisible());
 }
 
-// The next class number typed just after Save: the keys typed while the save runs, and those
-// typed while its boxes are up that the boxes have no use for, reach the class box in order.
-TEST_F(FeeWindow, KeysTypedDuringTheSaveReachTheClassBox)
+// The next class number typed just after Save, as a desktop brings the keys (to the window that has
+// the activation) and as its window manager gives the fee window back its activation (a moment
+// after each box is gone, no window active in between): the keys typed while the save runs, and
+// those typed while its boxes are up that the boxes have no use for, reach the class box in order,
+// whether the boxes are answered with Enter or with the mouse.
+struct SaveTyping {
+    const char* name;
+    QString before;       // typed while the save is busy
+    QStringList inBoxes;  // typed while each box is up
+    bool byMouse;
+    QString expected;
+};
+
+void PrintTo(const SaveTyping& c, std::ostream* os) { *os << c.name; }
+
+class FeeWindowTypeAhead : public FeeWindow, public ::testing::WithParamInterface<SaveTyping> {};
+
+TEST_P(FeeWindowTypeAhead, KeysTypedDuringTheSaveReachTheClassBox)
 {
+    const SaveTyping& c = GetParam();
     openK1September();
     QLineEdit* classBox = box("txtCLASS_NO");
     classBox->setFocus();
     classBox->selectAll();
     QApplication::processEvents();
-    auto type = [](QWidget* to, const QString& keys) {
-        for (const QChar c : keys) {
-            const int key = c == u'\r' ? int(Qt::Key_Return) : int(Qt::Key_0) + c.digitValue();
-            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-        }
-    };
-    // Typed while the save is busy: queued for the class box.
-    type(classBox, "1234");
-    // Typed while each box is up, the box closed with Enter.
+    ASSERT_TRUE(classBox->hasFocus());
+
+    desk::WindowManager wm(w.get(), 60);
     QStringList boxes;
-    const QStringList typedInBoxes{"56\r", "789\r"};
     QPointer<QMessageBox> last;
     QTimer typist;
     QObject::connect(&typist, &QTimer::timeout, [&] {
         auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown || shown == last)
+        if (!shown || shown == last || QGuiApplication::focusWindow() != shown->windowHandle())
             return;
         last = shown;
+        desk::type(nullptr, c.inBoxes.value(boxes.size()));
         boxes << shown->text();
-        if (boxes.size() > typedInBoxes.size())
-            shown->done(QMessageBox::Ok);
+        if (c.byMouse)
+            desk::click(shown->defaultButton() ? shown->defaultButton() : shown->buttons().value(0));
         else
-            type(shown->focusWidget() ? shown->focusWidget() : shown, typedInBoxes[boxes.size() - 1]);
+            desk::type(nullptr, QStringLiteral("\r"));
     });
     typist.start(10);
+    QTimer safety;  // not to hang should a box miss its answer
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    safety.start(10000);
     MsgPort::QtPort boxesShown;
     MsgPort::Port* recorder = MsgPort::setPort(&boxesShown);
+    desk::type(w->windowHandle(), c.before, false);  // read once the save lets the program look
     w->tbrList_ButtonClick("Save");
     MsgPort::setPort(recorder);
     typist.stop();
-    QApplication::processEvents();
     EXPECT_EQ(boxes, (QStringList{"存檔完畢", "收費資料有異動，請到【產生虛擬帳號繳款帳單】執行【重新載入】的功能！"}));
     EXPECT_EQ(saved("K1", "202409").size(), 12);
-    EXPECT_EQ(classBox->text(), "123456789");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return classBox->text() == c.expected; }, 5000)) << classBox->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(classBox->text(), c.expected);
+    EXPECT_TRUE(classBox->hasFocus());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FeeWindow, FeeWindowTypeAhead,
+    ::testing::Values(SaveTyping{"ThroughBothBoxesByEnter", "1234", {"56", "789"}, false, "123456789"},
+                      SaveTyping{"ThroughBothBoxesByMouse", "1234", {"56", "789"}, true, "123456789"},
+                      SaveTyping{"InTheSecondBoxByEnter", "", {"", "K2"}, false, "K2"},
+                      SaveTyping{"InTheSecondBoxByMouse", "", {"", "K2"}, true, "K2"}),
+    [](const ::testing::TestParamInfo<SaveTyping>& info) { return std::string(info.param.name); });
 
 // The previous-balance line is grey and locked in every column, whatever way an edit is tried;
 // rows take their colour from their saved mark, the row number from the student.

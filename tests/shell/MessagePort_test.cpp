@@ -1,5 +1,6 @@
 #include "MessagePort.h"
 #include "DesktopOpen.h"
+#include "DesktopPlay.h"
 #include "QtPrint.h"
 #include "TempDir.h"
 
@@ -13,8 +14,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 // A fake xdg-mime on PATH that answers every query with `answer`.
@@ -215,9 +219,10 @@ TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
         QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     }
     bool boxSeen = false;
-    QTimer::singleShot(50, [&boxSeen] {
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&boxSeen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || boxSeen)
             return;
         boxSeen = true;
         QWidget* at = box->focusWidget() ? box->focusWidget() : box;
@@ -226,6 +231,7 @@ TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
             QCoreApplication::postEvent(at, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
         }
     });
+    typist.start(10);
     QTimer safety;  // not to hang should the box miss its key
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] {
@@ -233,12 +239,13 @@ TEST(MessagePort, KeysTypedAheadOfABoxGoToTheWindow)
             box->button(QMessageBox::Yes)->click();
     });
     safety.start(3000);
+    desk::WindowManager wm(&window, 50);
     MsgPort::QtPort port;
     EXPECT_EQ(port.message(QStringLiteral("收費資料有異動"), QStringLiteral("檢查"), MsgPort::Icon::Question,
                            MsgPort::Buttons::YesNo),
               MsgPort::Answer::No);
     EXPECT_TRUE(boxSeen);
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return returns == 1; }, 5000));
     EXPECT_EQ(edit->text(), QStringLiteral("23"));
     EXPECT_EQ(returns, 1);
 }
@@ -248,14 +255,17 @@ TEST(MessagePort, BoxesShowTheirTitleAndDialogsOpenCentred)
 {
     const QString title = QStringLiteral("產生虛擬帳號繳款帳單－收費資料檢查結果通知");
     int width = 0;
-    QTimer::singleShot(50, [&width] {
+    QTimer closer;  // once the box is up, whenever that is
+    QObject::connect(&closer, &QTimer::timeout, [&width] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             width = box->width();
             box->button(QMessageBox::Ok)->click();
         }
     });
+    closer.start(10);
     MsgPort::QtPort port;
     port.message(QStringLiteral("完成"), title, MsgPort::Icon::Information, MsgPort::Buttons::Ok);
+    closer.stop();
     EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title));
 
     QWidget parent;
@@ -271,3 +281,115 @@ TEST(MessagePort, BoxesShowTheirTitleAndDialogsOpenCentred)
     port.modal(&dialog);
     EXPECT_LE((centre - parent.frameGeometry().center()).manhattanLength(), 4);
 }
+
+// Keys typed while a step and its boxes are up, as a desktop brings them (through the window
+// system's queue, to the window that has the activation) and as its window manager gives the
+// activation back (a moment after a box is gone, none active in between): those the boxes have no
+// use for reach, in order, the box that had the focus in the window where the step began.
+namespace {
+struct TypedAhead {
+    const char* name;
+    bool step;             // within a step of the window, or the boxes' own holds
+    bool activeAtStart;    // the window active when the step begins
+    QString before;        // typed while the step is busy, before its first box
+    QStringList inBoxes;   // typed while each box is up
+    bool byMouse;          // the boxes answered with the mouse, else with Enter
+    int backAfterMs;       // when the window manager gives the window back its activation; -1: never
+    bool dropFocus;        // the box with the focus destroyed during the step
+    QString expected;
+};
+
+void PrintTo(const TypedAhead& c, std::ostream* os) { *os << c.name; }
+
+class TypeAhead : public ::testing::TestWithParam<TypedAhead> {};
+
+TEST_P(TypeAhead, KeysReachTheBoxOfTheStepsWindow)
+{
+    const TypedAhead& c = GetParam();
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(second);
+    window.setGeometry(100, 100, 400, 200);
+    window.show();
+    edit->setFocus();
+    desk::activate(window.windowHandle());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(window.focusWidget(), edit);
+    if (!c.activeAtStart)
+        desk::activate(nullptr);
+    const QString otherText = second->text();
+
+    desk::WindowManager wm(&window, c.backAfterMs);
+    QPointer<QMessageBox> last;
+    int answered = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == last || QGuiApplication::focusWindow() != box->windowHandle())
+            return;
+        last = box;
+        desk::type(nullptr, c.inBoxes.value(answered));
+        ++answered;
+        if (c.byMouse)
+            desk::click(box->defaultButton() ? box->defaultButton() : box->buttons().value(0));
+        else
+            desk::type(nullptr, QStringLiteral("\r"));
+    });
+    typist.start(10);
+    QTimer safety;  // not to hang should a box miss its answer
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    safety.start(5000);
+
+    MsgPort::QtPort port;
+    MsgPort::Port* previous = MsgPort::setPort(&port);
+    {
+        std::optional<TypeAheadStep> step;
+        if (c.step)
+            step.emplace(&window);
+        desk::type(window.windowHandle(), c.before, false);  // read when the program next looks
+        ShowMessage(QStringLiteral("存檔完畢"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+        if (c.dropFocus)
+            delete edit;
+        ShowMessage(QStringLiteral("收費資料有異動"), QStringLiteral("檢查"), MsgPort::Icon::Information);
+    }
+    MsgPort::setPort(previous);
+    typist.stop();
+    EXPECT_EQ(answered, 2);
+    if (c.dropFocus) {
+        QTest::qWait(c.backAfterMs + 300);
+        EXPECT_EQ(second->text(), otherText);
+        return;
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == c.expected; }, MsgPort::kFocusBackWaitMs + 3000))
+        << edit->text().toStdString();
+    QTest::qWait(50);  // nothing more comes
+    EXPECT_EQ(edit->text(), c.expected);
+    EXPECT_EQ(second->text(), otherText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessagePort, TypeAhead,
+    ::testing::Values(
+        // The fee save's two boxes, typed through and answered with Enter or with the mouse.
+        TypedAhead{"StepAnsweredByEnter", true, true, "12", {"3", "45"}, false, 80, false, "12345"},
+        TypedAhead{"StepAnsweredByMouse", true, true, "12", {"3", "45"}, true, 80, false, "12345"},
+        // Typed only while the second box is up, which opened with no window active.
+        TypedAhead{"SecondBoxOnly", true, true, "", {"", "67"}, false, 120, false, "67"},
+        TypedAhead{"SecondBoxOnlyByMouse", true, true, "", {"", "67"}, true, 120, false, "67"},
+        // Boxes shown outside a step: the second goes on with the first one's hold.
+        TypedAhead{"BoxesOwnHolds", false, true, "", {"", "89"}, false, 80, false, "89"},
+        // The step begun in a window that is not active yet.
+        TypedAhead{"WindowNotActive", true, false, "", {"5", "6"}, false, 80, false, "56"},
+        // The window manager never gives it back: the keys reach the box all the same.
+        TypedAhead{"WindowNeverBack", true, true, "1", {"2", "3"}, true, -1, false, "123"},
+        // The box typed for is gone: its keys go nowhere else.
+        TypedAhead{"FocusDestroyed", true, true, "1", {"2", "3"}, false, 80, true, ""}),
+    [](const ::testing::TestParamInfo<TypedAhead>& info) { return std::string(info.param.name); });
+}  // namespace
