@@ -8,6 +8,21 @@
 #include <QTableView>
 #include <QToolTip>
 
+namespace {
+
+// The options the view's delegate draws its cells with.
+QStyleOptionViewItem cellOption(const QAbstractItemView* view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    return option;
+}
+
+}  // namespace
+
 bool IsCellTextCut(const QAbstractItemView* view, const QModelIndex& index)
 {
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -16,11 +31,7 @@ bool IsCellTextCut(const QAbstractItemView* view, const QModelIndex& index)
     const QRect cell = view->visualRect(index).intersected(view->viewport()->rect());
     if (cell.width() <= 0)
         return false;
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.widget = view;
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
+    QStyleOptionViewItem option = cellOption(view);
     const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
     option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
     option.textElideMode = view->textElideMode();
@@ -30,11 +41,7 @@ bool IsCellTextCut(const QAbstractItemView* view, const QModelIndex& index)
 
 int CellWidthForText(const QAbstractItemView* view, const QString& text)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.widget = view;
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
+    QStyleOptionViewItem option = cellOption(view);
     option.features = QStyleOptionViewItem::HasDisplay;
     option.text = text;
     const int need = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
