@@ -143,7 +143,7 @@ bool makeSchool(School& s, int students)
     if (!ok)
         return false;
     writeFile(s.root + QStringLiteral("/ExeFile/Dovura.ini"),
-              "[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=12345678\n");
+              "[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=24681357\n");
     writeFile(s.root + QStringLiteral("/ExeFile/Connect.txt"), "APP.PATH=(LOCAL)\r\n");
     return true;
 }

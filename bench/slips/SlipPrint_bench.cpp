@@ -88,7 +88,7 @@ School makeSchool(int students, int years)
     sqlite3_close(db);
     QFile ini(s.root + "/ExeFile/Dovura.ini");
     ini.open(QIODevice::WriteOnly);
-    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=12345678\n");
+    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=24681357\n");
     ini.close();
     QFile connect(s.root + "/ExeFile/Connect.txt");
     connect.open(QIODevice::WriteOnly);

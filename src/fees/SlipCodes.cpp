@@ -140,7 +140,12 @@ const QString kPostalGiroAccountMissing =
     QStringLiteral("郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
                    "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。");
 
-bool IsPostalGiroAccount(const QString& account) { return account.size() == 8 && allDigits(account); }
+// 12345678 is the placeholder that settings files of earlier installations still hold: no
+// school's account, so it counts as not set.
+bool IsPostalGiroAccount(const QString& account)
+{
+    return account.size() == 8 && allDigits(account) && account != QLatin1String("12345678");
+}
 
 QString VelmontCheckDigit(const QString& prefix, Currency amount)
 {

@@ -56,7 +56,7 @@ SlipCodeResult MakeBarCodesOvra(const SlipCodeInput& in);
 SlipCodeResult MakeTestBarCodes(const SlipCodeInput& in);
 
 // Whether a setting PostalGiroAccount can stand on a slip: the post office's giro account, eight
-// digits. Bank slips are not printed without it.
+// digits, not the old shipped placeholder 12345678. Bank slips are not printed without it.
 bool IsPostalGiroAccount(const QString& account);
 // The box shown when it cannot.
 extern const QString kPostalGiroAccountMissing;

@@ -224,7 +224,7 @@ void frmFeeResult::FormatFeeGrid()
     FormatFeeWindow(kTitle, {this, stbStatus, tabList, cmdDEL_LINE, cmdADD_LINE, trg_Detl_grid, trg_Brng_grid});
     for (const char* hidden : {"ID_NO", "FEE_YM", "UPLOAD_DATE", "UPLOAD_FILE"})
         trg_Detl_grid->setColumnHidden(FieldIndex(QString::fromLatin1(hidden)) - 1, true);
-    // The two code columns are 90 twips wider than on the original form, so that their headings
+    // The two code columns are 90 twips wider than the window's layout measures, so that their headings
     // show whole at the font here; the remark gives up the room.
     SetFieldWidths(trg_Detl_grid, {{"STUD_NO", 1215}, {"NAME_CHI", 1035}, {"FEE_CODE", 960}, {"FEE_DESC", 1275},
                                    {"ORI_FEE_AMT", 1125}, {"ADJ_AMT", 900}, {"FEE_AMT", 915}, {"ADJ_CODE", 960},

@@ -134,7 +134,7 @@ protected:
         ASSERT_TRUE(report.ok()) << report.failed.join('|').toStdString();
         QFile ini(root + QStringLiteral("/ExeFile/Dovura.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=12345678\n"
+        ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=24681357\n"
                   "ServerAddress=file:FileServer\n");
         ini.close();
         QDir().mkpath(root + QStringLiteral("/FileServer"));
@@ -726,7 +726,7 @@ protected:
             EXPECT_TRUE(pages[k].contains(PrintFixture::squash(f[1]))) << f[0];
             const QStringList codes = PrintFixture::scanCode39(file, k + 1);
             EXPECT_TRUE(codes.contains(f[2])) << f[0] << " " << codes.join(',');
-            EXPECT_TRUE(codes.contains("12345678")) << f[0];
+            EXPECT_TRUE(codes.contains("24681357")) << f[0];
             EXPECT_EQ(PrintFixture::scanCode39(file, k + 1, QRectF(), PrintFixture::kDegradedDpi,
                                                PrintFixture::kDegradedBlurPx),
                       codes)

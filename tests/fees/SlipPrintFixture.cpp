@@ -78,7 +78,7 @@ void SlipPrintFixture::openSchool(const QStringList& more)
     runDirect(s);
     QFile ini(root + QStringLiteral("/ExeFile/Dovura.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=12345678\n");
+    ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\nPostalGiroAccount=24681357\n");
     ini.close();
     writeConnect("APP.PATH=(LOCAL)\r\n");
     ASSERT_TRUE(OpenDatabase()) << rec.texts().join(u'|').toStdString();

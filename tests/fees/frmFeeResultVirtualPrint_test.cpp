@@ -176,9 +176,9 @@ TEST_F(SlipWindow, VelmontPrintToPdfWithItsRecord)
     EXPECT_FALSE(pages[0].contains(squash("陳美麗")));
     EXPECT_TRUE(pages[1].contains(squash("陳美麗")));
     expectScanned(pdf("WorkFeeResultVirtual3"), 1,
-                  {"00000003010", "0009156C0", "00091X000003015", "12345678", "9876543050001235"});
+                  {"00000003010", "0009156C0", "00091X000003015", "24681357", "9876543050001235"});
     expectScanned(pdf("WorkFeeResultVirtual3"), 2,
-                  {"00000000810", "0009156C0", "0009B7000000815", "12345678", "9876543050001244"});
+                  {"00000000810", "0009156C0", "0009B7000000815", "24681357", "9876543050001244"});
     EXPECT_EQ(GetRemembered("frmFeeResultVirtualPrint", "Print_Due_Date"), "0");
 
     // The same print again records nothing new.
@@ -342,7 +342,7 @@ TEST_F(SlipWindow, OvraPrintWithTheCeilingQuestion)
     EXPECT_EQ(big.text("BAR_CODE_YN"), "N");
     EXPECT_EQ(fetch("Select CORP_CODE || '|' || BANK_CODE From FeeResultPrint Where STUD_NO = 'S001'"), "95127|AI3");
     expectScanned(pdf("WorkFeeResultVirtualOVRAktOnly3"), 1,
-                  {"00000003260", "000915AI3", "000936000003250", "12345678", "9512709150501230"});
+                  {"00000003260", "000915AI3", "000936000003250", "24681357", "9512709150501230"});
 }
 
 TEST_F(SlipWindow, HiddenTestPrintsLeaveTheDatabaseAlone)
@@ -503,7 +503,9 @@ TEST_F(SlipWindow, NoPostalGiroAccountStopsBankSlipsBeforeAnythingIsPrintedOrRec
     };
     const QByteArray settings[] = {"", "PostalGiroAccount=\n", "PostalGiroAccount=1234567\n",
                                    "PostalGiroAccount=123456789\n", "PostalGiroAccount=1234567X\n",
-                                   "PostalGiroAccount=1234 5678\n", "PostalGiroAccount=１２３４５６７８\n"};
+                                   "PostalGiroAccount=1234 5678\n", "PostalGiroAccount=１２３４５６７８\n",
+                                   // the placeholder earlier installations were laid out with
+                                   "PostalGiroAccount=12345678\n"};
     const struct {
         const char* bank;
         bool test;  // the hidden test print
