@@ -39,7 +39,7 @@ QString school(int students, bool indexed)
     return file;
 }
 
-// The slip window's load as its Part words it: five correlated look-ups per saved line.
+// The slip window's load as the window states it: five correlated look-ups per saved line.
 QString slipLoadStatement(const QString& ym)
 {
     return QStringLiteral(

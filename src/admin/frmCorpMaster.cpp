@@ -29,7 +29,7 @@ constexpr int kRemarkTop = 7785;
 constexpr int kRemarkHeight = 1110;
 constexpr int kRemarkGap = 120;          // between the remark and the status bar
 constexpr int kShrinkable = 9270 - 9000;  // how far below its normal height the window may go
-// Every control stands this far right of its place on the original form: the bank-tier labels
+// Every control stands this far right of the window's layout measure: the bank-tier labels
 // ("Velmont幼稚園代碼(20,000以上)：") need it at the shipped font to show whole at the others' size.
 constexpr int kLeftShift = 450;
 constexpr int kTelLeft[3] = {3345, 4200, 7200};

@@ -1,6 +1,6 @@
 #pragma once
-// The list grids of the windows (lists and pick lists): a table widget addressed as the
-// original's flex grid, row 0 being the heading row and rows 1.. the data rows.
+// The list grids of the windows (lists and pick lists): a table widget addressed by grid
+// rows, row 0 being the heading row and rows 1.. the data rows.
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableWidget>

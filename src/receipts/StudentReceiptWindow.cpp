@@ -196,7 +196,7 @@ StudentReceiptWindow::StudentReceiptWindow(Kind kind, const QString& name, const
     addLabel(frame, QStringLiteral("/"), 3570, fy, 150, nullptr, Qt::AlignCenter);
     edit(frame, "txtBIRTH_DATE_DD", 3720, fy, 400, true);
     addLabel(frame, QStringLiteral("（民國）"), 4140, fy, 900, nullptr, Qt::AlignLeft | Qt::AlignVCenter);
-    // 60 twips more than on the original form: the label's text needs them at the font here.
+    // 60 twips more than the window's layout measure: the label's text needs them at the font here.
     addLabel(frame, QStringLiteral("郵遞區號："), 5060, fy, 1160);
     edit(frame, "txtCONT_ZIP", 6240, fy, 700, true);
     fy += 400;

@@ -110,7 +110,7 @@ frmFeeReceiveClass::frmFeeReceiveClass(QWidget* parent) : QDialog(parent)
     cmdADD_LINE = button("cmdADD_LINE", QString(), 10300, 1400);
     cmdDEL_LINE->hide();
     cmdADD_LINE->hide();
-    // The menu, tool and status bars take more room than on the original form: the buttons keep
+    // The menu, tool and status bars take more room than the window's layout measures allow for: the buttons keep
     // their gap above the page's bottom and the grid ends above them, so all show whole.
     page_ = page;
     page->installEventFilter(this);

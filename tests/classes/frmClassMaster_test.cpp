@@ -136,7 +136,7 @@ TEST_F(ClassWindow, OpensFromTheMenuWithItsRights)
     DispatchProgram("ClassMaster", nullptr);
     EXPECT_EQ(name, "frmClassMaster");
     EXPECT_EQ(title, "開班資料");
-    EXPECT_EQ(size, QSize(879, 546));  // wider than the original form: the class list shows its columns whole
+    EXPECT_EQ(size, QSize(879, 546));  // wider than the window's layout measure: the class list shows its columns whole
     EXPECT_EQ(rec.texts().filter("權限"), (QStringList{"無存檔權限！", "無刪除權限！"}));
 }
 

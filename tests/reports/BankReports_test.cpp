@@ -365,7 +365,7 @@ TEST_F(BankReportsTest, TemplatesOfTheBankReports)
 
 namespace {
 
-// The selections' conditions from the window's boxes, as the Parts' worked examples give them.
+// The selections' conditions from the window's boxes, worked out by hand.
 TEST(BankReportStatements, ConditionsFromTheBoxes)
 {
     ReportInputs in;
