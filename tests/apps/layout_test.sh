@@ -42,25 +42,20 @@ sqlite3 "$root/inst/Database/Dovura.mdb" "SELECT count(*) FROM KeepMe;" >/dev/nu
 # shared one): laid out all the same, and told once that it is not private.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chmod 755 "$root"
-  # The script and what it lays out, where that user may read them (the checkout may not be).
-  mirror="$root/mirror"
-  mkdir -p "$mirror/scripts" "$mirror/build/apps/setup"
-  cp "$src/scripts/layout" "$mirror/scripts/"
-  cp -r "$src/install" "$mirror/install"
-  for p in Dovura Corp DownLoad Update; do
-    mkdir -p "$mirror/build/apps/$p" && cp "$build/apps/$p/$p" "$mirror/build/apps/$p/"
-  done
-  cp "$build/apps/setup/dovura-setup" "$mirror/build/apps/setup/"
-  chmod -R a+rX "$mirror"
+  . "$src/tests/apps/unprivileged_layout.sh"
+  mirror_layout "$src" "$build" "$root/mirror"
   shared="$root/shared"
   mkdir -m 777 "$shared"
-  said="$(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$shared" XDG_CONFIG_HOME="$shared/config" \
-    "$mirror/scripts/layout" "$mirror/build" "$shared" 2>&1)" || { echo "layout stopped on a shared root: $said"; exit 1; }
+  said="$(layout_as_user "$root/mirror" "$shared" "$shared/config")" || { echo "layout stopped on a shared root: $said"; exit 1; }
   [ "$(grep -c "could not be made private" <<<"$said")" = 1 ] || { echo "not told once it is not private: $said"; exit 1; }
   [ "$(stat -c '%a %u' "$shared")" = "777 0" ] || { echo "shared root changed"; exit 1; }
   for f in ExeFile/Dovura ExeFile/Connect.txt Database/Dovura.mdb 報表格式/Report_01.xlsx; do
     [ -s "$shared/$f" ] || { echo "not laid out on a shared root: $f"; exit 1; }
   done
   [ "$(stat -c '%a %u' "$shared/Database/Dovura.mdb")" = "600 65534" ] || { echo "database not the user's alone"; exit 1; }
+  # Every start lays out again: what the user's first layout made there stops nothing.
+  said="$(layout_as_user "$root/mirror" "$shared" "$shared/config")" || { echo "second layout on a shared root stopped: $said"; exit 1; }
+  [ "$said" = "The installation folder $shared belongs to another account: it could not be made private (readable by its owner alone)." ] ||
+    { echo "second layout on a shared root: $said"; exit 1; }
 fi
 echo "layout ok"
