@@ -182,8 +182,13 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
     // One limit for the check and every download: a stalled server ends the run in time.
     Remote::RunBudget budget(UpdateBudgetMs());
     bool unreadable = false;
-    if (!FetchServerDescriptors(&unreadable))
+    QString oversize;
+    if (!FetchServerDescriptors(&unreadable, &oversize))
         return UpdateOutcome::ServerStopped;
+    if (!oversize.isEmpty()) {
+        Say(QStringLiteral("檔案下載失敗！\n") + oversize, report);
+        return UpdateOutcome::DownloadFailed;
+    }
     if (unreadable) {
         Say(QStringLiteral("無法讀取伺服器的更新檔案清單！"), report);
         return UpdateOutcome::ListUnreadable;

@@ -27,7 +27,8 @@ enum class UpdateOutcome {
     ServerStopped,   // the file channel ended the program (also when the run's time is spent)
     ListUnreadable,  // "無法讀取伺服器的更新檔案清單！"
     NoUpdate,        // "沒有更新的檔案！"
-    DownloadFailed,  // "檔案下載失敗！" (a descriptor naming no file, a file missing or not put in place)
+    DownloadFailed,  // "檔案下載失敗！" (a server descriptor too large to be one, a descriptor naming no
+                     // file, a file missing or not put in place)
     NotVerified,     // "更新檔案驗證失敗：<name>" (the list's name when the list fails)
     OutsideFolder,   // "更新檔案不在程式資料夾內：<descriptor>" and the entry; before any fetch, or
                      // as the file of "Update.txt" is put in place

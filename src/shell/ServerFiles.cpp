@@ -15,11 +15,11 @@ bool ListServerFolder(const QString& folder, const QString& extension, QStringLi
     return ok;
 }
 
-ServerDownload DownloadServerFile(const QString& remotePath, const QString& localPath)
+ServerDownload DownloadServerFile(const QString& remotePath, const QString& localPath, qint64 maxBytes)
 {
     SetHourglass();
     QString status;
-    const Remote::Download got = Remote::FetchServerFile(gServerAddr, remotePath, localPath, &status);
+    const Remote::Download got = Remote::FetchServerFile(gServerAddr, remotePath, localPath, &status, maxBytes);
     SetNormalPointer();
     switch (got) {
     case Remote::Download::Done:
@@ -29,6 +29,8 @@ ServerDownload DownloadServerFile(const QString& remotePath, const QString& loca
     case Remote::Download::Refused:
         return ServerDownload::Skipped;
     case Remote::Download::TooLarge:
+        if (maxBytes > 0)
+            return ServerDownload::Oversize;
         ShowMessage(QStringLiteral("檔案過大，未下載：") + localPath, QStringLiteral("檢查"), MsgPort::Icon::Information);
         return ServerDownload::Skipped;
     case Remote::Download::Local:

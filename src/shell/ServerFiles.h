@@ -12,11 +12,12 @@ bool ListServerFolder(const QString& folder, const QString& extension, QStringLi
                       bool* unreadable = nullptr);
 enum class ServerDownload {
     Done,
-    Skipped,  // refused name, too large, or not writable here (said in a message): go on
-    Failed,   // the server did not answer: the failure stop has run
+    Skipped,   // refused name, too large, or not writable here (said in a message): go on
+    Failed,    // the server did not answer: the failure stop has run
+    Oversize,  // larger than the caller's maxBytes: nothing kept, nothing said
 };
-// Downloads a server file to a local path.
-ServerDownload DownloadServerFile(const QString& remotePath, const QString& localPath);
+// Downloads a server file to a local path. maxBytes above 0 is the caller's own limit for it.
+ServerDownload DownloadServerFile(const QString& remotePath, const QString& localPath, qint64 maxBytes = 0);
 // Installs the failure stop of the program (message, then EndProgram) and the channel's
 // settings (ServerCaFile, DownloadMaxMB, DownloadTimeoutSeconds). Done once at start.
 void InstallServerFailureStop();

@@ -32,10 +32,12 @@ bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy)
     return QString::compare(FirstNonBlankLine(serverCopy), FirstNonBlankLine(installedCopy), Qt::CaseSensitive) > 0;
 }
 
-bool FetchServerDescriptors(bool* unreadable)
+bool FetchServerDescriptors(bool* unreadable, QString* oversize)
 {
     if (unreadable)
         *unreadable = false;
+    if (oversize)
+        oversize->clear();
     QStringList files;
     QString status;
     bool denied = false;
@@ -52,8 +54,16 @@ bool FetchServerDescriptors(bool* unreadable)
         const QString local = Remote::LocalFileIn(gUpdServerDir, name);
         if (local.isEmpty())
             continue;
-        if (DownloadServerFile(gSrvUpdateDir + name, local) == ServerDownload::Failed)
+        const ServerDownload got = DownloadServerFile(gSrvUpdateDir + name, local, kMaxDescriptorBytes);
+        if (got == ServerDownload::Failed)
             return false;
+        if (got == ServerDownload::Oversize) {
+            if (unreadable)
+                *unreadable = true;
+            if (oversize)
+                *oversize = name;
+            return true;
+        }
     }
     return true;
 }

@@ -14,9 +14,14 @@ QString FirstNonBlankLine(const QString& path);
 // (ordinal, character by character) than the installed copy's.
 bool IsUpdateDescriptor(const QString& serverCopy, const QString& installedCopy);
 
+// A descriptor is a few short lines: a server file larger than this is none.
+constexpr qint64 kMaxDescriptorBytes = qint64(64) << 10;
+
 // Lists the server's descriptors (gSrvUpdateDir, "txt") and fetches those not skipped into
 // gUpdServerDir. false when the file channel stopped the program. A list the server would not
-// give (the folder unreadable) fetches nothing; unreadable, when given, says so.
-bool FetchServerDescriptors(bool* unreadable = nullptr);
+// give (the folder unreadable) fetches nothing; a descriptor larger than kMaxDescriptorBytes
+// is cut off there, is not kept and ends the fetch. Both are the server's failure: unreadable,
+// when given, says so, and oversize, when given, gets the name of that descriptor.
+bool FetchServerDescriptors(bool* unreadable = nullptr, QString* oversize = nullptr);
 // The descriptors of gUpdServerDir that are updates against gUpdLocalDir, in name order.
 QStringList NewerDescriptors();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -103,7 +104,15 @@ bool ReadInstalledVersion(const QString& programFolder, qint64* version)
 
 bool WriteInstalledVersion(const QString& programFolder, qint64 version)
 {
-    QSaveFile f(QDir(programFolder).filePath(kInstalledVersionName));
+    // A run killed while it wrote the record leaves its temporary copy ("update-version.XXXXXX").
+    QDir folder(programFolder);
+    static const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kInstalledVersionName) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    for (const QString& name :
+         folder.entryList({kInstalledVersionName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (leftover.match(name).hasMatch())
+            folder.remove(name);
+    QSaveFile f(folder.filePath(kInstalledVersionName));
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return false;
     f.write("version " + QByteArray::number(version) + '\n');

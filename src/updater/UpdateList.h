@@ -14,7 +14,7 @@
 
 inline const QString kUpdateListName = QStringLiteral("update-list");
 // The version of the update installed last, in the program folder ("version N"), written by the
-// updater when an update has been put in place. An installation without it takes any version.
+// updater before it puts an update in place. An installation without it takes any version.
 inline const QString kInstalledVersionName = QStringLiteral("update-version");
 
 // The files of the program folder that an update never replaces: the settings "Dovura.ini", the
@@ -31,7 +31,8 @@ bool ParseUpdateList(const QByteArray& text, UpdateList* list);
 
 // The installed version: -1 when none is recorded. false when a record is there but cannot be read.
 bool ReadInstalledVersion(const QString& programFolder, qint64* version);
-// Records the version (owner-only, put in place whole).
+// Records the version (owner-only, put in place whole); first removes the temporary record a
+// killed run left beside it.
 bool WriteInstalledVersion(const QString& programFolder, qint64 version);
 
 // The signed list of an update folder, checked against the program folder's key and record.

@@ -183,16 +183,19 @@ bool RunDownLoad(const QString& sourceFolder)
                 Stop(QStringLiteral("程式正在執行中：") + program + kCrLf + QStringLiteral("請先結束程式，再執行更新程式！"));
                 return false;
             }
+        // The version is recorded before the first file goes into place: a run cut short never
+        // leaves a program newer than the record (an older list would put it back), and the same
+        // update, as old as the record, completes it when run again.
+        if (!WriteInstalledVersion(exeFolder, update.version())) {
+            Stop(QStringLiteral("無法更新檔案：") + kInstalledVersionName + kCrLf + kAdminHint);
+            return false;
+        }
         for (const QString& name : files.programs)
             if (!CopyOne(source, exeFolder, name, kProgramMode))
                 return false;
         for (const QString& name : files.descriptors)
             if (!CopyOne(source, localFolder, name, kDataMode))
                 return false;
-        if (!WriteInstalledVersion(exeFolder, update.version())) {
-            Stop(QStringLiteral("無法更新檔案：") + kInstalledVersionName + kCrLf + kAdminHint);
-            return false;
-        }
     }
     ShowMessage(QStringLiteral("更新完畢！"), QStringLiteral("更新程式"), MsgPort::Icon::Information);
     return true;

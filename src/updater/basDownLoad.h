@@ -1,7 +1,7 @@
 #pragma once
 // The updater DownLoad: puts the program files and update descriptors of its own folder into
 // the installation (ExeFile and 更新/本機), each checked against the update's signed list first
-// (UpdateList); the list's version is recorded in ExeFile once all are in place.
+// (UpdateList); the list's version is recorded in ExeFile before the first of them is put in place.
 #include <QString>
 #include <QStringList>
 

@@ -262,6 +262,10 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
         {"the program folder named from its parent stays inside",
          [&] { serve("Update.txt", "20240302\r\n\\..\\ExeFile\\\r\nUpdate\r\n"); }, {},
          "檔案更新中...Update (1/1)", "new", kNewLauncher, whole},
+        {"a descriptor too large to be one, unsigned",
+         [&] { WriteFile(server("Dovura.txt"), "20240302" + QByteArray(1 << 20, '0') + "\r\n\\\r\nDovura\r\n"); },
+         {"檔案下載失敗！\nDovura.txt"}, "檔案下載失敗！\nDovura.txt", "", kOldLauncher, {},
+         [&] { EXPECT_EQ(QDir(gUpdServerDir).entryList(QDir::Files | QDir::Hidden), QStringList()); }},
         {"an unreadable list", [&] {
              QDir(server("")).removeRecursively();
              WriteFile(server("").chopped(1), "not a folder");

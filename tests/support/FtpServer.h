@@ -1,7 +1,8 @@
 #pragma once
 // The loopback FTP server of the tests (tests/platform/remote/ftp_server.py), serving a folder
 // anonymously on a free port; stopped when it goes. Its arguments after the folder: extra names
-// for every listing, "--stall-file=NAME", "--stall-listing", "--hold-file=NAME=FLAG".
+// for every listing, "--stall-file=NAME", "--stall-listing", "--hold-file=NAME=FLAG",
+// "--sent-log=FILE".
 #include <QProcess>
 #include <QString>
 #include <QStringList>

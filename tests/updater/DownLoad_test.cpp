@@ -26,6 +26,15 @@ const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 QString Check(const QString& text) { return MessageLogLine(QStringLiteral("檢查"), text); }
 QString Running(const QString& program) { return Check("程式正在執行中：" + program + "\r\n請先結束程式，再執行更新程式！"); }
 QString Done() { return MessageLogLine(QStringLiteral("更新程式"), QStringLiteral("更新完畢！")); }
+// What the update of arrangeUpdate() changes when it goes through.
+const QMap<QString, QString> kWholeUpdate = {
+    {"ExeFile/Corp", "x new Corp"},
+    {"ExeFile/Dovura", "x new Dovura"},
+    {"ExeFile/Report.exe", "x new Report"},
+    {"ExeFile/update-version", "version 20240302\n"},
+    {"更新/本機/Dovura.txt", "2\r\n\\\r\nDovura\r\n"},
+    {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"},
+};
 
 class UpdaterRun : public ::testing::Test {
 protected:
@@ -115,14 +124,7 @@ protected:
 
 TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
 {
-    const QMap<QString, QString> whole = {
-        {"ExeFile/Corp", "x new Corp"},
-        {"ExeFile/Dovura", "x new Dovura"},
-        {"ExeFile/Report.exe", "x new Report"},
-        {"ExeFile/update-version", "version 20240302\n"},
-        {"更新/本機/Dovura.txt", "2\r\n\\\r\nDovura\r\n"},
-        {"更新/本機/Report.txt", "1\r\n\\\r\nReport.exe\r\n"},
-    };
+    const QMap<QString, QString>& whole = kWholeUpdate;
     std::unique_ptr<SingleInstance> held;
     struct Case {
         const char* name;
@@ -140,13 +142,14 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
          [&] { WriteFile(at("ExeFile/.Dovura.part/blocker"), "x"); },
          kSource,
          {Check("無法更新檔案：Dovura\r\n" + kHint)},
-         {{"ExeFile/Corp", "x new Corp"}},
+         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/update-version", "version 20240302\n"}},
          {}},
         {"a missing target folder stops the descriptors",
          [&] { QDir(at("更新/本機")).removeRecursively(); },
          kSource,
          {Check("無法產生更新的備份檔：Dovura.txtBk\r\n" + kHint)},
-         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "x new Report"}},
+         {{"ExeFile/Corp", "x new Corp"}, {"ExeFile/Dovura", "x new Dovura"}, {"ExeFile/Report.exe", "x new Report"},
+          {"ExeFile/update-version", "version 20240302\n"}},
          {}},
         {"Dovura running", [&] { held = std::make_unique<SingleInstance>("Dovura", runtime); held->acquire(""); },
          kSource, {Running("Dovura")}, {}, {}},
@@ -237,6 +240,68 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
                 EXPECT_EQ(modeOf(f), f.startsWith("ExeFile/") && f != "ExeFile/update-version" ? kOwnerRun : kOwnerOnly)
                     << f.toStdString();
     }
+}
+
+// DownLoad killed at each of its changes to ExeFile in turn: no kill leaves the record of the
+// installed update older than a program in place, and the same update run again completes.
+TEST_F(UpdaterRun, AKilledRunNeverLeavesTheRecordBehindAndARunAgainCompletesIt)
+{
+    bool newProgramAfterAKill = false;
+    int n = 1;
+    for (; n < 200; ++n) {
+        SCOPED_TRACE("killed at change " + std::to_string(n));
+        QDir(root).removeRecursively();
+        SetUp();
+        arrangeUpdate();
+        WriteFile(at("ExeFile/update-version"), "version 20240301\n");  // the update before this one
+        ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, at(kSource + "/DownLoad")));
+        QMap<QString, QString> expected = FilesUnder(root);
+        for (auto it = kWholeUpdate.begin(); it != kWholeUpdate.end(); ++it)
+            expected.insert(it.key(), it.value());
+
+        QProcessEnvironment env = environment(home);
+        env.insert("LD_PRELOAD", KILL_AT_CHANGE);
+        env.insert("KILL_AT_CHANGE_FOLDER", QFileInfo(at("ExeFile")).canonicalFilePath());
+        env.insert("KILL_AT_CHANGE_NUMBER", QString::number(n));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(at(kSource + "/DownLoad"), {});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        if (p.exitStatus() == QProcess::NormalExit) {  // past its last change: the run went through
+            EXPECT_EQ(messages(), QStringList({Done()}));
+            EXPECT_EQ(FilesUnder(root), expected);
+            break;
+        }
+        EXPECT_EQ(messages(), QStringList());
+        const QMap<QString, QString> left = FilesUnder(root);
+        for (auto it = kWholeUpdate.begin(); it != kWholeUpdate.end(); ++it)
+            if (it.key().startsWith("ExeFile/") && it.key() != "ExeFile/update-version" && left.value(it.key()) == it.value()) {
+                newProgramAfterAKill = true;
+                EXPECT_EQ(left.value("ExeFile/update-version"), "version 20240302\n") << it.key().toStdString();
+            }
+
+        run(at(kSource + "/DownLoad"), home);
+        EXPECT_EQ(messages(), QStringList({Done()}));
+        EXPECT_EQ(FilesUnder(root), expected);
+    }
+    EXPECT_LT(n, 200) << "the run never got through";
+    EXPECT_TRUE(newProgramAfterAKill) << "no kill came after a program was put in place";
+}
+
+// A run killed while it wrote the record leaves its temporary copy beside it: the next run
+// removes it, and only it.
+TEST_F(UpdaterRun, ARunRemovesTheTemporaryRecordAKilledRunLeft)
+{
+    arrangeUpdate();
+    WriteFile(at("ExeFile/update-version"), "version 20240301\n");
+    WriteFile(at("ExeFile/update-version.aB3xY9"), "version 2024030");
+    WriteFile(at("ExeFile/update-version.bak"), "the owner's copy");
+    ASSERT_TRUE(QFile::copy(DOWNLOAD_EXE, at(kSource + "/DownLoad")));
+    run(at(kSource + "/DownLoad"), home);
+    EXPECT_EQ(messages(), QStringList({Done()}));
+    EXPECT_FALSE(QFile::exists(at("ExeFile/update-version.aB3xY9")));
+    EXPECT_EQ(ReadFile(at("ExeFile/update-version.bak")), "the owner's copy");
+    EXPECT_EQ(ReadFile(at("ExeFile/update-version")), "version 20240302\n");
 }
 
 // The locks of killed programs never hold the update back; a running program does, named.

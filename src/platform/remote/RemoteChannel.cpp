@@ -516,8 +516,9 @@ bool ListServerFolder(const QString& address, const QString& folder, const QStri
 }
 
 Download FetchServerFile(const QString& address, const QString& remotePath, const QString& localPath,
-                         QString* status)
+                         QString* status, qint64 maxBytes)
 {
+    const qint64 limit = maxBytes > 0 ? qMin(maxBytes, gOptions.maxDownloadBytes) : gOptions.maxDownloadBytes;
     auto say = [status](const QString& text) {
         if (status)
             *status = text;
@@ -541,7 +542,7 @@ Download FetchServerFile(const QString& address, const QString& remotePath, cons
         }
         Sink sink;
         sink.file = &out;
-        sink.limit = gOptions.maxDownloadBytes;
+        sink.limit = limit;
         const bool fetched = FetchInto(url, &sink);
         if (sink.localFailure) {
             say(out.errorString());
@@ -550,7 +551,7 @@ Download FetchServerFile(const QString& address, const QString& remotePath, cons
         }
         if (sink.tooLarge) {
             out.cancelWriting();
-            say(QStringLiteral("larger than %1 bytes").arg(gOptions.maxDownloadBytes));
+            say(QStringLiteral("larger than %1 bytes").arg(limit));
             return Download::TooLarge;
         }
         if (!fetched) {

@@ -92,13 +92,14 @@ enum class Download {
     Done,       // the file is at localPath, whole
     Refused,    // a name with a ".." part or a local name that is not plain: nothing tried
     Local,      // the file could not be written here (status says why); the server is fine
-    TooLarge,   // the file is larger than maxDownloadBytes; nothing kept
+    TooLarge,   // the file is larger than maxDownloadBytes (or the call's own limit); nothing kept
     Server,     // every try failed: the failure stop has run
 };
 // Downloads one server file to localPath. It is streamed into a temporary file in the target
-// folder and renamed when complete, so localPath holds the whole file or nothing.
+// folder and renamed when complete, so localPath holds the whole file or nothing. maxBytes, when
+// above 0 and below maxDownloadBytes, is this file's own limit: the transfer stops there.
 Download FetchServerFile(const QString& address, const QString& remotePath, const QString& localPath,
-                         QString* status = nullptr);
+                         QString* status = nullptr, qint64 maxBytes = 0);
 // FetchServerFile that answers only done or not.
 bool DownloadServerFile(const QString& address, const QString& remotePath, const QString& localPath,
                         QString* status = nullptr);

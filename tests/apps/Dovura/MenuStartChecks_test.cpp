@@ -65,6 +65,30 @@ TEST_F(MenuStart, UpdateIsOfferedOnlyForANewerDescriptor)
     EXPECT_TRUE(ended.isEmpty());
 }
 
+// A descriptor is a few short lines: past 64 KiB it is none, and the server that gives it has
+// failed the check.
+TEST_F(MenuStart, ADescriptorPastItsLimitIsTheServersFailure)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        QStringList said;
+    } cases[] = {
+        {"64 KiB", 65536, {"有更新的程式，是否要更新？"}},
+        {"one byte more", 65537, {gServerAddr + "(Error)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2" + QByteArray(c.size - 3, '0') + "\r\n");
+        rec.clear();
+        rec.answers.enqueue(MsgPort::Answer::No);
+        EXPECT_EQ(CheckProgramUpdates(), c.size == 65536);
+        EXPECT_EQ(rec.texts(), c.said);
+        EXPECT_TRUE(filesIn(gUpdServerDir).isEmpty());
+        EXPECT_TRUE(ended.isEmpty());
+    }
+}
+
 TEST_F(MenuStart, EmptyUnifiedNumberFetchesNothing)
 {
     writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "20240302\r\n");

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -95,19 +96,25 @@ TEST_F(StartWithServer, AServerThatDoesNotAnswerIsSaidOnceAndTheMenuOpens)
         closedPort = gone.port();
     }  // nothing listens there now
     ASSERT_GT(closedPort, 0);
+    const QString sentLog = root + "/sent.txt";
     struct Case {
         const char* name;
         QStringList server;  // the FTP server's arguments; none: the closed port
         bool updateOffered;  // the update check got through; the payment probe failed
+        QByteArray descriptor = {};  // the server's Dovura.txt, when not the short one
     } cases[] = {
         {"the update listing stalls", {"--stall-listing"}, false},
         {"the update descriptor stalls after 10 bytes", {"--stall-file=Dovura.txt"}, false},
         {"a closed port", {}, false},
         {"the listing is an HTML page", {"--listing-body=" + page}, false},
         {"the payment file stalls after 10 bytes", {"--stall-file=PAY0601.txt"}, true},
+        {"the update descriptor is 8 MiB on one line", {"--sent-log=" + sentLog}, false,
+         "2" + QByteArray(8 << 20, '0') + "\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.descriptor.isEmpty())
+            writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", c.descriptor);
         std::unique_ptr<FtpServer> ftp;
         QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(closedPort);
         if (!c.server.isEmpty()) {
@@ -131,5 +138,17 @@ TEST_F(StartWithServer, AServerThatDoesNotAnswerIsSaidOnceAndTheMenuOpens)
         EXPECT_EQ(filesIn("更新/伺服器"), QStringList());
         EXPECT_EQ(filesIn("銷帳資料"), QStringList());
         ended.clear();
+        if (!c.descriptor.isEmpty()) {
+            // The transfer stopped at the limit: the server never sent the whole descriptor.
+            ftp.reset();
+            QFile log(sentLog);
+            const QList<QByteArray> lines = log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QList<QByteArray>();
+            for (const QByteArray& line : lines) {
+                if (line.startsWith("Dovura.txt ")) {
+                    EXPECT_LT(line.mid(11).toLongLong(), c.descriptor.size());
+                }
+            }
+            writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2\r\n");
+        }
     }
 }

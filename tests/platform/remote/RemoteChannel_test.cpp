@@ -8,8 +8,14 @@
 #include <QProcess>
 #include <QThread>
 #include <QUrl>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -304,6 +310,51 @@ TEST(RemoteFile, TooLargeAndLocalFailuresAreNotServerFailures)
     EXPECT_EQ(Remote::FetchServerFile(t.address, "D:\\Fendrel\\Data\\系統更新\\Dovura.txt", local, &status),
               Remote::Download::Done);
     EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
+}
+
+// A call's own limit: a file of exactly that size arrives whole, one byte more is too large and
+// leaves nothing, even under the options' far larger limit; an answer whose size is not told
+// beforehand is cut off once it passes the limit.
+TEST(RemoteFile, ACallsOwnLimitStopsTheTransferThere)
+{
+    ServerTree t;
+    StopRecorder stop;
+    const QString folder = "D:\\Fendrel\\Data\\系統更新\\";
+    const QString local = t.local + "/Dovura.txt";
+    QString status;
+    // Dovura.txt holds 18 bytes.
+    EXPECT_EQ(Remote::FetchServerFile(t.address, folder + "Dovura.txt", local, &status, 17), Remote::Download::TooLarge);
+    EXPECT_EQ(QDir(t.local).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(Remote::FetchServerFile(t.address, folder + "Dovura.txt", local, &status, 18), Remote::Download::Done);
+    EXPECT_EQ(ReadFile(local), QByteArray("20240101\r\nDovura\r\n"));
+
+    // A pipe on the server: it would send 16 MiB, of which the call takes at most its 64 KiB.
+    const QString pipe = t.server + "/Fendrel/Data/系統更新/Endless.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    std::atomic<qint64> sent{0};
+    std::thread server([&] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const QByteArray chunk(1 << 16, '9');
+        while (sent < (qint64(16) << 20)) {
+            const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(Remote::FetchServerFile(t.address, folder + "Endless.txt", t.local + "/Endless.txt", &status, 64 << 10),
+              Remote::Download::TooLarge);
+    ::close(::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK));  // a sender never met ends too
+    server.join();
+    ::signal(SIGPIPE, previous);
+    EXPECT_FALSE(QFile::exists(t.local + "/Endless.txt"));
+    EXPECT_EQ(QDir(t.local).entryList(QDir::Files | QDir::Hidden), QStringList({"Dovura.txt"}));
+    EXPECT_LT(sent, qint64(1) << 20);
+    EXPECT_TRUE(stop.stops.isEmpty());
 }
 
 TEST(RemoteFtp, ListsAndDownloadsFromLoopbackServer)

@@ -1,12 +1,14 @@
 # Loopback FTP server for the channel tests:
-#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [--hold-file=NAME=FLAG] [--listing-body=FILE] [EXTRA_NAME ...]
+#   ftp_server.py ROOT [--stall-file=NAME] [--stall-listing] [--hold-file=NAME=FLAG] [--listing-body=FILE]
+#                 [--sent-log=FILE] [EXTRA_NAME ...]
 # Serves ROOT anonymously on 127.0.0.1, a free port, printed as the first line of output.
 # Extra names are added to every folder listing (to feed the client hostile names).
 # A stall sends the first 10 bytes of the file NAME (or of a listing) and then hangs for good,
 # as a server that stops answering. A hold sends the first 10 bytes of the file NAME, makes the
 # file FLAG.held and waits (at most a minute) until the file FLAG is there before it sends the rest.
 # --listing-body answers every folder listing with the bytes of FILE (a broken server's garbage
-# or HTML page).
+# or HTML page). --sent-log appends "NAME BYTES" to FILE for every file sent, when the transfer
+# ends: how much of it the server sent before the client took it or cut it off.
 import os
 import sys
 import time
@@ -22,6 +24,7 @@ stall_listing = False
 hold_file = None
 hold_flag = None
 listing_body = None
+sent_log = None
 extra = []
 for arg in sys.argv[2:]:
     if arg.startswith("--stall-file="):
@@ -30,6 +33,8 @@ for arg in sys.argv[2:]:
         hold_file, hold_flag = arg[len("--hold-file="):].split("=", 1)
     elif arg == "--stall-listing":
         stall_listing = True
+    elif arg.startswith("--sent-log="):
+        sent_log = arg[len("--sent-log="):]
     elif arg.startswith("--listing-body="):
         with open(arg[len("--listing-body="):], "rb") as f:
             listing_body = f.read()
@@ -70,6 +75,30 @@ class HoldingFile(StallingFile):
         return self.f.read(n)
 
 
+class CountingFile:
+    def __init__(self, f):
+        self.f = f
+        self.name = f.name
+        self.closed = False
+        self.sent = 0
+
+    def read(self, n=-1):
+        b = self.f.read(n)
+        self.sent += len(b)
+        return b
+
+    def seek(self, *a):
+        return self.f.seek(*a)
+
+    def close(self):
+        if self.closed:
+            return
+        self.closed = True
+        self.f.close()
+        with open(sent_log, "a") as log:
+            log.write("%s %d\n" % (os.path.basename(self.name), self.sent))
+
+
 class ListingFS(AbstractedFS):
     def listdir(self, path):
         return super().listdir(path) + extra
@@ -80,6 +109,8 @@ class ListingFS(AbstractedFS):
             return StallingFile(f)
         if hold_file is not None and filename.endswith("/" + hold_file) and "r" in mode:
             return HoldingFile(f)
+        if sent_log is not None and "r" in mode:
+            return CountingFile(f)
         return f
 
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
