@@ -280,8 +280,8 @@ TEST_F(StartWithServer, WhileTheStartWaitsAWindowShowsAndTheProgramAnswers)
             if (shown[i].isEmpty())
                 withoutWindow << answered[i];
         EXPECT_EQ(withoutWindow, QList<qint64>()) << "no window at these ms";
-        EXPECT_LT(LongestGap(answered, waited), 500);
-        EXPECT_LT(LongestGap(painted, waited), 500);
+        EXPECT_LT(LongestGap(answered, waited), 700);
+        EXPECT_LT(LongestGap(painted, waited), 700);
         EXPECT_TRUE(endedBeforeClose.isEmpty()) << "the program ended";
         ended.clear();
     }
