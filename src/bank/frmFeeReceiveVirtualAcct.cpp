@@ -3,8 +3,8 @@
 #include "MenuStartChecks.h"
 #include "MessagePort.h"
 #include "OvraImport.h"
-#include "RemoteChannel.h"
 #include "RunState.h"
+#include "ServerFiles.h"
 #include "Settings.h"
 #include "VelmontImport.h"
 #include "WindowConventions.h"
@@ -143,34 +143,29 @@ ImportSetup frmFeeReceiveVirtualAcct::setupFor(bool ovra) const
     return s;
 }
 
-bool frmFeeReceiveVirtualAcct::RunVelmontTransfer(ImportSummary* summary, Remote::SharedBudget& fetchTime)
+bool frmFeeReceiveVirtualAcct::RunTransfer(bool ovra, ImportSummary* summary, ServerLooks& server)
 {
     if (!mayImport()) {
         Say(QStringLiteral("無銷帳權限！"));
         return false;
     }
-    const ImportSetup s = setupFor(false);
-    if (!DownloadWriteOffFiles(false, s.status, &fetchTime))
-        return false;
+    const ImportSetup s = setupFor(ovra);
+    // The files at hand are imported whatever the server did.
+    server.run([ovra, &s] { return DownloadWriteOffFiles(ovra, s.status); });
     if (WaitingFiles(s.payDir).isEmpty())
         return false;
-    summary->add(ImportVelmontPayments(s));
+    summary->add(ovra ? ImportOvraPayments(s) : ImportVelmontPayments(s));
     return true;
 }
 
-bool frmFeeReceiveVirtualAcct::RunOvraTransfer(ImportSummary* summary, Remote::SharedBudget& fetchTime)
+bool frmFeeReceiveVirtualAcct::RunVelmontTransfer(ImportSummary* summary, ServerLooks& server)
 {
-    if (!mayImport()) {
-        Say(QStringLiteral("無銷帳權限！"));
-        return false;
-    }
-    const ImportSetup s = setupFor(true);
-    if (!DownloadWriteOffFiles(true, s.status, &fetchTime))
-        return false;
-    if (WaitingFiles(s.payDir).isEmpty())
-        return false;
-    summary->add(ImportOvraPayments(s));
-    return true;
+    return RunTransfer(false, summary, server);
+}
+
+bool frmFeeReceiveVirtualAcct::RunOvraTransfer(ImportSummary* summary, ServerLooks& server)
+{
+    return RunTransfer(true, summary, server);
 }
 
 void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
@@ -189,11 +184,11 @@ void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
     }
     ImportSummary summary;
     bool anyFile = false;
+    // A slow file server may not hold the window longer than ImportTimeoutSeconds: the fetches of
+    // both banks share it, the bookings between them do not count.
+    ServerLooks server(ImportFetchBudgetMs());
     {
         HourGlass wait;
-        // A slow file server may not hold the window longer than ImportTimeoutSeconds: the
-        // fetches of both banks share it, the bookings between them do not count.
-        Remote::SharedBudget fetchTime(ImportFetchBudgetMs());
         for (const bool ovra : {false, true}) {
             const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
             const QString code = FetchSingleValue(
@@ -201,13 +196,16 @@ void frmFeeReceiveVirtualAcct::cmdTransfer_Click()
             // Another seat holds the database: the rest waits for the next run.
             if (code.isEmpty() || summary.busy)
                 continue;
-            if (ovra ? RunOvraTransfer(&summary, fetchTime) : RunVelmontTransfer(&summary, fetchTime))
+            if (ovra ? RunOvraTransfer(&summary, server) : RunVelmontTransfer(&summary, server))
                 anyFile = true;
         }
     }
     if (anyFile) {
         ReportStatus(QString());
         Say(ImportSummaryText(summary));
+    } else if (server.failed()) {
+        // Nothing at hand: the server's box has said all there is; it may hold files yet.
+        ReportStatus(QString());
     } else {
         ReportStatus(QStringLiteral("目前沒有新的銷帳資料！"));
         Say(QStringLiteral("目前沒有新的銷帳資料！"));

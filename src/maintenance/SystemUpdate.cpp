@@ -176,6 +176,10 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
 
 UpdateOutcome RunSystemUpdate(const StatusReport& report)
 {
+    if (!ServerIsSet()) {
+        Say(QStringLiteral("未設定檔案伺服器（ServerAddress），無法檢查更新！"), report);
+        return UpdateOutcome::NoServer;
+    }
     report(QStringLiteral("檢查是否有更新資料......"));
     // What an earlier run left (an interrupted one's files among them) is not this run's update.
     ClearUpdateFolders();

@@ -24,6 +24,7 @@ UpdateDescriptor ReadUpdateDescriptor(const QString& path);
 QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& programFolder);
 
 enum class UpdateOutcome {
+    NoServer,        // "未設定檔案伺服器（ServerAddress），無法檢查更新！": nothing looked at
     ServerStopped,   // the file channel ended the program (also when the run's time is spent)
     ListUnreadable,  // "無法讀取伺服器的更新檔案清單！"
     NoUpdate,        // "沒有更新的檔案！"

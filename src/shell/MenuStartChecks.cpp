@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <optional>
 
 namespace {
 
@@ -32,21 +31,15 @@ bool FolderHasFiles(const QString& folder)
     return !folder.isEmpty() && !QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
-// One look at the server at the menu's start, in what the start's time has left. A server that
-// fails the look (look false) is said once, after it, and the program goes on: false.
-bool StartProbe(Remote::SharedBudget& time, const std::function<bool()>& look)
+// One look at the server at the menu's start, with the notice up while it waits.
+bool StartProbe(ServerLooks& looks, const std::function<bool()>& look)
 {
-    bool reached = false;
-    QString shown;
-    {
-        ServerFailureNoted noted;
-        Remote::BudgetStretch stretch(time);
-        reached = look() && !noted.failed();
-        shown = noted.failed() ? noted.shownAddress() : Remote::AddressForDisplay(gServerAddr);
-    }
-    if (!reached)
-        ShowServerFailure(shown);
-    return reached;
+    return looks.run([&look] {
+        ShowNotice(kServerWaitNotice);
+        const bool reached = look();
+        ShowNotice(QString());
+        return reached;
+    });
 }
 
 }  // namespace
@@ -67,12 +60,14 @@ void ClearUpdateFolders()
     DeleteFilesIn(gUpdServerDir);
 }
 
-bool CheckProgramUpdates(Remote::SharedBudget& time)
+bool CheckProgramUpdates(ServerLooks& looks)
 {
+    if (!ServerIsSet())
+        return false;
     ClearUpdateFolders();
     // The update window, opened below, has a limit of its own (UpdateTimeoutSeconds). A list the
     // server would not give is a server that cannot be listed.
-    const bool reached = StartProbe(time, [] {
+    const bool reached = StartProbe(looks, [] {
         bool unreadable = false;
         return FetchServerDescriptors(&unreadable) && !unreadable;
     });
@@ -88,16 +83,12 @@ bool CheckProgramUpdates(Remote::SharedBudget& time)
 
 bool CheckProgramUpdates()
 {
-    Remote::SharedBudget time(StartCheckBudgetMs());
-    return CheckProgramUpdates(time);
+    ServerLooks looks(StartCheckBudgetMs());
+    return CheckProgramUpdates(looks);
 }
 
-bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& report,
-                           Remote::SharedBudget* time)
+bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& report, QStringList* fetched)
 {
-    std::optional<Remote::BudgetStretch> stretch;
-    if (time)
-        stretch.emplace(*time);
     if (report)
         report(QStringLiteral("檢查是否有新的銷帳資料......"));
     const QString bankNo = ReadSetting(ovraBank ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
@@ -138,6 +129,8 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
                 continue;
             // Payments name the school's students: the owner's alone, as every bank file.
             QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner);
+            if (fetched)
+                *fetched << local;
             if (report)
                 report(QStringLiteral("銷帳資料下載中......") + name);
         }
@@ -145,8 +138,10 @@ bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString
     return true;
 }
 
-bool OfferWriteOffImport(Remote::SharedBudget& time)
+bool OfferWriteOffImport(ServerLooks& looks)
 {
+    if (!ServerIsSet())
+        return false;
     bool ok = true;
     if (FetchSingleValue(QStringLiteral("Select Count(*) From FeeResult"), &ok).toDouble() <= 0 || !ok)
         return true;
@@ -155,14 +150,21 @@ bool OfferWriteOffImport(Remote::SharedBudget& time)
         !HasRight(QStringLiteral("Add"), false))
         return true;
     bool newFiles = false;
-    const bool reached = StartProbe(time, [&newFiles] {
+    // Only a probe: what it fetches goes again, also when the server fails it midway. A file that
+    // was waiting in a payment folder is not its to remove.
+    QStringList fetched;
+    auto removeFetched = [&fetched] {
+        for (const QString& path : std::as_const(fetched))
+            QFile::remove(path);
+    };
+    const bool reached = StartProbe(looks, [&newFiles, &fetched] {
         for (const bool ovra : {false, true}) {
             const QString bankNo = ReadSetting(ovra ? QStringLiteral("OvraBankNo") : QStringLiteral("VelmontBankNo"));
             const QString code = FetchSingleValue(
                 QStringLiteral("Select Max(CORP_CODE) From CorpBankSetting Where BANK_NO = ") + SqlLiteral(bankNo));
             if (code.isEmpty())
                 continue;
-            if (!DownloadWriteOffFiles(ovra))
+            if (!DownloadWriteOffFiles(ovra, {}, &fetched))
                 return false;
             if (FolderHasFiles(ovra ? gOvraPayDir : gVelmontPayDir))
                 newFiles = true;
@@ -170,17 +172,14 @@ bool OfferWriteOffImport(Remote::SharedBudget& time)
         return true;
     });
     if (!reached) {
-        // Only a probe: what it fetched before the failure goes too.
-        DeleteFilesIn(gVelmontPayDir);
-        DeleteFilesIn(gOvraPayDir);
+        removeFetched();
         return false;
     }
     if (!newFiles)
         return true;
     const bool yes = ShowMessage(QStringLiteral("有新的銷帳資料，是否要立即轉入？"), QStringLiteral("銷帳資料檢查"),
                                  MsgPort::Icon::Information, MsgPort::Buttons::YesNo) == MsgPort::Answer::Yes;
-    DeleteFilesIn(gVelmontPayDir);
-    DeleteFilesIn(gOvraPayDir);
+    removeFetched();
     if (!yes)
         return true;
     gAutoTransfer = true;
@@ -191,15 +190,15 @@ bool OfferWriteOffImport(Remote::SharedBudget& time)
 
 bool OfferWriteOffImport()
 {
-    Remote::SharedBudget time(StartCheckBudgetMs());
-    return OfferWriteOffImport(time);
+    ServerLooks looks(StartCheckBudgetMs());
+    return OfferWriteOffImport(looks);
 }
 
 void RunMenuStartChecks()
 {
-    Remote::SharedBudget time(StartCheckBudgetMs());
-    const bool reached = CheckProgramUpdates(time);
+    ServerLooks looks(StartCheckBudgetMs());
+    const bool reached = CheckProgramUpdates(looks);
     gAutoTransfer = false;
     if (reached)
-        OfferWriteOffImport(time);
+        OfferWriteOffImport(looks);
 }

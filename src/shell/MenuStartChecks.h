@@ -3,14 +3,16 @@
 // payment files. Both only probe: what they fetch is deleted again before they ask.
 // The two are conveniences: together they take at most StartCheckTimeoutSeconds on the server,
 // and a server that cannot be listed, or a file that cannot be fetched, in that time is said
-// once ("<address>(Error)"); the program goes on to its menu.
+// once ("<address>(Error)"); the program goes on to its menu. With no server set neither looks.
+// While a look waits on the server a notice says so (kServerWaitNotice).
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
-namespace Remote {
-class SharedBudget;
-}
+class ServerLooks;
+
+inline const QString kServerWaitNotice = QStringLiteral("正在連線檔案伺服器，請稍候……");
 
 // The defaults of StartCheckTimeoutSeconds and ImportTimeoutSeconds.
 constexpr int kStartCheckTimeoutSeconds = 20;
@@ -25,22 +27,25 @@ qint64 ImportFetchBudgetMs();
 void ClearUpdateFolders();
 // Lists the server's update descriptors and offers frmSystemUpdate when one is newer
 // (FetchServerDescriptors and NewerDescriptors, as the update window compares them). Its probe
-// runs in what time has left; false when the server failed it (said, nothing offered).
-bool CheckProgramUpdates(Remote::SharedBudget& time);
+// runs as one of the looks; false when the server failed it (said, nothing offered) or none is set.
+bool CheckProgramUpdates(ServerLooks& looks);
 bool CheckProgramUpdates();  // with a time of its own, StartCheckBudgetMs
 
 // The payment files of one bank not yet fetched nor imported, fetched into its payment folder,
 // its collection codes in ascending order. status (when given) hears "檢查是否有新的銷帳資料......"
 // first and "銷帳資料下載中......" with the name after each file. A server folder whose listing is
-// unreadable is a server failure. With time, the fetch runs in what it has left. false when the
-// file channel stopped.
+// unreadable is a server failure. fetched (when given) gets the path of each file fetched. false
+// when the file channel stopped.
 bool DownloadWriteOffFiles(bool ovraBank, const std::function<void(const QString&)>& status = {},
-                           Remote::SharedBudget* time = nullptr);
-// Offers the import of new bank payment files (frmFeeReceiveVirtualAcct with gAutoTransfer).
-// Its probe runs in what time has left; false when the server failed it (said, nothing offered).
-bool OfferWriteOffImport(Remote::SharedBudget& time);
+                           QStringList* fetched = nullptr);
+// Offers the import of the payment files at hand (frmFeeReceiveVirtualAcct with gAutoTransfer)
+// once the server's new ones are fetched. Only what this look fetched is removed again; a file
+// that was waiting in a payment folder stays. Its probe runs as one of the looks; false when the
+// server failed it (said, nothing offered) or none is set.
+bool OfferWriteOffImport(ServerLooks& looks);
 bool OfferWriteOffImport();  // with a time of its own, StartCheckBudgetMs
 
 // The menu's last load steps: CheckProgramUpdates, gAutoTransfer cleared, OfferWriteOffImport,
-// sharing one StartCheckBudgetMs; the offer is skipped when the server failed the check.
+// sharing one StartCheckBudgetMs; the offer is skipped when the server failed the check or none
+// is set.
 void RunMenuStartChecks();

@@ -77,3 +77,21 @@ ServerFailureNoted::ServerFailureNoted()
 }
 
 ServerFailureNoted::~ServerFailureNoted() { Remote::setFailureStop(std::move(previous_)); }
+
+bool ServerIsSet() { return !gServerAddr.trimmed().isEmpty(); }
+
+bool ServerLooks::run(const std::function<bool()>& look)
+{
+    if (failed_ || !ServerIsSet())
+        return false;
+    QString shown;
+    {
+        ServerFailureNoted noted;
+        Remote::BudgetStretch stretch(time_);
+        failed_ = !look() || noted.failed();
+        shown = noted.failed() ? noted.shownAddress() : Remote::AddressForDisplay(gServerAddr);
+    }
+    if (failed_)
+        ShowServerFailure(shown);
+    return !failed_;
+}

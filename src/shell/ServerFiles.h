@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "RemoteChannel.h"
+
 // Lists a server folder ("D:\Fendrel\Data\系統更新\"); extension without the dot, "" for all.
 // files holds plain file names only. false (and status "") after the failure stop. A folder
 // that cannot be listed gives no files; unreadable, when given, says so.
@@ -26,6 +28,24 @@ void InstallServerFailureStop();
 void StopForServer();
 // The failure box: "<address>(Error)", title "檢查".
 void ShowServerFailure(const QString& shownAddress);
+
+// Whether a file server is set: an empty ServerAddress means none, and nothing is looked at.
+bool ServerIsSet();
+
+// Looks at the file server, in one time for them all, that a failing server does not end: the
+// first failure is said once after its look ("<address>(Error)") and no look follows it. With no
+// server set no look is made and nothing is said.
+class ServerLooks {
+public:
+    explicit ServerLooks(qint64 totalMs) : time_(totalMs) {}
+    // Runs look in what the time has left; true when it got through.
+    bool run(const std::function<bool()>& look);
+    bool failed() const { return failed_; }
+
+private:
+    Remote::SharedBudget time_;
+    bool failed_ = false;
+};
 
 // While it lives, a server that fails does not end the program: the failure is only noted, for
 // the caller to say once (ShowServerFailure) and go on.

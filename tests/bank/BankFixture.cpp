@@ -97,6 +97,18 @@ RecordBytes& RecordBytes::put(int position, const QByteArray& field)
 
 RecordBytes& RecordBytes::put(int position, const QString& field) { return put(position, Big5::encode(field)); }
 
+QByteArray VelmontTransferLine(const char* number, const char* tenths)
+{
+    return RecordBytes(90)
+        .put(19, QByteArray("20261205"))
+        .put(40, QByteArray("ATM"))
+        .put(44, QByteArray(tenths))
+        .put(57, QByteArray("C"))
+        .put(58, QByteArray(number))
+        .put(84, QByteArray("950"))
+        .bytes() + "\r\n";
+}
+
 ::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected)
 {
     if (got == expected)

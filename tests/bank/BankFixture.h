@@ -39,6 +39,10 @@ private:
     QByteArray bytes_;
 };
 
+// A Velmont payment line (with its line end): one ATM transfer on 20261205 to the virtual account
+// number, the amount in tenths as the file writes it ("000000010000" is 1000).
+QByteArray VelmontTransferLine(const char* number, const char* tenths);
+
 // Byte-for-byte comparison that names the first differing byte and its line.
 ::testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& expected);
 

@@ -1,5 +1,7 @@
 // The import window's fetch against a file server that does not answer as one: a listing that
-// is no listing, and a server that stalls past the fetch's time (ImportTimeoutSeconds).
+// is no listing, a closed port, and a server that stalls past the fetch's time
+// (ImportTimeoutSeconds). The failure is said once, the payment files at hand are imported all the
+// same, and the program goes on.
 #include "BankFixture.h"
 #include "FtpServer.h"
 #include "HttpsServer.h"
@@ -61,8 +63,8 @@ protected:
 
 }  // namespace
 
-// The fetch says its failure (the server's "(Error)" box, and the program ends, as for a server
-// that does not answer) instead of "目前沒有新的銷帳資料！".
+// The fetch says its failure (the server's "(Error)" box, as for a server that does not answer)
+// instead of "目前沒有新的銷帳資料！".
 TEST_F(PaymentFetch, AListingThatIsNoListingIsTheServersFailure)
 {
     const QString cert = tmp.file("cert.pem"), key = tmp.file("key.pem");
@@ -89,10 +91,8 @@ TEST_F(PaymentFetch, AListingThatIsNoListingIsTheServersFailure)
             ASSERT_GT(ftpServer ? ftp->port() : https->port(), 0);
             useServer(address, "ServerCaFile=" + cert.toUtf8() + "\n");
             press();
-            ASSERT_FALSE(rec.texts().isEmpty());
-            EXPECT_EQ(rec.texts().first(), address + "(Error)");
-            EXPECT_FALSE(rec.texts().contains("檔案轉入完畢！"));
-            EXPECT_EQ(ended, 1);
+            EXPECT_EQ(rec.texts(), QStringList{address + "(Error)"});
+            EXPECT_EQ(ended, 0);
             EXPECT_TRUE(QDir(gVelmontPayDir).entryList(QDir::Files).isEmpty());
             EXPECT_EQ(count("Select Count(*) From FeeReceive"), 0);
         }
@@ -118,9 +118,70 @@ TEST_F(PaymentFetch, AStalledServerEndsTheFetchWithinItsTime)
         t.start();
         press();
         EXPECT_LT(t.elapsed(), 2000 + 5000);
-        ASSERT_FALSE(rec.texts().isEmpty());
-        EXPECT_EQ(rec.texts().first(), ftp.address() + "(Error)");
-        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(rec.texts(), QStringList{ftp.address() + "(Error)"});
+        EXPECT_EQ(ended, 0);
         EXPECT_TRUE(QDir(gVelmontPayDir).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// A server that fails is said once, the other bank's fetch is not tried, and what the payment
+// folders hold is imported and said as fetched files are. With no server set nothing is fetched
+// and nothing said of a server.
+TEST_F(PaymentFetch, AServerThatFailsLeavesTheFilesAtHandToImport)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE) Values ('951', 0, 99999, '12345')");
+    writeFile(serverRoot() + "/Fendrel-Ovra/12345/o.txt", "TOTAL 000000");
+    int closedPort = 0;
+    {
+        FtpServer gone(serverRoot());
+        closedPort = gone.port();
+    }
+    ASSERT_GT(closedPort, 0);
+    const QString booked = "檔案轉入完畢！\n\nWAIT.txt：已轉入，入帳 1 筆";
+    struct Case {
+        const char* name;
+        QStringList server;  // the FTP server's arguments; "closed": the closed port; "": no server set
+        bool waiting;        // a payment file waits in the Velmont folder
+        QStringList said;    // with "<address>" for the server's address
+    } cases[] = {
+        {"a closed port", {"closed"}, true, {"<address>(Error)", booked}},
+        {"the listing stalls", {"--stall-listing"}, true, {"<address>(Error)", booked}},
+        {"a payment file stalls after its first bytes", {"--stall-file=b.txt"}, true, {"<address>(Error)", booked}},
+        {"no server set", {""}, true, {booked}},
+        {"no server set and nothing at hand", {""}, false, {"目前沒有新的銷帳資料！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        for (const QString& folder : {gVelmontPayDir, gVelmontDoneDir, gOvraPayDir})
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + name);
+        if (c.waiting)
+            writeFile(gVelmontPayDir + "WAIT.txt", VelmontTransferLine("9512345050000427", "000000005000"));
+        std::unique_ptr<FtpServer> ftp;
+        QString address;
+        if (c.server == QStringList{"closed"}) {
+            address = QStringLiteral("ftp://127.0.0.1:%1/").arg(closedPort);
+        } else if (c.server != QStringList{""}) {
+            ftp = std::make_unique<FtpServer>(serverRoot(), c.server);
+            ASSERT_GT(ftp->port(), 0) << "pyftpdlib server did not start";
+            address = ftp->address();
+        }
+        useServer(address, "ImportTimeoutSeconds=2\n");
+        QElapsedTimer t;
+        t.start();
+        press();
+        EXPECT_LT(t.elapsed(), 2000 + 5000);
+        QStringList said = c.said;
+        said.replaceInStrings("<address>", address);
+        EXPECT_EQ(rec.texts(), said);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(rows("Select REMK, RECE_AMT From FeeReceive"),
+                  c.waiting ? QStringList{"WAIT.txt|500"} : QStringList());
+        EXPECT_EQ(QDir(gVelmontDoneDir).entryList(QDir::Files), c.waiting ? QStringList{"WAIT.txt"} : QStringList());
+        // Nothing came from the server, for either bank.
+        EXPECT_EQ(QDir(gVelmontPayDir).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(QDir(gOvraPayDir).entryList(QDir::Files), QStringList());
     }
 }

@@ -11,18 +11,6 @@
 
 namespace {
 
-QByteArray OneTransfer(const char* number, const char* tenths)
-{
-    return RecordBytes(90)
-        .put(19, QByteArray("20261205"))
-        .put(40, QByteArray("ATM"))
-        .put(44, QByteArray(tenths))
-        .put(57, QByteArray("C"))
-        .put(58, QByteArray(number))
-        .put(84, QByteArray("950"))
-        .bytes() + "\r\n";
-}
-
 class ImportWindow : public BankFixture {
 protected:
     void SetUp() override
@@ -53,9 +41,9 @@ protected:
 
 TEST_F(ImportWindow, FetchesOnlyNewFilesInCodeOrderAndBooksThem)
 {
-    writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000427", "000000010000"));
+    writeFile(server("9512345") + "b.txt", VelmontTransferLine("9512345050000427", "000000010000"));
     writeFile(server("9512345") + "kept.txt", "kept on the server");
-    writeFile(server("9500001") + "a.txt", OneTransfer("9500001050000427", "000000005000"));
+    writeFile(server("9500001") + "a.txt", VelmontTransferLine("9500001050000427", "000000005000"));
     writeFile(gVelmontDoneDir + "kept.txt", "done before");
     open();
     EXPECT_EQ(window->caNo(), "05");
@@ -86,7 +74,7 @@ TEST_F(ImportWindow, AMissingServerFolderIsEmpty)
 
 TEST_F(ImportWindow, RefusalsAndNothingToDo)
 {
-    writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000427", "000000010000"));
+    writeFile(server("9512345") + "b.txt", VelmontTransferLine("9512345050000427", "000000010000"));
     exec("Delete From UserProgFunc");
     open();
     press();
@@ -117,7 +105,7 @@ TEST_F(ImportWindow, RefusalsAndNothingToDo)
 
 TEST_F(ImportWindow, NotBookedPaymentsAreNamedInTheClosingBox)
 {
-    writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000999", "000000010000"));
+    writeFile(server("9512345") + "b.txt", VelmontTransferLine("9512345050000999", "000000010000"));
     open();
     press();
     // nothing booked: not "檔案轉入完畢！"
@@ -127,8 +115,8 @@ TEST_F(ImportWindow, NotBookedPaymentsAreNamedInTheClosingBox)
 
 TEST_F(ImportWindow, TheClosingBoxNamesEachFileAndSaysWhenNothingWasImported)
 {
-    writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000427", "000000010000"));
-    writeFile(gVelmontPayDir + "old.txt", OneTransfer("9512345050000427", "000000020000"));
+    writeFile(server("9512345") + "b.txt", VelmontTransferLine("9512345050000427", "000000010000"));
+    writeFile(gVelmontPayDir + "old.txt", VelmontTransferLine("9512345050000427", "000000020000"));
     exec("Insert Into FeeReceive (STUD_NO, FEE_YM, CLASS_NO, RECE_DATE, RECE_CODE, RECE_AMT, REMK) Values "
          "('S001', '202612', 'A01', '20261201', '1', 10, 'old.txt')");
     open();
@@ -137,7 +125,7 @@ TEST_F(ImportWindow, TheClosingBoxNamesEachFileAndSaysWhenNothingWasImported)
     EXPECT_EQ(status(), "");
 
     // Every file refused: the box says so and the file waits.
-    writeFile(gVelmontPayDir + "x.txt", OneTransfer("7777777050000427", "000000010000"));
+    writeFile(gVelmontPayDir + "x.txt", VelmontTransferLine("7777777050000427", "000000010000"));
     rec.clear();
     press();
     EXPECT_EQ(rec.texts(), QStringList{"沒有轉入任何銷帳資料！\n\nx.txt：轉入失敗（檔案中沒有正確的繳款資料），"
@@ -147,7 +135,7 @@ TEST_F(ImportWindow, TheClosingBoxNamesEachFileAndSaysWhenNothingWasImported)
 
 TEST_F(ImportWindow, AutomaticModeRunsOnceAndCloses)
 {
-    writeFile(server("9512345") + "b.txt", OneTransfer("9512345050000427", "000000010000"));
+    writeFile(server("9512345") + "b.txt", VelmontTransferLine("9512345050000427", "000000010000"));
     gAutoTransfer = true;
     open();
     QApplication::processEvents();
@@ -167,7 +155,7 @@ TEST_F(ImportWindow, AutomaticModeRunsOnceAndCloses)
 TEST_F(ImportWindow, AFetchedPaymentFileIsTheOwnersAlone)
 {
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE) Values ('951', 0, 99999, '12345')");
-    writeFile(server("9512345") + "v.txt", OneTransfer("9512345050000427", "000000010000"));
+    writeFile(server("9512345") + "v.txt", VelmontTransferLine("9512345050000427", "000000010000"));
     writeFile(serverRoot() + "/Fendrel-Ovra/12345/o.txt", "TOTAL 000000");
     ASSERT_TRUE(QFile::setPermissions(server("9512345") + "v.txt", QFile::ReadOwner | QFile::WriteOwner |
                                                                        QFile::ReadGroup | QFile::ReadOther));

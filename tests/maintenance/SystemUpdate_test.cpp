@@ -377,6 +377,13 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
          },
          {"檔案下載失敗！找不到更新程式：\n" + QDir::toNativeSeparators(at("ExeFile/Update"))},
          "檔案下載失敗！找不到更新程式：\n" + QDir::toNativeSeparators(at("ExeFile/Update")), "", "", {""}},
+        {"no server set",
+         [&] {
+             WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nServerAddress=\n");
+             InitServerPaths();
+         },
+         {"未設定檔案伺服器（ServerAddress），無法檢查更新！"}, "未設定檔案伺服器（ServerAddress），無法檢查更新！", "",
+         kOldLauncher, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

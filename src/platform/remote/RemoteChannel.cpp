@@ -39,16 +39,46 @@ QDeadlineTimer CallEnd()
     return own.deadline() < gRunEnd.deadline() ? own : gRunEnd;
 }
 
-// While a transfer waits for the server the windows repaint (no input is taken) and a transfer
-// past its call's end stops.
+// A transfer past its call's end stops.
 int WhileTransferring(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    static QElapsedTimer painted;
-    if (QCoreApplication::instance() && (!painted.isValid() || painted.elapsed() >= 100)) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
-        painted.start();
-    }
     return gCallEnd.hasExpired() ? 1 : 0;
+}
+
+// How often the windows are painted while a transfer runs.
+constexpr int kPaintMs = 50;
+
+// Runs a transfer while the program's windows keep painting and answering the desktop every
+// kPaintMs, also while the server says nothing (no input is taken and no timer runs meanwhile).
+CURLcode PerformWhilePainting(CURL* curl)
+{
+    if (!QCoreApplication::instance())
+        return curl_easy_perform(curl);
+    CURLM* multi = curl_multi_init();
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        if (multi)
+            curl_multi_cleanup(multi);
+        return curl_easy_perform(curl);
+    }
+    QElapsedTimer painted;
+    painted.start();
+    CURLcode rc = CURLE_FAILED_INIT;
+    int running = 1;
+    while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+        if (curl_multi_poll(multi, nullptr, 0, kPaintMs, nullptr) != CURLM_OK)
+            break;
+        if (painted.elapsed() >= kPaintMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+            painted.start();
+        }
+    }
+    int left = 0;
+    while (const CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl)
+            rc = m->data.result;
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return rc;
 }
 
 void GlobalInit()
@@ -154,7 +184,7 @@ bool FetchInto(const QString& url, Sink* sink, const char* customRequest = nullp
     if (dirListOnly)
         curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = PerformWhilePainting(curl);
     long response = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
     curl_easy_cleanup(curl);

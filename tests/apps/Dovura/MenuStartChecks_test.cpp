@@ -291,3 +291,27 @@ TEST_F(MenuStart, TheStartsTwoChecksShareOneShortTime)
     RegisterWindow("frmSystemUpdate", {});
     Remote::setTryFilter({});
 }
+
+// With no server set the start looks at nothing and says nothing; with one, a notice is up while
+// each look waits on it.
+TEST_F(MenuStart, NoLookWithoutAServerAndANoticeWhileALookWaits)
+{
+    exec("Insert Into FeeResult (STUD_NO, FEE_AMT) Values ('S1', 100)");
+    exec("Insert Into CorpBankSetting (BANK_NO, CORP_CODE) Values ('950', '1234')");
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('ADMIN', 'FeeReceiveDownLoad', 'U')");
+    writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2\r\n");
+    writeFile("FileServer/Fendrel/1234/PAY0601.txt", "a");
+    gServerAddr.clear();
+    RunMenuStartChecks();
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_TRUE(rec.notices.isEmpty());
+    EXPECT_TRUE(filesIn(gVelmontPayDir).isEmpty());
+    EXPECT_TRUE(ended.isEmpty());
+
+    InitServerPaths();
+    rec.answers.enqueue(MsgPort::Answer::No);
+    rec.answers.enqueue(MsgPort::Answer::No);
+    RunMenuStartChecks();
+    EXPECT_EQ(rec.texts(), QStringList({"有更新的程式，是否要更新？", "有新的銷帳資料，是否要立即轉入？"}));
+    EXPECT_EQ(rec.notices, QStringList({"正在連線檔案伺服器，請稍候……", "", "正在連線檔案伺服器，請稍候……", ""}));
+}

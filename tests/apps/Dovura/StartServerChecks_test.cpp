@@ -16,7 +16,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <atomic>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -39,24 +45,30 @@ protected:
         writeFile("ExeFile/Dovura.ini", "[Settings]\nServerAddress=" + address.toUtf8() +
                                             "\nVelmontBankNo=950\nOvraBankNo=951\nStartCheckTimeoutSeconds=2\n");
     }
-    // Logs in as the clerk does, answering every box No (or its one button), and notes what it
-    // saw until the menu is up; the time from the login to the menu.
-    qint64 logIn(QStringList* seen)
+    // Logs in as the clerk does, answering every box No (Yes when yes is set, or its one button),
+    // and notes what it saw until the menu is up; the time from the login to the menu. The import
+    // window, which closes itself, is left to run.
+    qint64 logIn(QStringList* seen, bool yes = false)
     {
         frmLogin w;
         EXPECT_TRUE(w.loaded());
         w.show();
         w.findChild<QLineEdit*>("txtUSER_ID")->setText("Admin");
         w.findChild<QLineEdit*>("txtPSWD")->setText("0000");
-        QElapsedTimer t;
+        QElapsedTimer& t = clock;
         qint64 menuAt = -1;
+        firstBoxAt = -1;
         QTimer clerk;
         QObject::connect(&clerk, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (firstBoxAt < 0)
+                    firstBoxAt = t.elapsed();
                 *seen << box->text();
-                QAbstractButton* no = box->button(QMessageBox::No);
-                (no ? no : box->buttons().value(0))->click();
+                QAbstractButton* answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+                (answer ? answer : box->buttons().value(0))->click();
+            } else if (modal && modal->objectName() == "frmFeeReceiveVirtualAcct") {
+                // it says itself what it did
             } else if (modal) {
                 *seen << modal->objectName();
                 modal->close();
@@ -71,7 +83,7 @@ protected:
             t.start();
             w.lblLOGIN_Click();
         });
-        QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(60000, &clerk, [] { QCoreApplication::exit(1); });
         QCoreApplication::exec();
         clerk.stop();
         endedBeforeClose = ended;
@@ -79,7 +91,26 @@ protected:
             w.menu()->close();
         return menuAt;
     }
+    // A loopback port nothing listens on.
+    static int closedPort()
+    {
+        TempDir d;
+        FtpServer gone(d.path());
+        return gone.port();
+    }
+    // The loopback FTP server on the installation's FileServer, started with these arguments and
+    // kept in ftp, and its address; with none, the address of the port given.
+    QString startServer(const QStringList& arguments, int port, std::unique_ptr<FtpServer>& ftp)
+    {
+        if (arguments.isEmpty())
+            return QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+        ftp = std::make_unique<FtpServer>(root + "/FileServer", arguments);
+        EXPECT_GT(ftp->port(), 0) << "pyftpdlib server did not start";
+        return ftp->address();
+    }
     QStringList endedBeforeClose;  // EndProgram calls before the test closed the menu
+    QElapsedTimer clock;           // from the press of 登入
+    qint64 firstBoxAt = -1;        // when the clerk first saw a box
     QStringList filesIn(const QString& relative) { return QDir(root + "/" + relative).entryList(QDir::Files); }
 };
 
@@ -89,13 +120,8 @@ TEST_F(StartWithServer, AServerThatDoesNotAnswerIsSaidOnceAndTheMenuOpens)
 {
     writeFile("body.html", "<!DOCTYPE html>\n<html><body>Dovura.txt</body></html>\n");
     const QString page = root + "/body.html";
-    int closedPort = 0;
-    {
-        TempDir d;
-        FtpServer gone(d.path());
-        closedPort = gone.port();
-    }  // nothing listens there now
-    ASSERT_GT(closedPort, 0);
+    const int closed = closedPort();
+    ASSERT_GT(closed, 0);
     const QString sentLog = root + "/sent.txt";
     struct Case {
         const char* name;
@@ -116,12 +142,7 @@ TEST_F(StartWithServer, AServerThatDoesNotAnswerIsSaidOnceAndTheMenuOpens)
         if (!c.descriptor.isEmpty())
             writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", c.descriptor);
         std::unique_ptr<FtpServer> ftp;
-        QString address = QStringLiteral("ftp://127.0.0.1:%1/").arg(closedPort);
-        if (!c.server.isEmpty()) {
-            ftp = std::make_unique<FtpServer>(root + "/FileServer", c.server);
-            ASSERT_GT(ftp->port(), 0) << "pyftpdlib server did not start";
-            address = ftp->address();
-        }
+        const QString address = startServer(c.server, closed, ftp);
         useServer(address);
         MsgPort::setPort(nullptr);
         QStringList seen;
@@ -150,5 +171,227 @@ TEST_F(StartWithServer, AServerThatDoesNotAnswerIsSaidOnceAndTheMenuOpens)
             }
             writeFile("FileServer/Fendrel/Data/系統更新/Dovura.txt", "2\r\n");
         }
+    }
+}
+
+namespace {
+
+// A server on a loopback port that takes connections (the system does, from its backlog) and
+// never says a word.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), length) == 0 && ::listen(fd_, 64) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The windows of the program on the screen.
+QStringList ShownWindows()
+{
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return shown;
+}
+
+// The longest time in [0, end] with none of the moments in it.
+qint64 LongestGap(QList<qint64> at, qint64 end)
+{
+    qint64 longest = 0, last = 0;
+    for (const qint64 m : at) {
+        if (m > end)
+            break;
+        longest = qMax(longest, m - last);
+        last = m;
+    }
+    return qMax(longest, end - last);
+}
+
+}  // namespace
+
+// While the start waits on a server that does not answer, a window of the program is on the
+// screen, painted, and the program answers: a thread asks it every 50 ms to note what shows and to
+// paint it again, and each ask is taken up soon.
+TEST_F(StartWithServer, WhileTheStartWaitsAWindowShowsAndTheProgramAnswers)
+{
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    writeFile("更新/本機/Dovura.txt", "2\r\n");  // no update to offer: the first box ends the wait
+    struct Case {
+        const char* name;
+        QStringList server;  // the FTP server's arguments; none: the silent server
+    } cases[] = {
+        {"a server that takes the connection and never answers", {}},
+        {"the update listing stalls", {"--stall-listing"}},
+        {"the payment file stalls after 10 bytes", {"--stall-file=PAY0601.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FtpServer> ftp;
+        const QString address = startServer(c.server, silent.port(), ftp);
+        useServer(address);
+        MsgPort::setPort(nullptr);
+        QList<qint64> answered, painted;
+        QList<QStringList> shown;
+        struct Paints : QObject {
+            std::function<void()> seen;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (e->type() == QEvent::Paint && w && w->isWindow() && w->objectName() != "frmLogin")
+                    seen();
+                return false;
+            }
+        } paints;
+        paints.seen = [&] { painted << clock.elapsed(); };
+        qApp->installEventFilter(&paints);
+        std::atomic<bool> stop{false};
+        std::thread asker([&] {
+            while (!stop) {
+                QMetaObject::invokeMethod(qApp, [&] {
+                    if (!clock.isValid())
+                        return;
+                    answered << clock.elapsed();
+                    shown << ShownWindows();
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible())
+                            w->update();
+                }, Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        clock.invalidate();
+        QStringList seen;
+        logIn(&seen);
+        stop = true;
+        asker.join();
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+        qApp->removeEventFilter(&paints);
+        MsgPort::setPort(&rec);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), address + "(Error)");
+        // The start did wait on the server (its time is two seconds) ...
+        ASSERT_GT(firstBoxAt, 1500);
+        // ... and all the while a window showed, was painted and the program answered (up to the
+        // moment the notice gives way to the box, which the clerk sees within a few ticks).
+        const qint64 waited = firstBoxAt - 100;
+        QList<qint64> withoutWindow;
+        for (qsizetype i = 0; i < answered.size() && answered[i] < waited; ++i)
+            if (shown[i].isEmpty())
+                withoutWindow << answered[i];
+        EXPECT_EQ(withoutWindow, QList<qint64>()) << "no window at these ms";
+        EXPECT_LT(LongestGap(answered, waited), 700);
+        EXPECT_LT(LongestGap(painted, waited), 700);
+        EXPECT_TRUE(endedBeforeClose.isEmpty()) << "the program ended";
+        ended.clear();
+    }
+}
+
+namespace {
+
+// A Velmont payment line: one ATM transfer to the virtual account number, the amount in tenths.
+QByteArray VelmontTransfer(const QByteArray& number, const QByteArray& tenths)
+{
+    QByteArray line(90, ' ');
+    line.replace(18, 8, "20261205");
+    line.replace(39, 3, "ATM");
+    line.replace(43, 12, tenths);
+    line.replace(56, 1, "C");
+    line.replace(57, 16, number);
+    line.replace(83, 3, "950");
+    return line + "\r\n";
+}
+
+}  // namespace
+
+// Payment files the office put into the payment folders wait there until they are imported: the
+// start's look removes only what it fetched itself, and on Yes the import window books every file
+// the folders hold.
+TEST_F(StartWithServer, PaymentFilesAtHandStayUntilImported)
+{
+    writeFile("更新/本機/Dovura.txt", "2\r\n");  // no update to offer
+    QFile::remove(root + "/FileServer/Fendrel/1234/PAY0601.txt");
+    // A student with an account number at the Velmont code the payment lines name.
+    runDirect({"Update CorpMaster Set CA_NO = '05'", "Delete From CorpBankSetting",
+               "Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+               "('950', 0, 99999, '9512345', '627', 20, 10)",
+               "Insert Into StudentMaster (STUD_NO, NAME_CHI, VRTL_ACCT_NO) Values ('S001', '王小明', 42)",
+               "Insert Into FeeResult (FEE_YM, CLASS_NO, STUD_NO, FEE_CODE, FEE_AMT) Values "
+               "('202612', 'A01', 'S001', '01', 3000)"});
+    const int closed = closedPort();
+    ASSERT_GT(closed, 0);
+    const QString velmont = "銷帳資料", ovra = "銷帳資料/Ovra銀行";
+    const QStringList done = {"PAY0601.txt", "WAIT.txt"};
+    struct Case {
+        const char* name;
+        QStringList server;  // the FTP server's arguments; "file:" the installation's folder; "" none set;
+                             // none: the closed port
+        bool yes;
+        QStringList seen;     // with "<address>" for the server's address
+        QStringList waiting;  // 銷帳資料 afterwards
+        QStringList imported; // 銷帳資料/已銷帳資料 afterwards
+    } cases[] = {
+        {"a server that answers, and No", {"file:"}, false, {"有新的銷帳資料，是否要立即轉入？", "menu"}, {"WAIT.txt"}, {}},
+        {"a server that answers, and Yes",
+         {"file:"},
+         true,
+         {"有新的銷帳資料，是否要立即轉入？", "檔案轉入完畢！\n\nPAY0601.txt：已轉入，入帳 1 筆\nWAIT.txt：已轉入，入帳 1 筆", "menu"},
+         {},
+         done},
+        {"a payment file that stalls", {"--stall-file=PAY0601.txt"}, true, {"<address>(Error)", "menu"}, {"WAIT.txt"}, {}},
+        {"a closed port", {}, true, {"<address>(Error)", "menu"}, {"WAIT.txt"}, {}},
+        {"no server set", {""}, true, {"menu"}, {"WAIT.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& folder : {velmont, velmont + "/已銷帳資料"})
+            for (const QString& name : filesIn(folder))
+                QFile::remove(root + "/" + folder + "/" + name);
+        runDirect({"Delete From FeeReceive", "Delete From FeeReceiveHistory"});
+        writeFile("FileServer/Fendrel/9512345/PAY0601.txt", VelmontTransfer("9512345050000427", "000000010000"));
+        writeFile(velmont + "/WAIT.txt", VelmontTransfer("9512345050000427", "000000005000"));
+        writeFile(ovra + "/OVRA.txt", "kept from a day the server was down");
+        std::unique_ptr<FtpServer> ftp;
+        QString address;
+        if (c.server == QStringList{"file:"})
+            address = "file:FileServer";
+        else if (c.server != QStringList{""})
+            address = startServer(c.server, closed, ftp);
+        useServer(address);
+        MsgPort::setPort(nullptr);
+        QStringList seen;
+        logIn(&seen, c.yes);
+        MsgPort::setPort(&rec);
+        QStringList expected = c.seen;
+        expected.replaceInStrings("<address>", address);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(filesIn(velmont), c.waiting);
+        EXPECT_EQ(filesIn(velmont + "/已銷帳資料"), c.imported);
+        EXPECT_EQ(filesIn(ovra), QStringList({"OVRA.txt"}));
+        EXPECT_TRUE(endedBeforeClose.isEmpty()) << "the program ended";
+        ASSERT_TRUE(OpenDatabase());
+        EXPECT_EQ(fetch("Select group_concat(REMK || ':' || RECE_AMT, ' ') From FeeReceive"),
+                  c.imported.isEmpty() ? "" : "PAY0601.txt:1000 WAIT.txt:500");
+        handOver();
+        ended.clear();
     }
 }
