@@ -85,21 +85,16 @@ void frmFeePdfDownload::ReportStatus(const QString& text)
     ShowStatusText(status_, text);
 }
 
-void frmFeePdfDownload::cmdOK_Click()
+bool frmFeePdfDownload::FetchNewBills(QString* newest)
 {
-    SetHourglass();
-    Remote::RunBudget budget;
     ReportStatus(QStringLiteral("檢查是否有新的 PDF 檔案資料......"));
     QStringList names;
     QString status;
-    if (!ListServerFolder(gSrvPdfDir, QStringLiteral("pdf"), names, status)) {
-        SetNormalPointer();
-        return;
-    }
+    if (!ListServerFolder(gSrvPdfDir, QStringLiteral("pdf"), names, status))
+        return false;
     ReportStatus(QStringLiteral("PDF檔案下載中......"));
     // The bills name the school's parents: owner-only, as the database is.
     EnsurePrivateFolder(gPdfDir);
-    QString newest;
     for (const QString& name : names) {
         if (!IsInstitutionBill(name, gLoginUnifNo))
             continue;
@@ -108,16 +103,25 @@ void frmFeePdfDownload::cmdOK_Click()
             continue;
         ReportStatus(QStringLiteral("PDF檔案下載中......") + name);
         const ServerDownload got = DownloadServerFile(gSrvPdfDir + name, local);
-        if (got == ServerDownload::Failed) {
-            SetNormalPointer();
-            return;
-        }
+        if (got == ServerDownload::Failed)
+            return false;
         if (got != ServerDownload::Done)
             continue;
         bankrec::OwnerOnly(local);
-        if (newest.isEmpty() || QString::compare(name, newest, Qt::CaseSensitive) > 0)
-            newest = name;
+        if (newest->isEmpty() || QString::compare(name, *newest, Qt::CaseSensitive) > 0)
+            *newest = name;
     }
+    return true;
+}
+
+void frmFeePdfDownload::cmdOK_Click()
+{
+    SetHourglass();
+    QString newest;
+    // A server that fails is said once; the bills already here are still shown. Without a server
+    // set only those are.
+    ServerLooks server;
+    server.run([this, &newest] { return FetchNewBills(&newest); });
     ReportStatus(QStringLiteral("PDF檔案下載檢查中......"));
     SetNormalPointer();
     if (!newest.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
-// 下載PDF: the institution's new PDF bills from the file server, the newest opened.
+// 下載PDF: the institution's new PDF bills from the file server, the newest opened; without
+// new ones (or a server) the newest already here.
 #include <QDialog>
 #include <QStringList>
 
@@ -21,5 +22,8 @@ public slots:
     void ReportStatus(const QString& text);
 
 private:
+    // The institution's bills the server has and this folder not yet, fetched; *newest the
+    // newest name fetched. false when the server failed.
+    bool FetchNewBills(QString* newest);
     QLabel* status_ = nullptr;
 };

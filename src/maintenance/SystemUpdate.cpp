@@ -174,17 +174,12 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
     return target;
 }
 
-UpdateOutcome RunSystemUpdate(const StatusReport& report)
+namespace {
+
+// The run once a server is set, its calls in the time they share. ServerStopped when the server
+// failed a call (said by the caller).
+UpdateOutcome RunUpdateOnServer(const StatusReport& report)
 {
-    if (!ServerIsSet()) {
-        Say(QStringLiteral("未設定檔案伺服器（ServerAddress），無法檢查更新！"), report);
-        return UpdateOutcome::NoServer;
-    }
-    report(QStringLiteral("檢查是否有更新資料......"));
-    // What an earlier run left (an interrupted one's files among them) is not this run's update.
-    ClearUpdateFolders();
-    // One limit for the check and every download: a stalled server ends the run in time.
-    Remote::RunBudget budget(UpdateBudgetMs());
     bool unreadable = false;
     QString oversize;
     if (!FetchServerDescriptors(&unreadable, &oversize))
@@ -285,4 +280,30 @@ UpdateOutcome RunSystemUpdate(const StatusReport& report)
     }
     EndProgram();
     return UpdateOutcome::Started;
+}
+
+}  // namespace
+
+UpdateOutcome RunSystemUpdate(const StatusReport& report)
+{
+    if (!ServerIsSet()) {
+        Say(QStringLiteral("未設定檔案伺服器（ServerAddress），無法檢查更新！"), report);
+        return UpdateOutcome::NoServer;
+    }
+    report(QStringLiteral("檢查是否有更新資料......"));
+    // What an earlier run left (an interrupted one's files among them) is not this run's update.
+    ClearUpdateFolders();
+    // One limit for the check and every download: a stalled server ends the run in time. A server
+    // that fails is said once; the window stays and the program goes on.
+    ServerLooks server(UpdateBudgetMs());
+    UpdateOutcome outcome = UpdateOutcome::ServerStopped;
+    server.run([&] {
+        outcome = RunUpdateOnServer(report);
+        return outcome != UpdateOutcome::ServerStopped;
+    });
+    if (server.failed()) {
+        report(QString());
+        return UpdateOutcome::ServerStopped;
+    }
+    return outcome;
 }

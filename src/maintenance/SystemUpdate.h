@@ -25,7 +25,7 @@ QString DescriptorTarget(const UpdateDescriptor& descriptor, const QString& prog
 
 enum class UpdateOutcome {
     NoServer,        // "未設定檔案伺服器（ServerAddress），無法檢查更新！": nothing looked at
-    ServerStopped,   // the file channel ended the program (also when the run's time is spent)
+    ServerStopped,   // the server failed a call, or the run's time was spent: "<address>(Error)"
     ListUnreadable,  // "無法讀取伺服器的更新檔案清單！"
     NoUpdate,        // "沒有更新的檔案！"
     DownloadFailed,  // "檔案下載失敗！" (a server descriptor too large to be one, a descriptor naming no

@@ -1,5 +1,7 @@
 #include "ServerFiles.h"
 
+#include <optional>
+
 #include "MessagePort.h"
 #include "RemoteChannel.h"
 #include "RunState.h"
@@ -87,7 +89,12 @@ bool ServerLooks::run(const std::function<bool()>& look)
     QString shown;
     {
         ServerFailureNoted noted;
-        Remote::BudgetStretch stretch(time_);
+        std::optional<Remote::BudgetStretch> stretch;
+        std::optional<Remote::RunBudget> own;
+        if (time_)
+            stretch.emplace(*time_);
+        else
+            own.emplace();
         failed_ = !look() || noted.failed();
         shown = noted.failed() ? noted.shownAddress() : Remote::AddressForDisplay(gServerAddr);
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "RemoteChannel.h"
 
@@ -37,13 +38,16 @@ bool ServerIsSet();
 // server set no look is made and nothing is said.
 class ServerLooks {
 public:
-    explicit ServerLooks(qint64 totalMs) : time_(totalMs) {}
+    // totalMs: one time for all the looks together; without it each look has the channel's own
+    // limits (each call's, and all of one look's together).
+    explicit ServerLooks(qint64 totalMs) : time_(Remote::SharedBudget(totalMs)) {}
+    ServerLooks() = default;
     // Runs look in what the time has left; true when it got through.
     bool run(const std::function<bool()>& look);
     bool failed() const { return failed_; }
 
 private:
-    Remote::SharedBudget time_;
+    std::optional<Remote::SharedBudget> time_;
     bool failed_ = false;
 };
 

@@ -131,12 +131,6 @@ TEST_F(PaymentFetch, AServerThatFailsLeavesTheFilesAtHandToImport)
 {
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE) Values ('951', 0, 99999, '12345')");
     writeFile(serverRoot() + "/Fendrel-Ovra/12345/o.txt", "TOTAL 000000");
-    int closedPort = 0;
-    {
-        FtpServer gone(serverRoot());
-        closedPort = gone.port();
-    }
-    ASSERT_GT(closedPort, 0);
     const QString booked = "檔案轉入完畢！\n\nWAIT.txt：已轉入，入帳 1 筆";
     struct Case {
         const char* name;
@@ -160,14 +154,8 @@ TEST_F(PaymentFetch, AServerThatFailsLeavesTheFilesAtHandToImport)
         if (c.waiting)
             writeFile(gVelmontPayDir + "WAIT.txt", VelmontTransferLine("9512345050000427", "000000005000"));
         std::unique_ptr<FtpServer> ftp;
-        QString address;
-        if (c.server == QStringList{"closed"}) {
-            address = QStringLiteral("ftp://127.0.0.1:%1/").arg(closedPort);
-        } else if (c.server != QStringList{""}) {
-            ftp = std::make_unique<FtpServer>(serverRoot(), c.server);
-            ASSERT_GT(ftp->port(), 0) << "pyftpdlib server did not start";
-            address = ftp->address();
-        }
+        const QString address = CaseServerAddress(serverRoot(), c.server, ftp);
+        ASSERT_TRUE(c.server == QStringList{""} || !address.isEmpty()) << "pyftpdlib server did not start";
         useServer(address, "ImportTimeoutSeconds=2\n");
         QElapsedTimer t;
         t.start();

@@ -1,10 +1,15 @@
 #include "BankFixture.h"
+#include "FtpServer.h"
 #include "PdfDownload.h"
+#include "RemoteChannel.h"
+#include "ServerFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 
@@ -101,4 +106,47 @@ TEST_F(PdfWindow, AnEmptyFolderAndNoNewBillOpensTheFolder)
     press();
     EXPECT_EQ(opened(), QStringList{QDir::toNativeSeparators(QDir(gPdfDir).absolutePath())});
     EXPECT_TRUE(said().isEmpty());
+}
+
+// A server that fails is said once and the program goes on: the window shows the newest bill
+// already here, as when the server has no new one. With no server set only the bills here are
+// shown, and nothing is said of a server.
+TEST_F(PdfWindow, AServerThatFailsLeavesTheBillsHereToOpen)
+{
+    const Remote::Options saved = Remote::options();
+    writeFile(server + "12345678_202612.pdf", "%PDF-1.4 december");
+    struct Case {
+        const char* name;
+        QStringList server;  // the FTP server's arguments; "closed": the closed port; "": no server set
+        bool failure;        // "<address>(Error)" is said
+    } cases[] = {
+        {"a closed port", {"closed"}, true},
+        {"the listing stalls", {"--stall-listing"}, true},
+        {"a bill stalls after its first bytes", {"--stall-file=12345678_202612.pdf"}, true},
+        {"no server set", {""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FtpServer> ftp;
+        const QString address = CaseServerAddress(serverRoot(), c.server, ftp);
+        ASSERT_TRUE(c.server == QStringList{""} || !address.isEmpty()) << "pyftpdlib server did not start";
+        writeFile(root + "/ExeFile/Dovura.ini", "[Settings]\nServerAddress=" + address.toUtf8() + "\n");
+        InitServerPaths();
+        InstallServerFailureStop();
+        Remote::Options o = Remote::options();
+        o.callBudgetMs = 1500;  // a stalled call gives up soon
+        Remote::setOptions(o);
+        const QString here = local("12345678_202611.pdf");
+        writeFile(here, "%PDF-1.4 november");
+        rec.clear();
+        ended = 0;
+        press();
+        EXPECT_EQ(said(), c.failure ? QStringList{address + "(Error)"} : QStringList{});
+        EXPECT_EQ(ended, 0) << "the program ended";
+        EXPECT_EQ(status, "沒有新的PDF檔案下載!!!");
+        EXPECT_EQ(opened(), QStringList{QDir::toNativeSeparators(here)});
+        EXPECT_FALSE(QFileInfo::exists(local("12345678_202612.pdf")));
+    }
+    Remote::setFailureStop({});
+    Remote::setOptions(saved);
 }

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -412,7 +413,9 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
     }
 }
 
-TEST_F(SystemUpdateWindow, AStalledServerEndsTheRunWithinItsTime)
+// A server that stalls or does not answer ends the run in its time and is said once; the program
+// goes on and nothing is put in place.
+TEST_F(SystemUpdateWindow, AServerThatFailsEndsTheRunWithinItsTimeAndTheProgramGoesOn)
 {
     struct Case {
         const char* name;
@@ -422,24 +425,26 @@ TEST_F(SystemUpdateWindow, AStalledServerEndsTheRunWithinItsTime)
     } cases[] = {
         // Each try is cut after a second, but the run has two for all of them.
         {"the list stalls", {"--stall-listing"}, "DownloadTimeoutSeconds=1\n", {}},
+        {"a closed port", {"closed"}, "", {}},
         {"a program file stalls after its first bytes", {"--stall-file=Dovura"}, "",
          {"Dovura.txt", "Update.txt", "update-list", "update-list.sig"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         arrange();
-        FtpServer ftp(at("FileServer"), c.stall);
-        ASSERT_GT(ftp.port(), 0) << "pyftpdlib server did not start";
+        std::unique_ptr<FtpServer> ftp;
+        const QString address = CaseServerAddress(at("FileServer"), c.stall, ftp);
+        ASSERT_FALSE(address.isEmpty()) << "pyftpdlib server did not start";
         WriteFile(at("ExeFile/Dovura.ini"),
-                  "[Settings]\nServerAddress=" + ftp.address().toUtf8() + "\nUpdateTimeoutSeconds=2\n" + c.settings);
+                  "[Settings]\nServerAddress=" + address.toUtf8() + "\nUpdateTimeoutSeconds=2\n" + c.settings);
         InitServerPaths();
         InstallServerFailureStop();
         QElapsedTimer t;
         t.start();
         press();
         EXPECT_LT(t.elapsed(), 5000);
-        EXPECT_EQ(rec.texts(), QStringList{ftp.address() + "(Error)"});
-        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(rec.texts(), QStringList{address + "(Error)"});
+        EXPECT_EQ(ended, 0) << "the program ended";
         EXPECT_EQ(ReadFile(at("ExeFile/Update")), kOldLauncher);
         EXPECT_EQ(QDir(gUpdNewDir).entryList(QDir::Files, QDir::Name), c.fetched);
     }

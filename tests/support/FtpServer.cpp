@@ -14,3 +14,16 @@ FtpServer::~FtpServer()
     proc_.kill();
     proc_.waitForFinished(5000);
 }
+
+QString CaseServerAddress(const QString& root, const QStringList& arguments, std::unique_ptr<FtpServer>& ftp)
+{
+    ftp.reset();
+    if (arguments == QStringList{QString()})
+        return {};
+    if (arguments == QStringList{QStringLiteral("closed")}) {
+        const FtpServer gone(root);
+        return gone.port() > 0 ? gone.address() : QString();
+    }  // nothing listens there once it has gone
+    ftp = std::make_unique<FtpServer>(root, arguments);
+    return ftp->port() > 0 ? ftp->address() : QString();
+}

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class FtpServer {
 public:
@@ -19,3 +20,8 @@ private:
     QProcess proc_;
     int port_ = 0;
 };
+
+// One server of a table of cases: arguments {"closed"} give the address of a port where nothing
+// listens, {""} no server at all (""), any others a server on root started with them, kept in ftp.
+// "" also when that server did not start (ftp then holds it, port 0).
+QString CaseServerAddress(const QString& root, const QStringList& arguments, std::unique_ptr<FtpServer>& ftp);
