@@ -31,7 +31,7 @@ struct NotBooked {
     QString date;
     Currency amount;
     QString reason;
-    bool amountCut = false;  // the record ends inside its amount: no amount is shown
+    bool amountUnknown = false;  // the amount, or a field it depends on, is not whole: none is shown
 };
 
 // Reasons a payment is not booked.
