@@ -2,11 +2,14 @@
 #include "BankFixture.h"
 #include "OvraImport.h"
 #include "VelmontImport.h"
+#include "frmFeeReceiveVirtualAcct.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -769,4 +772,30 @@ TEST_F(PaymentFaults, KeptFilesAndListsAreTheOwnersAlone)
     EXPECT_TRUE(ownersAlone(list("VA.txt")));
     EXPECT_TRUE(ownersAlone(gVelmontDoneDir));
     EXPECT_TRUE(ownersAlone(gVelmontDoneDir + "未入帳清單"));
+}
+
+// Through the window as the office runs it: a file an editor saved again (byte-order mark) with a
+// transfer cut before its kind in the middle, a tab line and a store payment whole to its channel
+// as the last line without its end.
+TEST_F(PaymentFaults, TheWindowListsTheCutTransferAndBooksTheRest)
+{
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('TESTER', 'FeeReceiveDownLoad', 'A')");
+    const QByteArray store = RecordBytes()
+                                 .put(1, QByteArray("20261206"))
+                                 .put(9, QByteArray("20261205"))
+                                 .put(17, kNo42)
+                                 .put(33, QByteArray("000001000"))
+                                 .put(46, QByteArray("CVS"))
+                                 .bytes();
+    writeFile(serverRoot() + "/Fendrel/9512345/w.txt",
+              "\xEF\xBB\xBF" + Lines({Velmont("000000040000"), Velmont("000000020000").left(50), "\t"}) + store);
+    frmFeeReceiveVirtualAcct window;
+    window.show();
+    QApplication::processEvents();
+    window.findChild<QPushButton*>("cmdTransfer")->click();
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nw.txt：已轉入，入帳 2 筆，未入帳 1 筆，明細請見：\n　" +
+                                       native(list("w.txt"))});
+    // 4000 by ATM fills A01 and B02; the store's 1000 less its fee 20 goes to B02, the last class.
+    EXPECT_EQ(rows(kReceipts), GoodRows("w.txt") << "S001|202612|B02|20261205|6|980|w.txt");
+    EXPECT_EQ(ListedRowsOf({list("w.txt")}).value(list("w.txt")), QStringList{"2||資料長度不足"});
 }
