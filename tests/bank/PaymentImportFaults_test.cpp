@@ -31,6 +31,20 @@ QByteArray Velmont(const char* tenths, const QString& number = kNo42, const char
         .bytes();
 }
 
+// Velmont collection record: bank date 1-8, payment date 9-16, number 17-32, amount 33-41,
+// channel 46-53; blanks up to the length (0: it ends with the channel).
+QByteArray VelmontCollection(const QByteArray& amount, const QByteArray& channel, const QString& number = kNo42,
+                             int length = 60)
+{
+    return RecordBytes(length)
+        .put(1, QByteArray("20261206"))
+        .put(9, QByteArray("20261205"))
+        .put(17, number)
+        .put(33, amount)
+        .put(46, channel)
+        .bytes();
+}
+
 // Ovra transfer record: ROC dates 14-21 and 109-116, kind 22-23, amount 25-36, fee 37-38,
 // channel 52, due day and account 66-75, code 100-104; 120 bytes.
 QByteArray OvraTransfer(const char* amount, const char* fee = "07")
@@ -245,13 +259,7 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
          "('951', 0, 99999, '12345', '951', 10, 0)");
     // Velmont collection record: dates 1-8 and 9-16, number 17-32 (code 17-23), amount 33-41.
-    const QByteArray velmontStore = RecordBytes(60)
-                                        .put(1, QByteArray("20261206"))
-                                        .put(9, QByteArray("20261205"))
-                                        .put(17, kNo42)
-                                        .put(33, QByteArray("000001000"))
-                                        .put(46, QByteArray("STORE"))
-                                        .bytes();
+    const QByteArray velmontStore = VelmontCollection("000001000", "STORE");
     struct Case {
         bool ovra;
         QString name;
@@ -301,13 +309,7 @@ TEST_F(PaymentFaults, LinesThatShowAnotherCodeOrNoRecordArePassedOver)
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
          "('951', 0, 99999, '12345', '951', 10, 0)");
     // Velmont collection record of code 8888888: dates 1-8 and 9-16, number 17-32, amount 33-41.
-    const QByteArray otherStore = RecordBytes(60)
-                                      .put(1, QByteArray("20261206"))
-                                      .put(9, QByteArray("20261205"))
-                                      .put(17, QByteArray("8888888050000427"))
-                                      .put(33, QByteArray("000001000"))
-                                      .put(46, QByteArray("STORE"))
-                                      .bytes();
+    const QByteArray otherStore = VelmontCollection("000001000", "STORE", "8888888050000427");
     QByteArray otherOvraTransfer = OvraTransfer("000000001000");
     otherOvraTransfer.replace(99, 5, "99999");
     struct Case {
@@ -452,22 +454,10 @@ QList<LineCase> CutsAndLines()
             out << c;
         }
     }
-    auto velmontStore = [](const QByteArray& amount) {
-        return RecordBytes(60)
-            .put(1, QByteArray("20261206"))
-            .put(9, QByteArray("20261205"))
-            .put(17, kNo42)
-            .put(33, amount)
-            .put(46, QByteArray("CVS"))
-            .bytes();
-    };
+    auto velmontStore = [](const QByteArray& amount) { return VelmontCollection(amount, "CVS"); };
     const QByteArray fullWidth = RecordBytes(1).put(2, QStringLiteral("３０１５")).bytes();  // 1 + 8 bytes
     const QByteArray ovraStore = OvraCollection("1234512061200427", "00000100X");
-    const QByteArray otherStore = RecordBytes(60)
-                                      .put(1, QByteArray("20261206"))
-                                      .put(9, QByteArray("20261205"))
-                                      .put(17, QByteArray("8888888050000427"))
-                                      .bytes();
+    const QByteArray otherStore = VelmontCollection("", "", "8888888050000427");
     const QList<LineCase> lines = {
         // Lines of nothing: no records.
         {"VTab", false, "\t"}, {"OTab", true, "\t"}, {"VEnd", false, "\x1A"}, {"OEnd", true, "\x1A"},
@@ -780,13 +770,7 @@ TEST_F(PaymentFaults, KeptFilesAndListsAreTheOwnersAlone)
 TEST_F(PaymentFaults, TheWindowListsTheCutTransferAndBooksTheRest)
 {
     exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('TESTER', 'FeeReceiveDownLoad', 'A')");
-    const QByteArray store = RecordBytes()
-                                 .put(1, QByteArray("20261206"))
-                                 .put(9, QByteArray("20261205"))
-                                 .put(17, kNo42)
-                                 .put(33, QByteArray("000001000"))
-                                 .put(46, QByteArray("CVS"))
-                                 .bytes();
+    const QByteArray store = VelmontCollection("000001000", "CVS", kNo42, 0);
     writeFile(serverRoot() + "/Fendrel/9512345/w.txt",
               "\xEF\xBB\xBF" + Lines({Velmont("000000040000"), Velmont("000000020000").left(50), "\t"}) + store);
     frmFeeReceiveVirtualAcct window;
