@@ -63,6 +63,16 @@ QList<Line> NonEmptyLines(const QByteArray& file)
     return out;
 }
 
+QList<Line> RecordLines(const QByteArray& file)
+{
+    static const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+    QList<Line> out;
+    for (const Line& l : SplitLines(file.startsWith(kByteOrderMark) ? file.mid(kByteOrderMark.size()) : file))
+        if (!IsBlank(l.bytes))
+            out.append(l);
+    return out;
+}
+
 QString RawField(const QByteArray& line, int start, int length)
 {
     if (length <= 0)
@@ -96,7 +106,7 @@ bool IsDigits(const QString& text)
 bool IsBlank(const QByteArray& line)
 {
     for (char c : line)
-        if (c != ' ')
+        if (c != ' ' && uchar(c) >= 0x20 && uchar(c) != 0x7F)
             return false;
     return true;
 }

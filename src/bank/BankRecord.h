@@ -21,6 +21,9 @@ struct Line {
 QList<Line> SplitLines(const QByteArray& file);
 // The lines that hold at least one byte (a line of blanks counts), numbered over all lines.
 QList<Line> NonEmptyLines(const QByteArray& file);
+// The lines of a payment file that may be records, numbered over all lines: a UTF-8 byte-order
+// mark at the start of the file is no part of its first line, and a line that IsBlank is none.
+QList<Line> RecordLines(const QByteArray& file);
 
 // The characters whose last byte lies in bytes start .. start + length - 1: a double-byte
 // character that straddles the start belongs to the field, one that straddles the end does not.
@@ -32,7 +35,7 @@ QString RawField(const QByteArray& line, int start, int length);
 // True when the text is not empty and holds only the digits 0-9.
 bool IsDigits(const QString& text);
 
-// True when the line holds nothing but blanks.
+// True when the line holds nothing but blanks, tabs and control characters (an empty one too).
 bool IsBlank(const QByteArray& line);
 
 // Writing: a field never splits a character and is exactly its width.

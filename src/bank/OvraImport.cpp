@@ -26,7 +26,7 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
     OvraCodes codes(setup.bankNo);
     QList<OvraPayment> payments;
     for (const bankrec::Line& l : lines) {
-        OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty(), l.ended);
+        OvraPayment p = ReadOvraRecord(l.bytes, !setup.caNo.isEmpty());
         p.line = l.number;
         bool kept = false;
         if (!codes.admit(p.corpCode, p.codeWhole, &kept))
@@ -50,7 +50,7 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
     for (const OvraPayment& p : payments) {
         auto refuse = [&](const QString& reason) {
             plan.notBooked << NotBooked{p.line, p.receNo, p.receDate.isEmpty() ? p.rawReceDate : p.receDate, p.amount,
-                                        reason, p.amountCut};
+                                        reason, p.amountUnknown};
         };
         if (!p.fault.isEmpty()) {
             refuse(p.fault);
@@ -176,6 +176,33 @@ QString OvraDate(const QString& field)
     return RocToAdDate(t);
 }
 
+bool MayBeginOvraDate(const QByteArray& held)
+{
+    // Blanks, digits, blanks: once a blank follows the digits they are the whole date.
+    qsizetype i = 0;
+    while (i < held.size() && held[i] == ' ')
+        ++i;
+    const qsizetype lead = i;
+    while (i < held.size() && held[i] >= '0' && held[i] <= '9')
+        ++i;
+    const QString digits = QString::fromLatin1(held.mid(lead, i - lead));
+    if (i < held.size()) {
+        for (qsizetype j = i; j < held.size(); ++j)
+            if (held[j] != ' ')
+                return false;
+        return IsBankDate(OvraDate(digits));
+    }
+    // Leading zeros are dropped; the ROC year is what comes before the last four digits.
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits[zeros] == u'0')
+        ++zeros;
+    const int room = 8 - int(lead + zeros);
+    for (int yearLength = 1; yearLength + 4 <= room; ++yearLength)
+        if (MayBeginDate(digits.mid(zeros), yearLength, false, 1911))
+            return true;
+    return false;
+}
+
 namespace {
 
 // The bytes each layout reads: a record that ends before them is cut.
@@ -222,27 +249,28 @@ OvraPayment ReadAs(const QByteArray& line, bool transfer, bool hasPrefix)
     }
     // A line of blanks reads as an empty code, however short it is.
     p.codeWhole = line.size() >= codeAt + 4 || bankrec::IsBlank(line);
-    p.amountCut = line.size() < (p.transfer ? 36 : 58);
+    const QString amountField = p.transfer ? Field(line, 25, 12) : Field(line, 50, 9);
+    p.amountUnknown = line.size() < (p.transfer ? 36 : 58) || !bankrec::IsDigits(amountField);
     // The record must hold every field its layout reads; the number's digits are all there.
     const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
     if (line.size() < (p.transfer ? kTransferLength : kCollectionLength))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))
         p.fault = NotBookedReason::BadNumber;
-    else if ((p.fault = AmountFault(p.transfer ? Field(line, 25, 12) : Field(line, 50, 9))).isEmpty())
+    else if ((p.fault = AmountFault(amountField)).isEmpty())
         p.fault = AmountFault(p.transfer ? Field(line, 37, 2) : Field(line, 59, 3), false, true);
     return p;
 }
 
 }  // namespace
 
-OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix, bool ended)
+OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
 {
     const QString kind = Field(line, 22, 2).toUpper();
     OvraPayment p = ReadAs(line, kind == QLatin1String("CR") || kind == QLatin1String("DB"), hasPrefix);
-    // The last line of a file cut short that stops before its kind may be a transfer, whose code
-    // comes after anything the line holds.
-    p.kindCut = !ended && line.size() < kKindEnd && !bankrec::IsBlank(line);
+    // A line that stops before its kind may be a transfer cut short, whose code comes after
+    // anything the line holds, unless what it holds of the transfer's date (14-21) begins no date.
+    p.kindCut = line.size() < kKindEnd && !bankrec::IsBlank(line) && MayBeginOvraDate(line.mid(13, 8));
     return p;
 }
 

@@ -19,19 +19,23 @@ struct OvraPayment {
     Currency corpAmt, atmAmt;
     QString fault;      // why the record breaks its layout ("" when it keeps it)
     bool codeWhole = true;   // the line holds the whole collection code (corpCode: what it holds)
-    bool amountCut = false;  // the line ends inside the amount
-    bool kindCut = false;    // the last line of the file, without its end, stopping before its kind
+    bool amountUnknown = false;  // the amount is not whole digits
+    bool kindCut = false;    // the line stops before its kind and may be a transfer cut short
 };
 
 // A line of the file that is a payment line: not containing "TOTAL" in any letter case.
 bool IsOvraPaymentLine(const QByteArray& line);
 // A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD.
 QString OvraDate(const QString& field);
+// True when the bytes held of a ROC date field (at most 8) may begin one: "", " 1151", "  99" may,
+// "0115 " (a whole field that is no date), " 0115" (no room for month and day), "01153" (month
+// 3x) and "TOTA" may not.
+bool MayBeginOvraDate(const QByteArray& held);
 // A record shorter than its layout, with a number of the wrong length or not digits, or an amount
-// or fee that is not digits within the limit gets its fault (NotBookedReason). ended: the line has
-// its line end; a last line without one that stops before its kind is kindCut (it may be a
-// transfer). Otherwise a line without a kind is a collection record.
-OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix, bool ended = true);
+// or fee that is not digits within the limit gets its fault (NotBookedReason). A line that stops
+// before its kind is read as a collection record; it is kindCut when it may be a transfer cut
+// short.
+OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix);
 // Such a kindCut line read as the transfer it may be.
 OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix);
 

@@ -163,7 +163,7 @@ bool WriteNotBookedList(const QString& path, const QString& fileName, const QLis
         const bool day = n.date.size() == 8 && QDate::fromString(n.date, QStringLiteral("yyyyMMdd")).isValid();
         sheet.setText(row, 4, day ? FormatRocDate(AdToRocDate(n.date)) : n.date);
         // A transfer's tenths are shown, not rounded away.
-        if (!n.amountCut)
+        if (!n.amountUnknown)
             sheet.setAmount(row, 5, n.amount.toDouble());
         sheet.setText(row, 6, n.reason);
     }
@@ -372,7 +372,7 @@ FileOutcome ImportPaymentFile(const ImportSetup& setup, const QString& fileName,
         }
     }
     QList<bankrec::Line> lines;
-    for (const bankrec::Line& l : bankrec::NonEmptyLines(bytes))
+    for (const bankrec::Line& l : bankrec::RecordLines(bytes))
         if (!keep || keep(l))
             lines << l;
     bytes.clear();

@@ -31,7 +31,7 @@ struct NotBooked {
     QString date;
     Currency amount;
     QString reason;
-    bool amountCut = false;  // the record ends inside its amount: no amount is shown
+    bool amountUnknown = false;  // the amount, or a field it depends on, is not whole: none is shown
 };
 
 // Reasons a payment is not booked.
@@ -173,7 +173,7 @@ QStringList FirstRowOf(const QString& sql, bool* ok);
 // A payment's reads and checks turned into its rows. false when a read failed: nothing of the
 // file may then be written.
 using FilePlanner = std::function<bool(const QString& fileName, const QList<bankrec::Line>& lines, FilePlan* plan)>;
-// Which non-empty lines count as the file's records.
+// Which of the file's RecordLines count as its records.
 using LineFilter = std::function<bool(const bankrec::Line& line)>;
 
 // One payment file: refused when it is too large or unreadable (left waiting); a new file whose

@@ -19,6 +19,35 @@ bool IsBankDate(const QString& d)
     return d.size() == 8 && bankrec::IsDigits(d) && QDate::fromString(d, QStringLiteral("yyyyMMdd")).isValid();
 }
 
+bool MayBeginDate(const QString& digits, int yearLength, bool leadingZeros, int yearOffset)
+{
+    if (!digits.isEmpty() && !bankrec::IsDigits(digits))
+        return false;
+    // The smallest year that begins with the digits held.
+    QString year = digits.left(yearLength);
+    if (year.size() < yearLength) {
+        if (year.isEmpty() && !leadingZeros)
+            year = QStringLiteral("1");
+        year = year.leftJustified(yearLength, u'0');
+        if (year.toInt() == 0)
+            year[yearLength - 1] = u'1';
+    }
+    if (!leadingZeros && year.startsWith(u'0'))
+        return false;
+    const int y = year.toInt() + yearOffset;
+    if (y < 1 || y > 9999)
+        return false;
+    const QString rest = digits.mid(yearLength);
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d)
+            if (QStringLiteral("%1%2").arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0')).startsWith(rest) &&
+                QDate(y, m, d).isValid())
+                return true;
+    return false;
+}
+
+bool MayBeginBankDate(const QByteArray& held) { return MayBeginDate(QString::fromLatin1(held), 4, true, 0); }
+
 QString SlipNumberMatch(const QString& receNo)
 {
     if (receNo.size() == 16)

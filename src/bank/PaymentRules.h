@@ -13,6 +13,12 @@ struct VelmontPayment;
 
 // A date of a bank record: eight digits forming a real day.
 bool IsBankDate(const QString& yyyymmdd);
+// True when some real day written as its year (yearLength digits, with leading zeros when
+// leadingZeros, yearOffset added to give the Gregorian year) and then MMDD begins with the digits.
+bool MayBeginDate(const QString& digits, int yearLength, bool leadingZeros, int yearOffset);
+// True when the bytes held of a Velmont date field (at most 8) may begin a date: "" may, "2026" may,
+// "20261" may, "20263" and "H202" may not.
+bool MayBeginBankDate(const QByteArray& held);
 
 // The condition that a row's RECE_NO is the payment's slip number: equal for a 16-character
 // number, else the row's first 15 characters equal to it.

@@ -75,28 +75,37 @@ VelmontPayment ReadAs(const QByteArray& line, bool transfer, bool hasPrefix, con
     }
     // A line of blanks reads as an empty code, however short it is.
     p.codeWhole = line.size() >= codeAt + 6 || bankrec::IsBlank(line);
-    p.amountCut = line.size() < (p.transfer ? 55 : 41);
-    // The record must hold every field its layout reads.
-    if (line.size() < (p.transfer ? kTransferLength : kCollectionLength))
+    // A short line keeps its channel unless more bytes could make it "POST": the fee depends on it.
+    const bool channelCut = !p.transfer && line.size() < kCollectionLength && p.channel != QLatin1String("POST") &&
+                            QStringLiteral("POST").startsWith(p.channel);
+    const QString amountField = p.transfer ? Field(line, 44, 12) : Field(line, 33, 9);
+    p.amountUnknown = line.size() < (p.transfer ? 55 : 41) || !bankrec::IsDigits(amountField) || channelCut;
+    // A field past the end of a short line reads as empty; the record is cut where a field it
+    // reads may have lost bytes that change the payment.
+    if (p.transfer ? line.size() < kTransferLength : (line.size() < 41 || channelCut))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
         p.fault = NotBookedReason::BadNumber;
     else
-        p.fault = AmountFault(p.transfer ? Field(line, 44, 12) : Field(line, 33, 9), p.transfer);
+        p.fault = AmountFault(amountField, p.transfer);
     return p;
 }
 
 }  // namespace
 
-VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo, bool ended)
+VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
 {
     const QString kind = Field(line, kKindAt, 1).toUpper();
     VelmontPayment p = ReadAs(line, kind == QLatin1String("C") || kind == QLatin1String("D"), hasPrefix, velmontBankNo);
-    // The last line of a file cut short that stops before the kind byte may be a transfer, a
-    // record longer than any collection record: it is cut whatever its length.
-    if (!ended && line.size() < kKindAt && !bankrec::IsBlank(line)) {
+    // A line that stops before the kind byte may be a transfer cut short, unless what it holds of
+    // the transfer's date (19-26) begins no date.
+    if (line.size() < kKindAt && !bankrec::IsBlank(line) && MayBeginBankDate(line.mid(18, 8))) {
         p.kindCut = true;
-        p.fault = NotBookedReason::BadLength;
+        // Two dates at 1-16 tell a collection record from a cut transfer; without them it may be either.
+        if (!IsBankDate(p.tranDate) || !IsBankDate(p.receDate)) {
+            p.fault = NotBookedReason::BadLength;
+            p.amountUnknown = true;
+        }
     }
     return p;
 }
@@ -119,7 +128,7 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
     VelmontCodes codes(setup.bankNo);
     QList<VelmontPayment> payments;
     for (const bankrec::Line& l : lines) {
-        VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo, l.ended);
+        VelmontPayment p = ReadVelmontRecord(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
         p.line = l.number;
         bool kept = false;
         if (!codes.admit(&p, &kept))
@@ -142,7 +151,7 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
     ShareLedger ledger;
     for (const VelmontPayment& p : payments) {
         auto refuse = [&](const QString& reason) {
-            plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason, p.amountCut};
+            plan.notBooked << NotBooked{p.line, p.receNo, p.receDate, p.amount, reason, p.amountUnknown};
         };
         if (!p.fault.isEmpty()) {
             refuse(p.fault);

@@ -20,18 +20,16 @@ struct VelmontPayment {
     Currency atmAmt;        // 17 for a transfer from another bank, else 0
     QString fault;          // why the record breaks its layout ("" when it keeps it)
     bool codeWhole = true;  // the line holds the whole collection code (corpCode: what it holds)
-    bool amountCut = false; // the line ends inside the amount
-    bool kindCut = false;   // the last line of the file, without its end, stopping before its kind
+    bool amountUnknown = false;  // the amount, or the channel its fee depends on, is not whole
+    bool kindCut = false;   // the line stops before its kind and may be a transfer cut short
 };
 
 // One record of a Velmont payment file. hasPrefix: the institution has an account prefix.
-// ended: the line has its line end (false for a last line without one).
-// A record shorter than its layout, with a number that is not 16 characters, or an amount that is
-// not digits within the limit gets its fault (NotBookedReason). A line without its end that stops
-// before its kind byte is cut (kindCut): it may be a transfer. Otherwise a line without a kind is
-// a collection record.
-VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo,
-                                 bool ended = true);
+// A record cut where a field it reads may have lost bytes, with a number that is not 16 characters,
+// or an amount that is not digits within the limit gets its fault (NotBookedReason). A line that
+// stops before its kind byte is read as a collection record; it is kindCut when it may be a
+// transfer cut short, and then a fault unless two dates at its start make it a collection record.
+VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
 // Such a kindCut line read as the transfer it may be.
 VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
 

@@ -156,7 +156,7 @@ bool FileRereader::entries(const QList<bankrec::Line>& lines, QList<Entry>* out)
     if (bank_ == Bank::Velmont) {
         VelmontCodes codes(bankNo());
         for (const bankrec::Line& l : lines) {
-            VelmontPayment p = ReadVelmontRecord(l.bytes, hasPrefix, bankNo(), l.ended);
+            VelmontPayment p = ReadVelmontRecord(l.bytes, hasPrefix, bankNo());
             bool kept = false;
             if (!codes.admit(&p, &kept))
                 return false;
@@ -180,7 +180,7 @@ bool FileRereader::entries(const QList<bankrec::Line>& lines, QList<Entry>* out)
     }
     OvraCodes codes(bankNo());
     for (const bankrec::Line& l : lines) {
-        const OvraPayment p = ReadOvraRecord(l.bytes, hasPrefix, l.ended);
+        const OvraPayment p = ReadOvraRecord(l.bytes, hasPrefix);
         bool kept = false;
         if (!codes.admit(p.corpCode, &kept))
             return false;

@@ -59,6 +59,27 @@ TEST(BankRecord, EmptyLinesDroppedBlankLinesKeptNumbersOverAllLines)
     EXPECT_EQ(lines[2].number, 4);
 }
 
+// A payment file's records: an editor's byte-order mark is no part of the first one; lines of only
+// blanks, tabs and control characters (the DOS end mark 1A among them) are none.
+TEST(BankRecord, RecordLinesDropTheByteOrderMarkAndLinesOfNothing)
+{
+    using Numbered = QList<QPair<int, QByteArray>>;
+    struct Case { QByteArray file; Numbered lines; };
+    const QList<Case> cases = {
+        {"\xEF\xBB\xBF" "20261205 a\r\nb\r\n", {{1, "20261205 a"}, {2, "b"}}},
+        {"a\r\n\xEF\xBB\xBF" "b", {{1, "a"}, {2, "\xEF\xBB\xBF" "b"}}},  // only at the start of the file
+        {"a\r\n\t\r\n   \r\n \t\x01\x7F\r\n\r\nb\r\n\x1A", {{1, "a"}, {6, "b"}}},
+        {"\xEF\xBB\xBF", {}},
+        {"a\tb\r\n\x1A" "c", {{1, "a\tb"}, {2, "\x1A" "c"}}},
+    };
+    for (const Case& c : cases) {
+        Numbered got;
+        for (const Line& l : RecordLines(c.file))
+            got.append({l.number, l.bytes});
+        EXPECT_EQ(got, c.lines) << c.file.toStdString();
+    }
+}
+
 TEST(BankRecord, FieldsCutByBytesACharacterBelongsWhereItsLastByteIs)
 {
     // A 中 B 文: bytes 1 | 2-3 | 4 | 5-6

@@ -157,6 +157,18 @@ TEST(OvraRecord, FieldsByTheirBytes)
     EXPECT_TRUE(IsOvraPaymentLine("   "));
 }
 
+// What a line cut short holds of a transfer's ROC date field: whether more bytes could make it a
+// date (ROC 115 is 2026, 99 is 2010; leading zeros and blanks are allowed).
+TEST(OvraRecord, WhatATransfersDateFieldMayBegin)
+{
+    const QList<QByteArray> may = {"", "0", "   ", "9", " 1151", "0115120", "01151205", "  991204", "1151205 ", "01190"};
+    const QList<QByteArray> mayNot = {"0115 ", " 0115", "  99 ", "01153", "1151232", "01150229", "00000000", "TOTA", "01 15"};
+    for (const QByteArray& held : may)
+        EXPECT_TRUE(MayBeginOvraDate(held)) << held.toStdString();
+    for (const QByteArray& held : mayNot)
+        EXPECT_FALSE(MayBeginOvraDate(held)) << held.toStdString();
+}
+
 TEST(OvraRecord, DepositDates)
 {
     struct Case { QString date, deposit; };

@@ -2,11 +2,14 @@
 #include "BankFixture.h"
 #include "OvraImport.h"
 #include "VelmontImport.h"
+#include "frmFeeReceiveVirtualAcct.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -25,6 +28,20 @@ QByteArray Velmont(const char* tenths, const QString& number = kNo42, const char
         .put(57, QByteArray("C"))
         .put(58, number)
         .put(84, QByteArray("950"))
+        .bytes();
+}
+
+// Velmont collection record: bank date 1-8, payment date 9-16, number 17-32, amount 33-41,
+// channel 46-53; blanks up to the length (0: it ends with the channel).
+QByteArray VelmontCollection(const QByteArray& amount, const QByteArray& channel, const QString& number = kNo42,
+                             int length = 60)
+{
+    return RecordBytes(length)
+        .put(1, QByteArray("20261206"))
+        .put(9, QByteArray("20261205"))
+        .put(17, number)
+        .put(33, amount)
+        .put(46, channel)
         .bytes();
 }
 
@@ -242,13 +259,7 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
          "('951', 0, 99999, '12345', '951', 10, 0)");
     // Velmont collection record: dates 1-8 and 9-16, number 17-32 (code 17-23), amount 33-41.
-    const QByteArray velmontStore = RecordBytes(60)
-                                        .put(1, QByteArray("20261206"))
-                                        .put(9, QByteArray("20261205"))
-                                        .put(17, kNo42)
-                                        .put(33, QByteArray("000001000"))
-                                        .put(46, QByteArray("STORE"))
-                                        .bytes();
+    const QByteArray velmontStore = VelmontCollection("000001000", "STORE");
     struct Case {
         bool ovra;
         QString name;
@@ -259,13 +270,15 @@ TEST_F(PaymentFaults, ARecordCutShortBeforeItsCollectionCodeIsListedAndCounted)
         {false, "VT60.txt", Velmont("000000020000").left(60)},  // transfer, code 58-64 cut at 60
         {false, "VT57.txt", Velmont("000000020000").left(57)},  // transfer, its kind and no code
         {false, "VC20.txt", velmontStore.left(20)},             // collection, code 17-23 cut at 20
-        {false, "VC50.txt", velmontStore.left(50)},             // collection, its code whole, cut at 50
-        // A transfer cut before its kind shows itself only by the missing line end.
+        {false, "VC45.txt", velmontStore.left(45)},             // collection, its code whole, cut before its channel
+        // A transfer cut before its kind, with or without its line end.
         {false, "VT50.txt", Velmont("000000020000").left(50), false},
+        {false, "VT50e.txt", Velmont("000000020000").left(50)},
         {true, "OT100.txt", OvraTransfer("000000001000").left(100)},  // transfer, code 100-104 cut
         {true, "OT60.txt", OvraTransfer("000000001000").left(60)},
         {true, "OC3.txt", OvraCollection("1234512061200427", "000001000").left(3)},  // code 1-5 cut
         {true, "OT15.txt", OvraTransfer("000000001000").left(15), false},  // transfer cut before its kind
+        {true, "OT15e.txt", OvraTransfer("000000001000").left(15)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -296,13 +309,7 @@ TEST_F(PaymentFaults, LinesThatShowAnotherCodeOrNoRecordArePassedOver)
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
          "('951', 0, 99999, '12345', '951', 10, 0)");
     // Velmont collection record of code 8888888: dates 1-8 and 9-16, number 17-32, amount 33-41.
-    const QByteArray otherStore = RecordBytes(60)
-                                      .put(1, QByteArray("20261206"))
-                                      .put(9, QByteArray("20261205"))
-                                      .put(17, QByteArray("8888888050000427"))
-                                      .put(33, QByteArray("000001000"))
-                                      .put(46, QByteArray("STORE"))
-                                      .bytes();
+    const QByteArray otherStore = VelmontCollection("000001000", "STORE", "8888888050000427");
     QByteArray otherOvraTransfer = OvraTransfer("000000001000");
     otherOvraTransfer.replace(99, 5, "99999");
     struct Case {
@@ -316,10 +323,11 @@ TEST_F(PaymentFaults, LinesThatShowAnotherCodeOrNoRecordArePassedOver)
         {true, "OH.txt", Lines({QByteArray("OVRA BANK 20261206 PAYMENTS"), OvraTransfer("000000003000")})},  // kind "YM", code "OVRA"
         {false, "VS40.txt", velmont + Lines({otherStore.left(40)})},  // short, its code whole and another's
         {false, "VS55.txt", velmont + Lines({otherStore.left(55)})},  // as long as a collection record
-        {false, "VS18.txt", velmont + Lines({otherStore.left(18)})},  // "88" begins no code
+        // "EPOR" begins no code, and "OR" where a transfer holds its date begins no date
+        {false, "VH20.txt", velmont + Lines({QByteArray("H20261205 BANK REPORT 0000000001").left(20)})},
         {false, "VT70.txt", velmont + Velmont("000000020000", "8888888050000427").left(70)},  // kind "C", no end
         {true, "OC30.txt", ovra + Lines({OvraCollection("9999912061200427", "000001000").left(30)})},
-        {true, "OC2.txt", ovra + Lines({QByteArray("99")})},
+        {true, "OC17.txt", ovra + Lines({QByteArray("99999 OVRA REPORT")})},  // a transfer's date: "PORT"
         {true, "OT110.txt", ovra + otherOvraTransfer.left(110)},  // kind "CR", no end
         // the Velmont bank's code is not the Ovra bank's
         {true, "OC9.txt", ovra + Lines({OvraCollection("9512312061200427", "000001000").left(40)})},
@@ -375,75 +383,203 @@ struct RecordKind {
     bool ovra;
     int length;
     QList<QPair<int, QByteArray>> fields;  // 1-based position, bytes
-    int whole;          // the shortest last line without an end that is a whole record
-    int amountEnd;      // the last byte of the amount
+    int whole;          // the shortest line that is a whole record: booked from there on
+    int amountFrom;     // a cut line shows its amount from this length on (0 never)
     const char* shown;  // the amount the list shows
+    const char* booked; // RECE_CODE|RECE_AMT of the history row of the whole record
 };
 
 const QList<RecordKind> kKinds = {
     // Transfer: the bytes 1-18 the import does not read, date, channel, tenths, kind, number,
-    // payer's bank; whole at 86.
+    // payer's bank; whole at 86. Cut before its kind at 57, read as a collection record it holds
+    // no dates and not the code 9512345 ("0020261" at 23): it may only be a transfer, and its
+    // amount 44-55 is whole from 55 on.
     {"VT", false, 90,
      {{1, "000000000000000000"}, {19, "20261205"}, {40, "ATM"}, {44, "000000020000"}, {57, "C"},
       {58, "9512345050000427"}, {84, "950"}},
-     86, 55, "2000"},
-    // Collection: bank date, payment date, number, amount, channel; it reads 53 bytes, but a
-    // shorter last line without its kind at byte 57 may be a transfer. 1000 less the store fee 20.
+     86, 55, "2000", "1|2000"},
+    // Store collection: bank date, payment date, number, amount, channel "CVS". Two dates and the
+    // code 9512345 make it a collection record; its channel whole from 46 on (no more bytes make
+    // "C" into "POST"), and a shorter line may be a post office payment, so no amount is shown.
+    // 1000 less the store fee 20.
     {"VC", false, 60,
-     {{1, "20261206"}, {9, "20261205"}, {17, "9512345050000427"}, {33, "000001000"}, {46, "STORE"}},
-     57, 41, "980"},
+     {{1, "20261206"}, {9, "20261205"}, {17, "9512345050000427"}, {33, "000001000"}, {46, "CVS"}},
+     46, 0, "", "6|980"},
+    // Post office collection: whole from the end of "POST" at 49; cut to "", "P", "PO", "POS" it
+    // may be either channel. 3015 less the post office's 15.
+    {"VP", false, 60,
+     {{1, "20261206"}, {9, "20261205"}, {17, "9512345050000427"}, {33, "000003015"}, {46, "POST"}},
+     49, 0, "", "2|3000"},
     // Transfer: unread 1-13, ROC dates, kind, amount, fee, channel, due day and account, code.
+    // Before its kind (23) its bytes 1-5 are not the code 12345 and its date 14-21 may be one.
     {"OT", true, 120,
      {{1, "0000000000000"}, {14, "01151205"}, {22, "CR"}, {25, "000000001000"}, {37, "07"}, {52, "5"},
       {66, "1205120042"}, {100, "12345"}, {109, "01151204"}},
-     116, 36, "1000"},
-    // Collection: number, ROC dates, channel, amount, fee.
+     116, 36, "1000", "7|1000"},
+    // Collection: number, ROC dates, channel, amount, fee; the payment date ends at 81.
     {"OC", true, 90,
      {{1, "1234512061200427"}, {17, "01151206"}, {25, "C"}, {50, "000001000"}, {59, "020"}, {74, "01151205"}},
-     81, 58, "1000"},
+     81, 58, "1000", "6|1000"},
 };
+
+// A line and what it must give: booked (its history row), listed (amount|reason) or passed over.
+struct LineCase {
+    QString name;
+    bool ovra;
+    QByteArray line;
+    QString booked = {};  // RECE_CODE|RECE_AMT
+    QString listed = {};  // amount|reason of its row
+};
+
+QByteArray KindBytes(const RecordKind& k)
+{
+    RecordBytes record(k.length);
+    for (const auto& [at, bytes] : k.fields)
+        record.put(at, bytes);
+    return record.bytes();
+}
+
+// Every kind cut at every length, then the lines that are no payments or whose amount breaks.
+QList<LineCase> CutsAndLines()
+{
+    QList<LineCase> out;
+    for (const RecordKind& k : kKinds) {
+        const QByteArray whole = KindBytes(k);
+        for (int n = 1; n < k.length; ++n) {
+            LineCase c{QStringLiteral("%1%2").arg(k.name).arg(n), k.ovra, whole.left(n)};
+            if (n >= k.whole)
+                c.booked = k.booked;
+            else
+                c.listed = QStringLiteral("%1|資料長度不足").arg(k.amountFrom && n >= k.amountFrom ? k.shown : "");
+            out << c;
+        }
+    }
+    auto velmontStore = [](const QByteArray& amount) { return VelmontCollection(amount, "CVS"); };
+    const QByteArray fullWidth = RecordBytes(1).put(2, QStringLiteral("３０１５")).bytes();  // 1 + 8 bytes
+    const QByteArray ovraStore = OvraCollection("1234512061200427", "00000100X");
+    const QByteArray otherStore = VelmontCollection("", "", "8888888050000427");
+    const QList<LineCase> lines = {
+        // Lines of nothing: no records.
+        {"VTab", false, "\t"}, {"OTab", true, "\t"}, {"VEnd", false, "\x1A"}, {"OEnd", true, "\x1A"},
+        {"VControls", false, " \t\x01\x7F "}, {"OBlanks", true, "      "},
+        // Too short to reach the transfer's date, and holding no code's start: may be a transfer.
+        {"VS18", false, otherStore.left(18), {}, "|資料長度不足"},
+        {"OS2", true, "99", {}, "|資料長度不足"},
+        // Another code, and bytes where the transfer's date would be that begin no date.
+        {"VS23", false, otherStore.left(23)},
+        // Amounts that are no whole number show none.
+        {"VLetters", false, velmontStore("ABCDEFGHI"), {}, "|金額不是數字"},
+        {"VBlanks", false, velmontStore("         "), {}, "|金額不是數字"},
+        {"VFullWidth", false, velmontStore(fullWidth), {}, "|金額不是數字"},
+        {"VX", false, velmontStore("0000020X0"), {}, "|金額不是數字"},
+        {"VMinus", false, velmontStore("-00002020"), {}, "|金額不是數字"},
+        {"VTransferX", false, Velmont("00000004X000"), {}, "|金額不是數字"},
+        {"OTransferX", true, OvraTransfer("00000000300X"), {}, "|金額不是數字"},
+        {"OStoreX", true, ovraStore, {}, "|金額不是數字"},
+        // The fee is broken, the amount whole: it is shown.
+        {"OFeeX", true, OvraTransfer("000000003000", "0X"), {}, "3000|金額不是數字"},
+    };
+    return out + lines;
+}
+
+// Booked history rows RECE_CODE|RECE_AMT, in order.
+const QString kHistory = QStringLiteral("Select RECE_CODE, RECE_AMT From FeeReceiveHistory Order By rowid");
 
 }  // namespace
 
-// A file cut short ends in a line without its end. Every kind of record of both banks cut at
-// every length, after a good record: listed as cut and counted, its amount only when the amount
-// is whole; from its whole length on it is booked.
-TEST_F(PaymentFaults, EveryCutLengthOfEveryKindAsTheLastLineIsListed)
+// Every line of the table, for both banks: as the last line without its end, as the last line
+// followed by CR LF, and in the middle of a file (all of a bank's lines in one file between two
+// good records). A whole record books wherever it stands; a line that may still be a payment of
+// the institution is listed and counted; a line that is none is passed over.
+TEST_F(PaymentFaults, EveryCutAndEveryLineWhereverItStands)
 {
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
-         "('951', 0, 99999, '12345', '951', 10, 0)");
-    QHash<QString, QStringList> expected;
-    for (const RecordKind& k : kKinds) {
-        RecordBytes record(k.length);
-        for (const auto& [at, bytes] : k.fields)
-            record.put(at, bytes);
-        setup.payDir = k.ovra ? gOvraPayDir : gVelmontPayDir;
-        setup.doneDir = k.ovra ? gOvraDoneDir : gVelmontDoneDir;
-        setup.caNo = k.ovra ? "12" : "05";
-        setup.bankNo = k.ovra ? "951" : "950";
-        const QByteArray good = Lines({k.ovra ? OvraTransfer("000000003000") : Velmont("000000040000")});
-        for (int n = 1; n < k.length; ++n) {
-            const QString name = QStringLiteral("%1%2.txt").arg(k.name).arg(n);
+         "('951', 0, 99999, '12345', '951', 10, 0), ('700', 0, 99999, 'POST', '700', 15, 5)");
+    auto useBank = [this](bool ovra) {
+        setup.payDir = ovra ? gOvraPayDir : gVelmontPayDir;
+        setup.doneDir = ovra ? gOvraDoneDir : gVelmontDoneDir;
+        setup.caNo = ovra ? "12" : "05";
+        setup.bankNo = ovra ? "951" : "950";
+    };
+    auto good = [](bool ovra) { return ovra ? OvraTransfer("000000003000") : Velmont("000000040000"); };
+    const QString goodRow[2] = {"1|4000", "7|3000"};
+    auto listPath = [this](const QString& name) { return setup.doneDir + "未入帳清單/" + name + "_未入帳.xlsx"; };
+    auto box = [&](const QString& name, int booked, int listed) {
+        QString text = "檔案轉入完畢！\n\n" + name + QStringLiteral("：已轉入，入帳 %1 筆").arg(booked);
+        if (listed)
+            text += QStringLiteral("，未入帳 %1 筆，明細請見：\n　").arg(listed) + native(listPath(name));
+        return text;
+    };
+    const QList<LineCase> table = CutsAndLines();
+    QHash<QString, QStringList> expected;  // per list its rows line|amount|reason
+    for (const LineCase& c : table) {
+        useBank(c.ovra);
+        for (const char* end : {"", "\r\n"}) {
+            const QString name = c.name + (*end ? "_CRLF.txt" : ".txt");
             SCOPED_TRACE(name.toStdString());
             exec("Delete From FeeReceive");
             exec("Delete From FeeReceiveHistory");
-            writeFile(setup.payDir + name, good + record.bytes().left(n));
-            const ImportSummary s = k.ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
-            const QString list = setup.doneDir + "未入帳清單/" + name + "_未入帳.xlsx";
-            if (n < k.whole) {
-                EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + name + "：已轉入，入帳 1 筆，未入帳 1 筆，明細請見：\n　" +
-                                                    native(list));
-                EXPECT_EQ(s.notBookedCount, 1);
-                expected[list] = QStringList{QStringLiteral("2|%1|資料長度不足").arg(n >= k.amountEnd ? k.shown : "")};
-            } else {
-                EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + name + "：已轉入，入帳 2 筆");
-                EXPECT_FALSE(QFile::exists(list));
-            }
+            writeFile(setup.payDir + name, Lines({good(c.ovra)}) + c.line + end);
+            const ImportSummary s = c.ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
+            QStringList history{goodRow[c.ovra]};
+            if (!c.booked.isEmpty())
+                history << c.booked;
+            EXPECT_EQ(rows(kHistory), history);
+            EXPECT_EQ(ImportSummaryText(s), box(name, int(history.size()), c.listed.isEmpty() ? 0 : 1));
+            if (c.listed.isEmpty())
+                EXPECT_FALSE(QFile::exists(listPath(name)));
+            else
+                expected[listPath(name)] = QStringList{"2|" + c.listed};
         }
     }
-    const QHash<QString, QStringList> listed = ListedRowsOf(expected.keys());
+    // Mid-file: line 1 good, the table's lines of the bank from line 2, a good record last.
+    for (const bool ovra : {false, true}) {
+        useBank(ovra);
+        const QString name = ovra ? "OMid.txt" : "VMid.txt";
+        SCOPED_TRACE(name.toStdString());
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        QList<QByteArray> file{good(ovra)};
+        QStringList history{goodRow[ovra]}, listed;
+        for (const LineCase& c : table) {
+            if (c.ovra != ovra)
+                continue;
+            file << c.line;
+            if (!c.booked.isEmpty())
+                history << c.booked;
+            if (!c.listed.isEmpty())
+                listed << QString::number(file.size()) + u'|' + c.listed;
+        }
+        file << good(ovra);
+        history << goodRow[ovra];
+        writeFile(setup.payDir + name, Lines(file));
+        const ImportSummary s = ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
+        EXPECT_EQ(rows(kHistory), history);
+        EXPECT_EQ(ImportSummaryText(s), box(name, int(history.size()), int(listed.size())));
+        expected[listPath(name)] = listed;
+    }
+    const QHash<QString, QStringList> got = ListedRowsOf(expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        EXPECT_EQ(listed.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// A file an editor saved again begins with a byte-order mark: its first record is still read.
+TEST_F(PaymentFaults, AByteOrderMarkIsNoPartOfTheFirstRecord)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('951', 0, 99999, '12345', '951', 10, 0)");
+    for (const bool ovra : {false, true}) {
+        setup.payDir = ovra ? gOvraPayDir : gVelmontPayDir;
+        setup.doneDir = ovra ? gOvraDoneDir : gVelmontDoneDir;
+        setup.caNo = ovra ? "12" : "05";
+        setup.bankNo = ovra ? "951" : "950";
+        const QByteArray record = ovra ? OvraTransfer("000000003000") : Velmont("000000040000");
+        const QString name = ovra ? "OBOM.txt" : "VBOM.txt";
+        writeFile(setup.payDir + name, "\xEF\xBB\xBF" + Lines({record, record}));
+        const ImportSummary s = ovra ? ImportOvraPayments(setup) : ImportVelmontPayments(setup);
+        EXPECT_EQ(ImportSummaryText(s), "檔案轉入完畢！\n\n" + name + "：已轉入，入帳 2 筆");
+        EXPECT_EQ(count("Select Count(*) From FeeReceiveHistory Where REMK = '" + name + "'"), 2);
+    }
 }
 
 // A renamed copy of a booked file books nothing: its box does not say that files were imported.
@@ -626,4 +762,24 @@ TEST_F(PaymentFaults, KeptFilesAndListsAreTheOwnersAlone)
     EXPECT_TRUE(ownersAlone(list("VA.txt")));
     EXPECT_TRUE(ownersAlone(gVelmontDoneDir));
     EXPECT_TRUE(ownersAlone(gVelmontDoneDir + "未入帳清單"));
+}
+
+// Through the window as the office runs it: a file an editor saved again (byte-order mark) with a
+// transfer cut before its kind in the middle, a tab line and a store payment whole to its channel
+// as the last line without its end.
+TEST_F(PaymentFaults, TheWindowListsTheCutTransferAndBooksTheRest)
+{
+    exec("Insert Into UserProgFunc (USER_ID, PROG_ID, FUNC_ID) Values ('TESTER', 'FeeReceiveDownLoad', 'A')");
+    const QByteArray store = VelmontCollection("000001000", "CVS", kNo42, 0);
+    writeFile(serverRoot() + "/Fendrel/9512345/w.txt",
+              "\xEF\xBB\xBF" + Lines({Velmont("000000040000"), Velmont("000000020000").left(50), "\t"}) + store);
+    frmFeeReceiveVirtualAcct window;
+    window.show();
+    QApplication::processEvents();
+    window.findChild<QPushButton*>("cmdTransfer")->click();
+    EXPECT_EQ(rec.texts(), QStringList{"檔案轉入完畢！\n\nw.txt：已轉入，入帳 2 筆，未入帳 1 筆，明細請見：\n　" +
+                                       native(list("w.txt"))});
+    // 4000 by ATM fills A01 and B02; the store's 1000 less its fee 20 goes to B02, the last class.
+    EXPECT_EQ(rows(kReceipts), GoodRows("w.txt") << "S001|202612|B02|20261205|6|980|w.txt");
+    EXPECT_EQ(ListedRowsOf({list("w.txt")}).value(list("w.txt")), QStringList{"2||資料長度不足"});
 }

@@ -1,4 +1,5 @@
 #include "BankFixture.h"
+#include "PaymentRules.h"
 #include "VelmontImport.h"
 
 #include "Big5.h"
@@ -193,6 +194,18 @@ TEST(VelmontRecord, LayoutChannelAmountAndAccountByTheirBytes)
     EXPECT_FALSE(ReadVelmontRecord(QByteArray("20261207"), true, "950").transfer);
     EXPECT_TRUE(SamePrefix("5", "05"));
     EXPECT_FALSE(SamePrefix("06", "05"));
+}
+
+// What a line cut short holds of a transfer's date field: whether more bytes could make it a date.
+TEST(VelmontRecord, WhatATransfersDateFieldMayBegin)
+{
+    const QList<QByteArray> may = {"", "0", "000", "2", "2026", "20261", "202612", "2026120", "20261205", "20240229"};
+    const QList<QByteArray> mayNot = {"0000", "20263", "202613", "2026124", "20261232", "20250229",
+                                      "12345", "H202", "2026 1", " 2026"};
+    for (const QByteArray& held : may)
+        EXPECT_TRUE(MayBeginBankDate(held)) << held.toStdString();
+    for (const QByteArray& held : mayNot)
+        EXPECT_FALSE(MayBeginBankDate(held)) << held.toStdString();
 }
 
 TEST_F(VelmontImportTest, HandMadeFileGivesExactlyTheRowsWorkedOutByHand)

@@ -474,13 +474,17 @@ TEST_F(RereadTest, PaymentsTheImportRefusesAreNotAdded)
     EXPECT_TRUE(rec.shown.isEmpty());
 }
 
-// A file cut short in its last record: as long as a collection record, it may be a transfer cut
-// before its kind; the import listed it as cut, so the re-read adds nothing for it.
-TEST_F(RereadTest, ALastLineCutBeforeItsKindIsNotAdded)
+// A file cut short in its last record: whole to the end of its channel "POST", the import booked
+// it and the re-read adds it (1015 less the post office's 15); cut to "PO", the import listed it
+// as cut and the re-read adds nothing for it.
+TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
 {
-    velmontFile("VA20261206.txt", VCollection("20261207", "20261206", kVelmont42, "000001015", "POST").left(55));
+    const QByteArray post = VCollection("20261207", "20261206", kVelmont42, "000001015", "POST");
+    velmontFile("VA20261206.txt", post.left(49));
+    velmontFile("VA20261207.txt", post.left(47));
     ASSERT_TRUE(RereadProcessedFiles(setup));
-    EXPECT_EQ(history(), QStringList{});
+    EXPECT_EQ(history("RECE_CODE, RECE_AMT, TRAN_DATE, SAVE_DATE, REMK"),
+              QStringList{"2|1000|20261207|20261207|VA20261206.txt"});
 }
 
 // Each payment's line names the student the account number finds, whether or not the payment
