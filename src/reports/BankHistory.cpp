@@ -117,7 +117,8 @@ bool FileRereader::readFile(const QString& name)
         return false;
     }
     QList<bankrec::Line> lines;
-    for (const bankrec::Line& l : bankrec::NonEmptyLines(file.readAll()))
+    // Read as the import read it: a byte-order mark and lines of nothing are no records.
+    for (const bankrec::Line& l : bankrec::RecordLines(file.readAll()))
         if (bank_ == Bank::Velmont || IsOvraPaymentLine(l.bytes))
             lines << l;
     file.close();

@@ -487,6 +487,17 @@ TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
               QStringList{"2|1000|20261207|20261207|VA20261206.txt"});
 }
 
+// A file saved again by an editor begins with a byte-order mark and may end in the DOS end mark:
+// its first payment is read as the import read it, and the end mark is no line.
+TEST_F(RereadTest, AByteOrderMarkIsNoPartOfTheFirstPayment)
+{
+    velmontFile("VA20261208.txt", "\xEF\xBB\xBF" + Lines({VCollection("20261208", "20261207", kVelmont42, "000001015", "POST")}) + "\x1A");
+    ovraFile("OV1151207.txt", "\xEF\xBB\xBF" + Lines({OTransfer("01151207", "000000001200", "05", "5", kOvraDue42, "01151205")}));
+    ASSERT_TRUE(RereadProcessedFiles(setup));
+    EXPECT_EQ(history("RECE_CODE, RECE_AMT, REMK"),
+              (QStringList{"2|1000|VA20261208.txt", "7|1200|OV1151207.txt"}));
+}
+
 // Each payment's line names the student the account number finds, whether or not the payment
 // is written; an account no student has shows an empty name.
 TEST_F(RereadTest, TheStatusLineNamesTheStudentOfEveryPaymentPassedOver)
