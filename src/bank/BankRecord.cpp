@@ -66,8 +66,14 @@ QList<Line> NonEmptyLines(const QByteArray& file)
 QList<Line> RecordLines(const QByteArray& file)
 {
     static const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+    QByteArrayView text(file);
+    if (text.startsWith(kByteOrderMark))
+        text = text.sliced(kByteOrderMark.size());
+    // The DOS end mark after the last record is no part of it.
+    if (text.endsWith('\x1A'))
+        text.chop(1);
     QList<Line> out;
-    for (const Line& l : SplitLines(file.startsWith(kByteOrderMark) ? file.mid(kByteOrderMark.size()) : file))
+    for (const Line& l : SplitLines(text.toByteArray()))
         if (!IsBlank(l.bytes))
             out.append(l);
     return out;

@@ -22,7 +22,8 @@ QList<Line> SplitLines(const QByteArray& file);
 // The lines that hold at least one byte (a line of blanks counts), numbered over all lines.
 QList<Line> NonEmptyLines(const QByteArray& file);
 // The lines of a payment file that may be records, numbered over all lines: a UTF-8 byte-order
-// mark at the start of the file is no part of its first line, and a line that IsBlank is none.
+// mark at the start of the file is no part of its first line, a DOS end mark (1A) as its last
+// byte none of its last line, and a line that IsBlank is none.
 QList<Line> RecordLines(const QByteArray& file);
 
 // The characters whose last byte lies in bytes start .. start + length - 1: a double-byte

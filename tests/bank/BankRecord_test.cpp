@@ -60,7 +60,8 @@ TEST(BankRecord, EmptyLinesDroppedBlankLinesKeptNumbersOverAllLines)
 }
 
 // A payment file's records: an editor's byte-order mark is no part of the first one; lines of only
-// blanks, tabs and control characters (the DOS end mark 1A among them) are none.
+// blanks, tabs and control characters (the DOS end mark 1A among them) are none, and the end mark
+// as the file's last byte is no part of the last record.
 TEST(BankRecord, RecordLinesDropTheByteOrderMarkAndLinesOfNothing)
 {
     using Numbered = QList<QPair<int, QByteArray>>;
@@ -71,6 +72,7 @@ TEST(BankRecord, RecordLinesDropTheByteOrderMarkAndLinesOfNothing)
         {"a\r\n\t\r\n   \r\n \t\x01\x7F\r\n\r\nb\r\n\x1A", {{1, "a"}, {6, "b"}}},
         {"\xEF\xBB\xBF", {}},
         {"a\tb\r\n\x1A" "c", {{1, "a\tb"}, {2, "\x1A" "c"}}},
+        {"a\r\nPOST\x1A", {{1, "a"}, {2, "POST"}}},  // the end mark right after the last record
     };
     for (const Case& c : cases) {
         Numbered got;

@@ -582,6 +582,36 @@ TEST_F(PaymentFaults, AByteOrderMarkIsNoPartOfTheFirstRecord)
     }
 }
 
+// A DOS end mark written right after the last record, without a line end, is no part of it: a
+// post office payment trimmed after "POST" keeps its channel, and one cut to "PO" stays cut.
+TEST_F(PaymentFaults, AnEndMarkAfterTheLastRecordIsNoPartOfIt)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('700', 0, 99999, 'POST', '700', 15, 5)");
+    const QByteArray post = VelmontCollection("000003015", "POST", kNo42, 0);
+    struct Case {
+        QString name;
+        QByteArray last;
+        QStringList history;  // RECE_CODE|RECE_AMT
+        QStringList listed;   // line|amount|reason
+    };
+    const QList<Case> cases = {
+        // 3015 less the post office's 15
+        {"VEndPost.txt", post, {"1|4000", "2|3000"}, {}},
+        {"VEndPO.txt", post.left(47), {"1|4000"}, {"2||資料長度不足"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        place(c.name, Lines({Velmont("000000040000")}) + c.last + "\x1A");
+        const ImportSummary s = ImportVelmontPayments(setup);
+        EXPECT_EQ(rows("Select RECE_CODE, RECE_AMT From FeeReceiveHistory Order By rowid"), c.history);
+        EXPECT_EQ(s.notBookedCount, c.listed.size());
+        EXPECT_EQ(ListedRowsOf({list(c.name)}).value(list(c.name)), c.listed);
+    }
+}
+
 // A renamed copy of a booked file books nothing: its box does not say that files were imported.
 TEST_F(PaymentFaults, ARenamedCopyThatBooksNothingHeadsItsBoxAsNothingBooked)
 {
