@@ -258,6 +258,14 @@ UpdateOutcome RunUpdateOnServer(const StatusReport& report)
         report(QStringLiteral("檔案更新中...") + f.fileName + QStringLiteral(" (1/1)"));
         if (DescriptorTarget(f.record, ProgramFolder()) != f.target)
             return outside(f);
+        // The launcher is the update's first program in place: its version is recorded before it,
+        // so that a run cut short here never leaves a program newer than the record.
+        if (!WriteInstalledVersion(ProgramFolder(), update.version())) {
+            Say(QStringLiteral("檔案下載失敗！\n") +
+                    QDir::toNativeSeparators(QDir(ProgramFolder()).filePath(kInstalledVersionName)),
+                report);
+            return UpdateOutcome::DownloadFailed;
+        }
         const QFileInfo resolved(ResolvedTarget(f.target));
         const PutOutcome put =
             resolved.filePath().isEmpty()

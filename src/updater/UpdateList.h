@@ -14,7 +14,8 @@
 
 inline const QString kUpdateListName = QStringLiteral("update-list");
 // The version of the update installed last, in the program folder ("version N"), written by the
-// updater before it puts an update in place. An installation without it takes any version.
+// update window before it puts the launcher in place and by the updater before the rest. An
+// installation without it takes any version.
 inline const QString kInstalledVersionName = QStringLiteral("update-version");
 
 // The files of the program folder that an update never replaces: the settings "Dovura.ini", the

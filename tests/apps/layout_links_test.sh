@@ -36,6 +36,8 @@ cases=(
   "settings|ExeFile/Dovura.ini|%s there is a link"
   "database|Database/Dovura.mdb|%s there is a link"
   "templates|報表格式|%s there is a link"
+  "second name of the settings|ExeFile/Dovura.ini|%s there is a link"
+  "second name of the database|Database/Dovura.mdb|%s there is a link"
   "folder of the other account|ExeFile|so does %s there"
   "database of the other account|Database/Dovura.mdb|so does %s there"
 )
@@ -50,6 +52,8 @@ for c in "${cases[@]}"; do
     settings) users_folder "$r/ExeFile"; ln -s "$mine/settings.ini" "$r/ExeFile/Dovura.ini" ;;
     database) users_folder "$r/Database"; ln -s "$mine/ledger.mdb" "$r/Database/Dovura.mdb" ;;
     templates) ln -s "$mine/forms" "$r/報表格式" ;;
+    "second name of the settings") users_folder "$r/ExeFile"; ln "$mine/settings.ini" "$r/ExeFile/Dovura.ini" ;;
+    "second name of the database") users_folder "$r/Database"; ln "$mine/ledger.mdb" "$r/Database/Dovura.mdb" ;;
     "folder of the other account") mkdir -m 777 "$r/ExeFile"; ln -s "$mine/letter.txt" "$r/ExeFile/Dovura" ;;
     "database of the other account") users_folder "$r/Database"; install -m 666 /dev/null "$r/Database/Dovura.mdb" ;;
   esac

@@ -299,10 +299,16 @@ TEST_F(SystemUpdateWindow, FetchesCheckedFilesAndStartsTheLauncher)
          {"更新檔案驗證失敗：update-list"}, "更新檔案驗證失敗：update-list", "", kOldLauncher, {""}},
         {"a list older than the update installed last",
          [&] { WriteFile(at("ExeFile/update-version"), "version 20240303\n"); }, {"更新檔案驗證失敗：update-list"},
-         "更新檔案驗證失敗：update-list", "", kOldLauncher, {""}},
+         "更新檔案驗證失敗：update-list", "", kOldLauncher, {""},
+         [&] { EXPECT_EQ(ReadFile(at("ExeFile/update-version")), "version 20240303\n"); }},
         {"a list as old as the update installed last",
          [&] { WriteFile(at("ExeFile/update-version"), "version 20240302\n"); }, {}, "檔案更新中...Update (1/1)", "new",
          kNewLauncher, whole},
+        // The new launcher is in place before DownLoad runs: a run cut short there leaves the record
+        // as new as it, so the update before cannot put its launcher back.
+        {"a newer list over the record of the update before",
+         [&] { WriteFile(at("ExeFile/update-version"), "version 20240301\n"); }, {}, "檔案更新中...Update (1/1)", "new",
+         kNewLauncher, whole, [&] { EXPECT_EQ(ReadFile(at("ExeFile/update-version")), "version 20240302\n"); }},
         {"a genuine file under another name", [&] { WriteFile(server("Update"), ReadFile(server("Dovura"))); },
          {"更新檔案驗證失敗：Update"}, "更新檔案驗證失敗：Update", "", kOldLauncher, {""}},
         {"an older genuine file with this update's list",
