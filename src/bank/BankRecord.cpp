@@ -63,20 +63,87 @@ QList<Line> NonEmptyLines(const QByteArray& file)
     return out;
 }
 
-QList<Line> RecordLines(const QByteArray& file)
+namespace {
+
+bool IsControl(char c) { return uchar(c) < 0x20 || uchar(c) == 0x7F; }
+
+}  // namespace
+
+QByteArray LineText(const QByteArray& line)
 {
     static const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
-    QByteArrayView text(file);
-    if (text.startsWith(kByteOrderMark))
-        text = text.sliced(kByteOrderMark.size());
-    // The DOS end mark after the last record is no part of it.
-    if (text.endsWith('\x1A'))
-        text.chop(1);
+    QByteArray text = line.startsWith(kByteOrderMark) ? line.mid(kByteOrderMark.size()) : line;
+    // From the first control byte after the last byte that is neither a blank nor a control.
+    qsizetype end = text.size();
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (IsControl(text[i]))
+            end = i;
+        else if (text[i] != ' ')
+            break;
+    }
+    text.truncate(end);
+    return text;
+}
+
+QList<Line> RecordLines(const QByteArray& file)
+{
     QList<Line> out;
-    for (const Line& l : SplitLines(text.toByteArray()))
+    for (Line& l : SplitLines(file)) {
+        l.bytes = LineText(l.bytes);
         if (!IsBlank(l.bytes))
             out.append(l);
+    }
     return out;
+}
+
+Text::Text(const QByteArray& line) : bytes_(LineText(line)), blank_(IsBlank(bytes_))
+{
+    for (qsizetype i = 0; i < bytes_.size(); ++i)
+        if (IsControl(bytes_[i])) {
+            brokenAt_ = int(i + 1);
+            bytes_.truncate(i);
+            break;
+        }
+}
+
+int Text::held(int start, int length) const
+{
+    return int(qBound(qsizetype(0), bytes_.size() - (start - 1), qsizetype(length)));
+}
+
+QByteArray Text::begun(int start, int length) const
+{
+    QByteArray b = bytes_.mid(start - 1, held(start, length));
+    while (b.endsWith(' '))
+        b.chop(1);
+    return b;
+}
+
+Text::Digits Text::digits(int start, int length) const
+{
+    const QByteArray b = bytes_.mid(start - 1, held(start, length));
+    qsizetype i = 0;
+    while (i < b.size() && b[i] == ' ')
+        ++i;
+    const qsizetype from = i;
+    while (i < b.size() && b[i] >= '0' && b[i] <= '9')
+        ++i;
+    const qsizetype to = i;
+    while (i < b.size() && b[i] == ' ')
+        ++i;
+    if (i < b.size())
+        return Digits::Broken;
+    if (from == to)
+        return b.size() == length ? Digits::Blank : Digits::Cut;
+    return to == b.size() && b.size() == length ? Digits::Whole : Digits::Cut;
+}
+
+bool Text::mayBecome(int start, int length, const QByteArray& word) const
+{
+    if (holds(start, length))
+        return false;
+    const QByteArray b = bytes_.mid(start - 1, held(start, length)).trimmed().toUpper();
+    return b != word && word.startsWith(b);
 }
 
 QString RawField(const QByteArray& line, int start, int length)

@@ -21,10 +21,14 @@ struct Line {
 QList<Line> SplitLines(const QByteArray& file);
 // The lines that hold at least one byte (a line of blanks counts), numbered over all lines.
 QList<Line> NonEmptyLines(const QByteArray& file);
-// The lines of a payment file that may be records, numbered over all lines: a UTF-8 byte-order
-// mark at the start of the file is no part of its first line, a DOS end mark (1A) as its last
-// byte none of its last line, and a line that IsBlank is none.
+// The lines of a payment file that may be records, numbered over all lines, each as LineText
+// gives it; a line that IsBlank is none.
 QList<Line> RecordLines(const QByteArray& file);
+
+// The text of a line of a payment file: a UTF-8 byte-order mark at its start is no part of it,
+// and a tab or another control byte followed by nothing but blanks and control bytes is where
+// it ends (a DOS end mark 1A among them).
+QByteArray LineText(const QByteArray& line);
 
 // The characters whose last byte lies in bytes start .. start + length - 1: a double-byte
 // character that straddles the start belongs to the field, one that straddles the end does not.
@@ -38,6 +42,43 @@ bool IsDigits(const QString& text);
 
 // True when the line holds nothing but blanks, tabs and control characters (an empty one too).
 bool IsBlank(const QByteArray& line);
+
+// What the fields of a line of a payment file hold, judged by its bytes: blanks are text, a
+// control byte that text still follows breaks the line there, and nothing after it is read.
+class Text {
+public:
+    explicit Text(const QByteArray& line);
+    // The bytes read: the line's text up to where it breaks.
+    const QByteArray& bytes() const { return bytes_; }
+    // True when the whole line IsBlank.
+    bool blank() const { return blank_; }
+    // True when the line breaks at or before byte last: a field there may have lost bytes.
+    bool brokenBy(int last) const { return brokenAt_ > 0 && brokenAt_ <= last; }
+    // How many bytes of the field the text holds.
+    int held(int start, int length) const;
+    bool holds(int start, int length) const { return held(start, length) == length; }
+    // Field: decoded and trimmed.
+    QString field(int start, int length) const { return Field(bytes_, start, length); }
+    // The bytes the text holds of the field, less the blanks that end them.
+    QByteArray begun(int start, int length) const;
+
+    // A field of digits: a date, an amount, a code.
+    enum class Digits {
+        Whole,   // digits to its last byte, leading blanks allowed
+        Blank,   // blanks across it
+        Cut,     // digits or blanks that blanks or the end of the text follow inside it
+        Broken,  // anything else
+    };
+    Digits digits(int start, int length) const;
+    // A word field that the text ends inside is cut while more bytes could still make it the
+    // word: blanks alone or the start of the word, but not the word itself.
+    bool mayBecome(int start, int length, const QByteArray& word) const;
+
+private:
+    QByteArray bytes_;
+    int brokenAt_ = 0;  // the first control byte that text follows, 1-based; 0 none
+    bool blank_ = false;
+};
 
 // Writing: a field never splits a character and is exactly its width.
 // The text's Big5 bytes cut to at most width bytes at a character edge, not padded.

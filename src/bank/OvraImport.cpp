@@ -35,7 +35,8 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         if (!kept && p.kindCut) {
             p = ReadOvraTransferCut(l.bytes, !setup.caNo.isEmpty());
             p.line = l.number;
-            kept = true;
+            if (!codes.admit(p.corpCode, p.codeWhole, &kept))
+                return false;
         }
         if (!kept)
             continue;
@@ -178,20 +179,18 @@ QString OvraDate(const QString& field)
 
 bool MayBeginOvraDate(const QByteArray& held)
 {
-    // Blanks, digits, blanks: once a blank follows the digits they are the whole date.
+    // Blanks, then digits to the end of what is held: digits that fill the field are the date.
     qsizetype i = 0;
     while (i < held.size() && held[i] == ' ')
         ++i;
     const qsizetype lead = i;
     while (i < held.size() && held[i] >= '0' && held[i] <= '9')
         ++i;
-    const QString digits = QString::fromLatin1(held.mid(lead, i - lead));
-    if (i < held.size()) {
-        for (qsizetype j = i; j < held.size(); ++j)
-            if (held[j] != ' ')
-                return false;
+    if (i < held.size())
+        return false;
+    const QString digits = QString::fromLatin1(held.mid(lead));
+    if (held.size() >= 8)
         return IsBankDate(OvraDate(digits));
-    }
     // Leading zeros are dropped; the ROC year is what comes before the last four digits.
     qsizetype zeros = 0;
     while (zeros < digits.size() && digits[zeros] == u'0')
@@ -205,79 +204,97 @@ bool MayBeginOvraDate(const QByteArray& held)
 
 namespace {
 
-// The bytes each layout reads: a record that ends before them is cut.
-constexpr int kKindEnd = 23;
-constexpr int kTransferLength = 116;
-constexpr int kCollectionLength = 81;
+using Digits = bankrec::Text::Digits;
 
-OvraPayment ReadAs(const QByteArray& line, bool transfer, bool hasPrefix)
+// The last byte each layout reads.
+constexpr int kTransferEnd = 116;
+constexpr int kCollectionEnd = 81;
+
+OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
 {
     OvraPayment p;
     p.transfer = transfer;
     int seq = 0;
-    int codeAt = 0;
+    const int codeAt = transfer ? 100 : 1;
+    const int amountAt = transfer ? 25 : 50, amountLength = transfer ? 12 : 9;
+    const int feeAt = transfer ? 37 : 59, feeLength = transfer ? 2 : 3;
+    // The fields of digits the payment reads: one cut short makes the record cut.
+    QList<QPair<int, int>> numbers = {{codeAt, 5}, {amountAt, amountLength}, {feeAt, feeLength}};
     if (p.transfer) {
-        p.rawTranDate = Field(line, 14, 8);
-        p.amount = Number(Field(line, 25, 12));
-        p.atmAmt = Number(Field(line, 37, 2));
-        p.receCode = Field(line, 52, 1).toUpper() == QLatin1String("5") ? QStringLiteral("7") : QStringLiteral("1");
-        p.corpCode = Field(line, 100, 5);
-        p.receNo = p.corpCode + Field(line, 66, 10);
-        p.rawReceDate = Field(line, 109, 8);
+        p.rawTranDate = t.field(14, 8);
+        p.amount = Number(t.field(25, 12));
+        p.atmAmt = Number(t.field(37, 2));
+        p.receCode = t.field(52, 1).toUpper() == QLatin1String("5") ? QStringLiteral("7") : QStringLiteral("1");
+        p.corpCode = t.field(100, 5);
+        p.receNo = p.corpCode + t.field(66, 10);
+        p.rawReceDate = t.field(109, 8);
         p.corpAmt = Currency::fromUnits(15);
-        codeAt = 100;
         seq = 70;
+        numbers << QPair{14, 8} << QPair{109, 8};
     } else {
-        p.receNo = Field(line, 1, 16);
-        p.corpCode = Field(line, 1, 5);
-        p.rawTranDate = Field(line, 17, 8);
-        p.receCode = Field(line, 25, 1).toUpper() == QLatin1String("C") ? QStringLiteral("6") : QStringLiteral("2");
-        p.amount = Number(Field(line, 50, 9));
-        p.corpAmt = Number(Field(line, 59, 3));
-        p.rawReceDate = Field(line, 74, 8);
-        codeAt = 1;
+        p.receNo = t.field(1, 16);
+        p.corpCode = t.field(1, 5);
+        p.rawTranDate = t.field(17, 8);
+        p.receCode = t.field(25, 1).toUpper() == QLatin1String("C") ? QStringLiteral("6") : QStringLiteral("2");
+        p.amount = Number(t.field(50, 9));
+        p.corpAmt = Number(t.field(59, 3));
+        p.rawReceDate = t.field(74, 8);
         seq = 10;
+        numbers << QPair{17, 8} << QPair{74, 8};
     }
     p.tranDate = OvraDate(p.rawTranDate);
     p.receDate = OvraDate(p.rawReceDate);
     p.saveDate = DepositDateOf(p.tranDate);
     if (hasPrefix) {
-        p.prefix = Field(line, seq, 2);
-        p.account = Field(line, seq + 2, 4);
+        p.prefix = t.field(seq, 2);
+        p.account = t.field(seq + 2, 4);
     } else {
-        p.account = Field(line, seq, 6);
+        p.account = t.field(seq, 6);
     }
     // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = line.size() >= codeAt + 4 || bankrec::IsBlank(line);
-    const QString amountField = p.transfer ? Field(line, 25, 12) : Field(line, 50, 9);
-    p.amountUnknown = line.size() < (p.transfer ? 36 : 58) || !bankrec::IsDigits(amountField);
-    // The record must hold every field its layout reads; the number's digits are all there.
-    const QString digits = p.transfer ? Field(line, 66, 10) : p.receNo.mid(5);
-    if (line.size() < (p.transfer ? kTransferLength : kCollectionLength))
+    p.codeWhole = (t.holds(codeAt, 5) && t.digits(codeAt, 5) != Digits::Cut) || t.blank();
+    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole;
+    bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
+    for (const auto& [at, length] : numbers)
+        cut = cut || t.digits(at, length) == Digits::Cut;
+    // The number's digits are all there.
+    const QString digits = p.transfer ? t.field(66, 10) : p.receNo.mid(5);
+    if (cut)
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != (p.transfer ? 15 : 16) || !bankrec::IsDigits(digits))
         p.fault = NotBookedReason::BadNumber;
-    else if ((p.fault = AmountFault(amountField)).isEmpty())
-        p.fault = AmountFault(p.transfer ? Field(line, 37, 2) : Field(line, 59, 3), false, true);
+    else if ((p.fault = AmountFault(t.field(amountAt, amountLength))).isEmpty())
+        p.fault = AmountFault(t.field(feeAt, feeLength), false, true);
     return p;
+}
+
+// A line whose kind is blank, missing or cut may be a transfer cut short when every field of a
+// transfer that it holds may be one: a date where the date stands, digits where the amount and
+// the fee do.
+bool MayBeTransfer(const bankrec::Text& t)
+{
+    const QByteArray kind = t.begun(22, 2).toUpper();
+    return !t.blank() && kind.size() < 2 && (QByteArray("CR").startsWith(kind) || QByteArray("DB").startsWith(kind)) &&
+           MayBeginOvraDate(t.begun(14, 8)) && t.digits(25, 12) != Digits::Broken && t.digits(37, 2) != Digits::Broken;
 }
 
 }  // namespace
 
 OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
 {
-    const QString kind = Field(line, 22, 2).toUpper();
-    OvraPayment p = ReadAs(line, kind == QLatin1String("CR") || kind == QLatin1String("DB"), hasPrefix);
-    // A line that stops before its kind may be a transfer cut short, whose code comes after
-    // anything the line holds, unless what it holds of the transfer's date (14-21) begins no date.
-    p.kindCut = line.size() < kKindEnd && !bankrec::IsBlank(line) && MayBeginOvraDate(line.mid(13, 8));
+    const bankrec::Text t(line);
+    const QString kind = t.field(22, 2).toUpper();
+    OvraPayment p = ReadAs(t, kind == QLatin1String("CR") || kind == QLatin1String("DB"), hasPrefix);
+    p.kindCut = !p.transfer && MayBeTransfer(t);
     return p;
 }
 
 OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix)
 {
-    OvraPayment p = ReadAs(line, true, hasPrefix);
+    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix);
     p.kindCut = true;
+    // Without its kind it is never booked.
+    p.fault = NotBookedReason::BadLength;
     return p;
 }
 

@@ -27,16 +27,17 @@ struct OvraPayment {
 bool IsOvraPaymentLine(const QByteArray& line);
 // A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD.
 QString OvraDate(const QString& field);
-// True when the bytes held of a ROC date field (at most 8) may begin one: "", " 1151", "  99" may,
-// "0115 " (a whole field that is no date), " 0115" (no room for month and day), "01153" (month
-// 3x) and "TOTA" may not.
+// True when the bytes held of a ROC date field (at most 8, without the blanks that end them) may
+// begin one: "", " 1151", "  99", "0115" may; "01153" (month 3x), " 01151" (no room for month and
+// day), "0115 1" and "TOTA" may not; eight bytes must be a date.
 bool MayBeginOvraDate(const QByteArray& held);
-// A record shorter than its layout, with a number of the wrong length or not digits, or an amount
-// or fee that is not digits within the limit gets its fault (NotBookedReason). A line that stops
-// before its kind is read as a collection record; it is kindCut when it may be a transfer cut
-// short.
+// One record, judged by what its fields hold (bankrec::Text): a record with a field cut short or
+// broken off by a control byte, a number of the wrong length or not digits, or an amount or fee
+// that is not digits within the limit gets its fault (NotBookedReason). A line whose kind is
+// blank, missing or cut is read as a collection record; it is kindCut when it may be a transfer
+// cut short.
 OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix);
-// Such a kindCut line read as the transfer it may be.
+// Such a kindCut line read as the transfer it may be: never booked.
 OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix);
 
 // A class of the student's fee month as the slips with the paid number show it.

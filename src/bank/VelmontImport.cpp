@@ -31,75 +31,89 @@ bool SamePrefix(const QString& filePrefix, const QString& caNo) { return TwoDigi
 
 namespace {
 
-// The bytes each layout reads: a record that ends before them is cut.
-constexpr int kKindAt = 57;
-constexpr int kTransferLength = 86;
-constexpr int kCollectionLength = 53;
+using Digits = bankrec::Text::Digits;
 
-VelmontPayment ReadAs(const QByteArray& line, bool transfer, bool hasPrefix, const QString& velmontBankNo)
+constexpr int kKindAt = 57;
+// The last byte each layout reads.
+constexpr int kTransferEnd = 86;
+constexpr int kCollectionEnd = 53;
+
+VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, const QString& velmontBankNo)
 {
     VelmontPayment p;
     p.transfer = transfer;
     int seq = 0;
-    int codeAt = 0;
+    const int codeAt = transfer ? 58 : 17;
+    const int amountAt = transfer ? 44 : 33, amountLength = transfer ? 12 : 9;
+    // The fields of digits the payment reads: one cut short makes the record cut.
+    QList<QPair<int, int>> numbers = {{codeAt, 7}, {amountAt, amountLength}};
+    bool channelCut = false;
     if (p.transfer) {
-        p.receDate = p.tranDate = p.saveDate = Field(line, 19, 8);
-        p.channel = Field(line, 40, 4).toUpper();
+        p.receDate = p.tranDate = p.saveDate = t.field(19, 8);
+        p.channel = t.field(40, 4).toUpper();
         p.receCode = p.channel == QLatin1String("ATM") ? QStringLiteral("1")
                      : p.channel == QLatin1String("OTC") ? QStringLiteral("7")
                                                          : QString();
-        p.amount = Currency::fromRaw(Number(Field(line, 44, 12)).raw() / 10);
-        p.receNo = Field(line, 58, 16);
-        p.corpCode = Field(line, 58, 7);
-        codeAt = 58;
+        p.amount = Currency::fromRaw(Number(t.field(44, 12)).raw() / 10);
+        p.receNo = t.field(58, 16);
+        p.corpCode = t.field(58, 7);
         seq = 65;
         p.corpAmt = Currency::fromUnits(15);
-        p.atmAmt = Field(line, 84, 3) == velmontBankNo ? Currency() : Currency::fromUnits(17);
+        // Blanks are another bank's; a code cut short may still be the Velmont bank's.
+        p.atmAmt = t.field(84, 3) == velmontBankNo ? Currency() : Currency::fromUnits(17);
+        numbers << QPair{19, 8} << QPair{84, 3};
     } else {
-        p.tranDate = p.saveDate = Field(line, 1, 8);
-        p.receDate = Field(line, 9, 8);
-        p.receNo = Field(line, 17, 16);
-        p.corpCode = Field(line, 17, 7);
-        codeAt = 17;
+        p.tranDate = p.saveDate = t.field(1, 8);
+        p.receDate = t.field(9, 8);
+        p.receNo = t.field(17, 16);
+        p.corpCode = t.field(17, 7);
         seq = 24;
-        p.amount = Number(Field(line, 33, 9));
-        p.channel = Field(line, 46, 8).toUpper();
+        p.amount = Number(t.field(33, 9));
+        p.channel = t.field(46, 8).toUpper();
         p.receCode = p.channel == QLatin1String("POST") ? QStringLiteral("2") : QStringLiteral("6");
         p.corpAmt = Currency::fromUnits(15);
+        numbers << QPair{1, 8} << QPair{9, 8};
+        // The payer's fee depends on the channel: one that more bytes could make "POST" is cut.
+        channelCut = t.mayBecome(46, 8, "POST");
     }
     if (hasPrefix) {
-        p.prefix = Field(line, seq, 2);
-        p.account = Field(line, seq + 2, 6);
+        p.prefix = t.field(seq, 2);
+        p.account = t.field(seq + 2, 6);
     } else {
-        p.account = Field(line, seq, 8);
+        p.account = t.field(seq, 8);
     }
     // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = line.size() >= codeAt + 6 || bankrec::IsBlank(line);
-    // A short line keeps its channel unless more bytes could make it "POST": the fee depends on it.
-    const bool channelCut = !p.transfer && line.size() < kCollectionLength && p.channel != QLatin1String("POST") &&
-                            QStringLiteral("POST").startsWith(p.channel);
-    const QString amountField = p.transfer ? Field(line, 44, 12) : Field(line, 33, 9);
-    p.amountUnknown = line.size() < (p.transfer ? 55 : 41) || !bankrec::IsDigits(amountField) || channelCut;
-    // A field past the end of a short line reads as empty; the record is cut where a field it
-    // reads may have lost bytes that change the payment.
-    if (p.transfer ? line.size() < kTransferLength : (line.size() < 41 || channelCut))
+    p.codeWhole = (t.holds(codeAt, 7) && t.digits(codeAt, 7) != Digits::Cut) || t.blank();
+    const bool broken = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
+    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole || channelCut || (!p.transfer && broken);
+    bool cut = broken || channelCut;
+    for (const auto& [at, length] : numbers)
+        cut = cut || t.digits(at, length) == Digits::Cut;
+    if (cut)
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
         p.fault = NotBookedReason::BadNumber;
     else
-        p.fault = AmountFault(amountField, p.transfer);
+        p.fault = AmountFault(t.field(amountAt, amountLength), p.transfer);
     return p;
+}
+
+// A line whose kind is blank or missing may be a transfer cut short when every field of a
+// transfer that it holds may be one: a date where the date stands, digits where the amount does.
+bool MayBeTransfer(const bankrec::Text& t)
+{
+    return t.field(kKindAt, 1).isEmpty() && !t.blank() && MayBeginBankDate(t.begun(19, 8)) &&
+           t.digits(44, 12) != Digits::Broken;
 }
 
 }  // namespace
 
 VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
 {
-    const QString kind = Field(line, kKindAt, 1).toUpper();
-    VelmontPayment p = ReadAs(line, kind == QLatin1String("C") || kind == QLatin1String("D"), hasPrefix, velmontBankNo);
-    // A line that stops before the kind byte may be a transfer cut short, unless what it holds of
-    // the transfer's date (19-26) begins no date.
-    if (line.size() < kKindAt && !bankrec::IsBlank(line) && MayBeginBankDate(line.mid(18, 8))) {
+    const bankrec::Text t(line);
+    const QString kind = t.field(kKindAt, 1).toUpper();
+    VelmontPayment p = ReadAs(t, kind == QLatin1String("C") || kind == QLatin1String("D"), hasPrefix, velmontBankNo);
+    if (!p.transfer && MayBeTransfer(t)) {
         p.kindCut = true;
         // Two dates at 1-16 tell a collection record from a cut transfer; without them it may be either.
         if (!IsBankDate(p.tranDate) || !IsBankDate(p.receDate)) {
@@ -112,8 +126,10 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
 
 VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
 {
-    VelmontPayment p = ReadAs(line, true, hasPrefix, velmontBankNo);
+    VelmontPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, velmontBankNo);
     p.kindCut = true;
+    // Without its kind it is never booked.
+    p.fault = NotBookedReason::BadLength;
     return p;
 }
 
@@ -137,7 +153,8 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         if (!kept && p.kindCut) {
             p = ReadVelmontTransferCut(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
             p.line = l.number;
-            kept = true;
+            if (!codes.admit(&p, &kept))
+                return false;
         }
         if (!kept)
             continue;

@@ -24,13 +24,14 @@ struct VelmontPayment {
     bool kindCut = false;   // the line stops before its kind and may be a transfer cut short
 };
 
-// One record of a Velmont payment file. hasPrefix: the institution has an account prefix.
-// A record cut where a field it reads may have lost bytes, with a number that is not 16 characters,
-// or an amount that is not digits within the limit gets its fault (NotBookedReason). A line that
-// stops before its kind byte is read as a collection record; it is kindCut when it may be a
-// transfer cut short, and then a fault unless two dates at its start make it a collection record.
+// One record of a Velmont payment file, judged by what its fields hold (bankrec::Text).
+// hasPrefix: the institution has an account prefix. A record with a field cut short or broken off
+// by a control byte, a number that is not 16 characters, or an amount that is not digits within
+// the limit gets its fault (NotBookedReason). A line whose kind is blank or missing is read as a
+// collection record; it is kindCut when it may be a transfer cut short, and then a fault unless
+// two dates at its start make it a collection record.
 VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
-// Such a kindCut line read as the transfer it may be.
+// Such a kindCut line read as the transfer it may be: never booked.
 VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo);
 
 // True when the prefix read from a file is the institution's (both as two-digit texts).

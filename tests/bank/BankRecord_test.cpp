@@ -59,20 +59,22 @@ TEST(BankRecord, EmptyLinesDroppedBlankLinesKeptNumbersOverAllLines)
     EXPECT_EQ(lines[2].number, 4);
 }
 
-// A payment file's records: an editor's byte-order mark is no part of the first one; lines of only
-// blanks, tabs and control characters (the DOS end mark 1A among them) are none, and the end mark
-// as the file's last byte is no part of the last record.
+// A payment file's records: an editor's byte-order mark at the start of a line is no part of it;
+// lines of only blanks, tabs and control characters (the DOS end mark 1A among them) are none; a
+// tab or end mark after the last byte of text, blanks kept, is where a record ends.
 TEST(BankRecord, RecordLinesDropTheByteOrderMarkAndLinesOfNothing)
 {
     using Numbered = QList<QPair<int, QByteArray>>;
     struct Case { QByteArray file; Numbered lines; };
     const QList<Case> cases = {
         {"\xEF\xBB\xBF" "20261205 a\r\nb\r\n", {{1, "20261205 a"}, {2, "b"}}},
-        {"a\r\n\xEF\xBB\xBF" "b", {{1, "a"}, {2, "\xEF\xBB\xBF" "b"}}},  // only at the start of the file
+        {"a\r\n\xEF\xBB\xBF" "b\r\n\xEF\xBB\xBF\r\nc\r\xEF\xBB\xBF" "d", {{1, "a"}, {2, "b"}, {4, "c"}, {5, "d"}}},
         {"a\r\n\t\r\n   \r\n \t\x01\x7F\r\n\r\nb\r\n\x1A", {{1, "a"}, {6, "b"}}},
         {"\xEF\xBB\xBF", {}},
-        {"a\tb\r\n\x1A" "c", {{1, "a\tb"}, {2, "\x1A" "c"}}},
+        {"a\tb\r\n\x1A" "c", {{1, "a\tb"}, {2, "\x1A" "c"}}},  // text follows: the control stays
         {"a\r\nPOST\x1A", {{1, "a"}, {2, "POST"}}},  // the end mark right after the last record
+        {"POST\t\r\n95123   \t\r\nPOST\t    \x1A \r\n", {{1, "POST"}, {2, "95123   "}, {3, "POST"}}},
+        {" \xEF\xBB\xBF" "a", {{1, " \xEF\xBB\xBF" "a"}}},  // only at the start of a line
     };
     for (const Case& c : cases) {
         Numbered got;
@@ -80,6 +82,50 @@ TEST(BankRecord, RecordLinesDropTheByteOrderMarkAndLinesOfNothing)
             got.append({l.number, l.bytes});
         EXPECT_EQ(got, c.lines) << c.file.toStdString();
     }
+}
+
+// What a payment line's fields hold, by their bytes: blanks are text, digits that blanks or the
+// end of the text follow are cut short, and a control byte with text after it breaks the line.
+TEST(BankRecord, FieldsOfAPaymentLineJudgedByWhatTheyHold)
+{
+    using D = Text::Digits;
+    struct Case { QByteArray line; int start, length; D digits; int held; QByteArray begun; };
+    const QList<Case> cases = {
+        {"x00012345", 2, 8, D::Whole, 8, "00012345"},
+        {"x   12345", 2, 8, D::Whole, 8, "   12345"},  // leading blanks are allowed
+        {"x        y", 2, 8, D::Blank, 8, ""},
+        {"x0001234", 2, 8, D::Cut, 7, "0001234"},      // the text ends inside
+        {"x0001234 ", 2, 8, D::Cut, 8, "0001234"},     // blanks after digits
+        {"x00012   y", 2, 8, D::Cut, 8, "00012"},      // also with text after the field
+        {"x   ", 2, 8, D::Cut, 3, ""},                 // blanks the text ends in
+        {"x", 2, 8, D::Cut, 0, ""},
+        {"x0001 345", 2, 8, D::Broken, 8, "0001 345"},
+        {"x000A2345", 2, 8, D::Broken, 8, "000A2345"},
+        {"x0001\t345", 2, 8, D::Cut, 4, "0001"},       // broken off at the tab
+        {"x0001\t   ", 2, 8, D::Cut, 4, "0001"},       // the tab ends the line
+        {"\xEF\xBB\xBF" "12", 1, 2, D::Whole, 2, "12"},
+    };
+    for (const Case& c : cases) {
+        const Text t(c.line);
+        EXPECT_EQ(t.digits(c.start, c.length), c.digits) << c.line.toStdString();
+        EXPECT_EQ(t.held(c.start, c.length), c.held) << c.line.toStdString();
+        EXPECT_EQ(t.begun(c.start, c.length), c.begun) << c.line.toStdString();
+    }
+    // A control byte that text follows breaks the line at its place; one that ends it does not.
+    EXPECT_TRUE(Text("abc\tdef").brokenBy(4));
+    EXPECT_FALSE(Text("abc\tdef").brokenBy(3));
+    EXPECT_EQ(Text("abc\tdef").bytes(), "abc");
+    EXPECT_FALSE(Text("abc\t  \x1A").brokenBy(100));
+    EXPECT_EQ(Text("abc  \t  ").bytes(), "abc  ");
+    // A word the text ends inside: cut while more bytes could make it the word.
+    struct Word { QByteArray line; bool cut; };
+    const QList<Word> words = {
+        {"x", true}, {"x  ", true}, {"xP", true}, {"xpo", true}, {"xPOS ", true}, {"xPOST", false},
+        {"xPOST ", false}, {"xC", false}, {"xPOX", false}, {"x      ", false}, {"xPO    ", false},
+        {"xPOS\t", true}, {"xPOST\tX", false},
+    };
+    for (const Word& w : words)
+        EXPECT_EQ(Text(w.line).mayBecome(2, 6, "POST"), w.cut) << w.line.toStdString();
 }
 
 TEST(BankRecord, FieldsCutByBytesACharacterBelongsWhereItsLastByteIs)

@@ -157,12 +157,14 @@ TEST(OvraRecord, FieldsByTheirBytes)
     EXPECT_TRUE(IsOvraPaymentLine("   "));
 }
 
-// What a line cut short holds of a transfer's ROC date field: whether more bytes could make it a
-// date (ROC 115 is 2026, 99 is 2010; leading zeros and blanks are allowed).
+// What a line cut short holds of a transfer's ROC date field, less the blanks that end it: whether
+// more bytes could make it a date (ROC 115 is 2026, 99 is 2010; leading zeros and blanks are
+// allowed).
 TEST(OvraRecord, WhatATransfersDateFieldMayBegin)
 {
-    const QList<QByteArray> may = {"", "0", "   ", "9", " 1151", "0115120", "01151205", "  991204", "1151205 ", "01190"};
-    const QList<QByteArray> mayNot = {"0115 ", " 0115", "  99 ", "01153", "1151232", "01150229", "00000000", "TOTA", "01 15"};
+    const QList<QByteArray> may = {"", "0", "   ", "9", " 1151", "0115120", "01151205", "  991204", "1151205", "01190",
+                                   "0115", "  99"};
+    const QList<QByteArray> mayNot = {" 0115", "01153", "1151232", "01150229", "00000000", "TOTA", "01 15", "0115 1"};
     for (const QByteArray& held : may)
         EXPECT_TRUE(MayBeginOvraDate(held)) << held.toStdString();
     for (const QByteArray& held : mayNot)

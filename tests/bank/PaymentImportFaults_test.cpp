@@ -387,6 +387,7 @@ struct RecordKind {
     int amountFrom;     // a cut line shows its amount from this length on (0 never)
     const char* shown;  // the amount the list shows
     const char* booked; // RECE_CODE|RECE_AMT of the history row of the whole record
+    int blanksMakeWhole = 0;  // the cut that three blanks after it make a whole record (0 none)
 };
 
 const QList<RecordKind> kKinds = {
@@ -397,7 +398,9 @@ const QList<RecordKind> kKinds = {
     {"VT", false, 90,
      {{1, "000000000000000000"}, {19, "20261205"}, {40, "ATM"}, {44, "000000020000"}, {57, "C"},
       {58, "9512345050000427"}, {84, "950"}},
-     86, 55, "2000", "1|2000"},
+     86, 55, "2000", "1|2000",
+     // cut at 83, three blanks are the payer's bank code: another bank's
+     83},
     // Store collection: bank date, payment date, number, amount, channel "CVS". Two dates and the
     // code 9512345 make it a collection record; its channel whole from 46 on (no more bytes make
     // "C" into "POST"), and a shorter line may be a post office payment, so no amount is shown.
@@ -439,22 +442,30 @@ QByteArray KindBytes(const RecordKind& k)
     return record.bytes();
 }
 
-// Every kind cut at every length, then the lines that are no payments or whose amount breaks.
+// Every kind cut at every length, alone and followed by a tab or by three blanks, then the lines
+// that are no payments, whose amount breaks or that a control byte or a byte-order mark is in.
+// A tab after the cut is where the line ends; blanks after it are text, and a field of digits
+// that they end is cut short as much as one the line ends in.
 QList<LineCase> CutsAndLines()
 {
     QList<LineCase> out;
     for (const RecordKind& k : kKinds) {
         const QByteArray whole = KindBytes(k);
         for (int n = 1; n < k.length; ++n) {
-            LineCase c{QStringLiteral("%1%2").arg(k.name).arg(n), k.ovra, whole.left(n)};
-            if (n >= k.whole)
-                c.booked = k.booked;
-            else
-                c.listed = QStringLiteral("%1|資料長度不足").arg(k.amountFrom && n >= k.amountFrom ? k.shown : "");
-            out << c;
+            for (const auto& [tail, name] : {std::pair{"", ""}, std::pair{"\t", "Tab"}, std::pair{"   ", "Blanks"}}) {
+                LineCase c{QStringLiteral("%1%2%3").arg(k.name).arg(n).arg(name), k.ovra, whole.left(n) + tail};
+                if (n >= k.whole || (n == k.blanksMakeWhole && *tail == ' '))
+                    c.booked = k.booked;
+                else
+                    c.listed = QStringLiteral("%1|資料長度不足").arg(k.amountFrom && n >= k.amountFrom ? k.shown : "");
+                out << c;
+            }
         }
     }
     auto velmontStore = [](const QByteArray& amount) { return VelmontCollection(amount, "CVS"); };
+    // The record with a tab at the byte at, and text after it.
+    auto withTab = [](QByteArray record, int at) { return record.replace(at - 1, 2, "\tX"); };
+    const QByteArray post = VelmontCollection("000003015", "POST");
     const QByteArray fullWidth = RecordBytes(1).put(2, QStringLiteral("３０１５")).bytes();  // 1 + 8 bytes
     const QByteArray ovraStore = OvraCollection("1234512061200427", "00000100X");
     const QByteArray otherStore = VelmontCollection("", "", "8888888050000427");
@@ -478,6 +489,25 @@ QList<LineCase> CutsAndLines()
         {"OStoreX", true, ovraStore, {}, "|金額不是數字"},
         // The fee is broken, the amount whole: it is shown.
         {"OFeeX", true, OvraTransfer("000000003000", "0X"), {}, "3000|金額不是數字"},
+        // A byte-order mark at the start of a line in the middle of the file.
+        {"VMark", false, "\xEF\xBB\xBF" + Velmont("000000010000"), "1|1000"},
+        {"OMark", true, "\xEF\xBB\xBF" + OvraTransfer("000000002000"), "7|2000"},
+        // "POST" and a tab that only blanks follow ends a whole post office record; a tab that text
+        // follows inside or before a field the payment reads breaks the record.
+        {"VPostTabBlanks", false, post.left(49) + "\t    ", "2|3000"},
+        {"VPostTabText", false, post.left(49) + "\tX", {}, "|資料長度不足"},
+        {"VAmountTab", false, velmontStore("0000\t1000"), {}, "|資料長度不足"},
+        {"VHeadTab", false, withTab(Velmont("000000020000"), 5), {}, "|資料長度不足"},
+        {"VKindTab", false, withTab(Velmont("000000020000"), 57), {}, "2000|資料長度不足"},
+        {"OAmountTab", true, withTab(OvraTransfer("000000001000"), 30), {}, "|資料長度不足"},
+        {"OStoreTab", true, withTab(OvraCollection("1234512061200427", "000001000"), 60), {}, "1000|資料長度不足"},
+        // A tab after every field the payment reads changes nothing.
+        {"VStoreTabAfter", false, withTab(velmontStore("000001000"), 55), "6|980"},
+        {"OStoreTabAfter", true, withTab(OvraCollection("1234512061200427", "000001000"), 85), "6|1000"},
+        // Another institution's whole collection record whose bytes 19-26 begin a date (the year
+        // 1230): the letters of its channel stand where a transfer's amount digits would.
+        {"VOther48", false, VelmontCollection("000001000", "CVS", "9512301120000427", 48)},
+        {"VOther53", false, VelmontCollection("000001000", "CVS", "9512301120000427", 53)},
     };
     return out + lines;
 }
@@ -610,6 +640,25 @@ TEST_F(PaymentFaults, AnEndMarkAfterTheLastRecordIsNoPartOfIt)
         EXPECT_EQ(s.notBookedCount, c.listed.size());
         EXPECT_EQ(ListedRowsOf({list(c.name)}).value(list(c.name)), c.listed);
     }
+}
+
+// An editor that turns the blanks after "POST" into a tab: the post office payment books as the
+// post office's, and the bank's whole file imported after it finds it booked.
+TEST_F(PaymentFaults, ATabAfterPostBooksThePostOfficeOnceAndTheWholeFileAfterItNothing)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('700', 0, 99999, 'POST', '700', 15, 5)");
+    const QByteArray post = VelmontCollection("000003015", "POST");
+    place("VPostTab.txt", Lines({Velmont("000000040000"), post.left(49) + "\t"}));
+    ImportVelmontPayments(setup);
+    place("VWhole.txt", Lines({Velmont("000000040000"), post}));
+    const ImportSummary s = ImportVelmontPayments(setup);
+    // 3015 less the post office's 15
+    EXPECT_EQ(rows("Select RECE_CODE, RECE_AMT, REMK From FeeReceiveHistory Order By rowid"),
+              (QStringList{"1|4000|VPostTab.txt", "2|3000|VPostTab.txt"}));
+    EXPECT_EQ(ListedRowsOf({list("VWhole.txt")}).value(list("VWhole.txt")),
+              (QStringList{"1|4000|此筆繳款已入帳過", "2|3000|此筆繳款已入帳過"}));
+    EXPECT_FALSE(s.anyBooked());
 }
 
 // A renamed copy of a booked file books nothing: its box does not say that files were imported.

@@ -474,28 +474,69 @@ TEST_F(RereadTest, PaymentsTheImportRefusesAreNotAdded)
     EXPECT_TRUE(rec.shown.isEmpty());
 }
 
-// A file cut short in its last record: whole to the end of its channel "POST", the import booked
-// it and the re-read adds it (1015 less the post office's 15); cut to "PO", the import listed it
-// as cut and the re-read adds nothing for it.
+// A processed file's last line is added when its fields are whole by what they hold, as the import
+// booked it; one the import listed as cut is added by no re-read. A tab after the last byte of text
+// is where the line ends; blanks after it are text, and they end a field of digits short.
 TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
 {
-    const QByteArray post = VCollection("20261207", "20261206", kVelmont42, "000001015", "POST");
-    velmontFile("VA20261206.txt", post.left(49));
-    velmontFile("VA20261207.txt", post.left(47));
+    auto post = [](const char* units) { return VCollection("20261207", "20261206", kVelmont42, units, "POST"); };
+    auto atm = [](const char* tenths) { return VTransfer("20261205", "ATM", tenths, kVelmont42, "950"); };
+    auto counter = [](const char* amount) {
+        return OTransfer("01151207", amount, "05", "5", kOvraDue42, "01151205");
+    };
+    struct Case {
+        bool ovra;
+        QByteArray line;
+        const char* added;  // RECE_CODE|RECE_AMT|ATM_AMT, "" none
+    };
+    const QList<Case> cases = {
+        {false, post("000001015").left(49), "2|1000|0"},  // whole to the end of "POST"
+        {false, post("000001115").left(47), ""},          // cut to "PO"
+        {false, post("000001215").left(49) + "\t", "2|1200|0"},
+        {false, post("000001315").left(49) + "\t    \r\n", "2|1300|0"},
+        {false, post("000001415").left(47) + "\t", ""},
+        {false, post("000001515").left(47) + "   ", ""},
+        {false, post("000001615").left(49) + "\tX", ""},  // the tab breaks the channel
+        {false, atm("000000017000").left(83) + "   ", "1|1700|17"},  // a blank payer's bank: another bank's
+        {false, atm("000000018000").left(85) + " ", ""},  // the payer's bank cut short
+        {false, atm("000000019000").left(52) + "   ", ""},
+        {false, atm("000000021000").left(62) + "   ", ""},
+        {true, counter("000000001200").left(116) + "\t", "7|1200|5"},
+        {true, counter("000000001300").left(113) + "   ", ""},
+        {true, counter("000000001400").left(35) + "\t", ""},
+        {true, OCollection(kOvraStore7, "01151207", "C", "000000500", "020", "01151206").left(56) + "   ", ""},
+    };
+    QStringList expected;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString name = QStringLiteral("%1%2.txt").arg(c.ovra ? "OV" : "VA").arg(i, 2, 10, QLatin1Char('0'));
+        if (c.ovra)
+            ovraFile(name, c.line);
+        else
+            velmontFile(name, c.line);
+        if (*c.added)
+            expected << QString::fromUtf8(c.added) + u'|' + name;
+    }
     ASSERT_TRUE(RereadProcessedFiles(setup));
-    EXPECT_EQ(history("RECE_CODE, RECE_AMT, TRAN_DATE, SAVE_DATE, REMK"),
-              QStringList{"2|1000|20261207|20261207|VA20261206.txt"});
+    EXPECT_EQ(history("RECE_CODE, RECE_AMT, ATM_AMT, REMK"), expected);
 }
 
 // A file saved again by an editor begins with a byte-order mark and may end in the DOS end mark:
-// its first payment is read as the import read it, and the end mark is no line.
+// its first payment is read as the import read it, and the end mark is no line. Two files joined,
+// the second saved again, hold the mark at the start of a line in the middle: no part of it either.
 TEST_F(RereadTest, AByteOrderMarkIsNoPartOfTheFirstPayment)
 {
-    velmontFile("VA20261208.txt", "\xEF\xBB\xBF" + Lines({VCollection("20261208", "20261207", kVelmont42, "000001015", "POST")}) + "\x1A");
-    ovraFile("OV1151207.txt", "\xEF\xBB\xBF" + Lines({OTransfer("01151207", "000000001200", "05", "5", kOvraDue42, "01151205")}));
+    const QByteArray mark = "\xEF\xBB\xBF";
+    velmontFile("VA20261208.txt", mark + Lines({VCollection("20261208", "20261207", kVelmont42, "000001015", "POST")}) + "\x1A");
+    velmontFile("VA20261209.txt", Lines({VTransfer("20261205", "ATM", "000000016000", kVelmont42, "950")}) + mark +
+                                      Lines({VTransfer("20261205", "ATM", "000000017000", kVelmont42, "950")}));
+    ovraFile("OV1151207.txt", mark + Lines({OTransfer("01151207", "000000001200", "05", "5", kOvraDue42, "01151205")}));
+    ovraFile("OV1151208.txt", Lines({OTransfer("01151207", "000000001300", "05", "5", kOvraDue42, "01151205")}) + mark +
+                                  Lines({OTransfer("01151207", "000000001400", "05", "5", kOvraDue42, "01151205")}));
     ASSERT_TRUE(RereadProcessedFiles(setup));
     EXPECT_EQ(history("RECE_CODE, RECE_AMT, REMK"),
-              (QStringList{"2|1000|VA20261208.txt", "7|1200|OV1151207.txt"}));
+              (QStringList{"2|1000|VA20261208.txt", "1|1600|VA20261209.txt", "1|1700|VA20261209.txt",
+                           "7|1200|OV1151207.txt", "7|1300|OV1151208.txt", "7|1400|OV1151208.txt"}));
 }
 
 // Each payment's line names the student the account number finds, whether or not the payment
