@@ -134,17 +134,24 @@ void takeTier(const SlipCodeInput& in, SlipCodeResult& r)
     r.corpFee = in.tier->corpFee;
 }
 
+// The placeholder that settings files of earlier installations still hold: no school's account.
+const QString kPlaceholderGiroAccount = QStringLiteral("12345678");
+
 }  // namespace
 
-const QString kPostalGiroAccountMissing =
-    QStringLiteral("郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
-                   "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。");
-
-// 12345678 is the placeholder that settings files of earlier installations still hold: no
-// school's account, so it counts as not set.
 bool IsPostalGiroAccount(const QString& account)
 {
-    return account.size() == 8 && allDigits(account) && account != QLatin1String("12345678");
+    return account.size() == 8 && allDigits(account) && account != kPlaceholderGiroAccount;
+}
+
+QString PostalGiroAccountRefusal(const QString& account)
+{
+    if (account == kPlaceholderGiroAccount)
+        return QStringLiteral("郵政劃撥帳號 %1 是舊版安裝所附的範例帳號，不是學校的帳號，無法列印繳款單！\r\n"
+                              "請在 Dovura.ini 將 PostalGiroAccount 設為學校自己的郵政劃撥帳號（8 位數字）。")
+            .arg(account);
+    return QStringLiteral("郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
+                          "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。");
 }
 
 QString VelmontCheckDigit(const QString& prefix, Currency amount)

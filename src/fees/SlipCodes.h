@@ -58,8 +58,8 @@ SlipCodeResult MakeTestBarCodes(const SlipCodeInput& in);
 // Whether a setting PostalGiroAccount can stand on a slip: the post office's giro account, eight
 // digits, not the old shipped placeholder 12345678. Bank slips are not printed without it.
 bool IsPostalGiroAccount(const QString& account);
-// The box shown when it cannot.
-extern const QString kPostalGiroAccountMissing;
+// The box shown when it cannot: what is wrong with account (empty or malformed, or the placeholder).
+QString PostalGiroAccountRefusal(const QString& account);
 
 // The parts, exposed for their own tests.
 QString VelmontCheckDigit(const QString& prefix, Currency amount);

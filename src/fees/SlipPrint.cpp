@@ -230,8 +230,9 @@ bool PrintSlips(SlipKind kind, const PrintLines& lines, const SlipWindowState& s
         return false;
     }
     // Every bank slip prints and barcodes the post office's giro account: none is made up.
-    if (!isSchool(kind) && !IsPostalGiroAccount(ReadSetting(QStringLiteral("PostalGiroAccount")))) {
-        info(kPostalGiroAccountMissing);
+    if (const QString account = ReadSetting(QStringLiteral("PostalGiroAccount"));
+        !isSchool(kind) && !IsPostalGiroAccount(account)) {
+        info(PostalGiroAccountRefusal(account));
         return false;
     }
     const bool real = isReal(kind);

@@ -167,8 +167,9 @@ void frmFeeResultVirtualAcct::buildControls()
     connect(help, &QAction::triggered, this, &frmFeeResultVirtualAcct::mnuHelp_Click);
     layout->setMenuBar(bar);
 
-    // Toolbar with the change banner and the save-state box.
+    // Toolbar with the change banner and the save-state box, which stands clear of the window's edge.
     auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, Twips(120), 0);
     tbrList = new QToolBar(this);
     tbrList->setObjectName(QStringLiteral("tbrList"));
     tbrList->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -312,12 +312,89 @@ private:
     bool watching_ = false;
 };
 
+// The notice of a wait: a small window over the active one, with the busy pointer. It stands
+// aside while a box is up, which says what the wait found; once the boxes are gone it comes back
+// when the program next runs its events, which a wait that goes on does and one that ended (its
+// notice taken away) no longer can.
+class WaitNotice {
+public:
+    // None without windows.
+    static WaitNotice* get()
+    {
+        static WaitNotice n;
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) ? &n : nullptr;
+    }
+    void set(const QString& text)
+    {
+        text_ = text;
+        if (text.isEmpty())
+            hide();
+        else if (boxes_ == 0)
+            show();
+    }
+    void boxUp()
+    {
+        if (boxes_++ == 0)
+            hide();
+    }
+    void boxDown()
+    {
+        if (--boxes_ > 0 || text_.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                if (boxes_ == 0 && !text_.isEmpty())
+                    show();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void show()
+    {
+        if (!label_) {
+            label_ = new QLabel;
+            label_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            label_->setAttribute(Qt::WA_ShowWithoutActivating);
+            label_->setStyleSheet(
+                QStringLiteral("QLabel { background: #fff8d0; border: 1px solid #b09a40; padding: 10px 18px; }"));
+        }
+        label_->setText(text_);
+        label_->adjustSize();
+        const QWidget* over = QApplication::activeWindow();
+        const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
+        label_->move(area.center() - label_->rect().center());
+        label_->show();
+        label_->raise();
+        if (!up_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        up_ = true;
+    }
+    void hide()
+    {
+        if (!up_)
+            return;
+        up_ = false;
+        if (label_)
+            label_->hide();
+        QApplication::restoreOverrideCursor();
+    }
+
+    QPointer<QLabel> label_;
+    QString text_;   // the notice the program has up, "" none
+    int boxes_ = 0;  // boxes up
+    bool up_ = false;  // on the screen, with its pointer
+};
+
 // A box's hold: registered before the keys waiting in the queue are read, so that they are held
-// and do not answer it.
+// and do not answer it. The notice of a wait stands aside meanwhile.
 class BoxHold {
 public:
     explicit BoxHold(QWidget* box) : box_(box)
     {
+        if (WaitNotice* n = WaitNotice::get())
+            n->boxUp();
         hold_ = KeyHold::get();
         if (!hold_)
             return;
@@ -327,6 +404,8 @@ public:
     }
     ~BoxHold()
     {
+        if (WaitNotice* n = WaitNotice::get())
+            n->boxDown();
         if (!hold_)
             return;
         hold_->boxDown(box_);
@@ -463,32 +542,8 @@ bool QtPort::openUrl(const QUrl& url) { return DesktopCanOpen(url) && QDesktopSe
 
 void QtPort::notice(const QString& text)
 {
-    static QPointer<QLabel> shown;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    if (text.isEmpty()) {
-        if (shown) {
-            shown->hide();
-            QApplication::restoreOverrideCursor();
-        }
-        return;
-    }
-    if (!shown) {
-        shown = new QLabel;
-        shown->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        shown->setAttribute(Qt::WA_ShowWithoutActivating);
-        shown->setStyleSheet(QStringLiteral("QLabel { background: #fff8d0; border: 1px solid #b09a40; padding: 10px 18px; }"));
-    }
-    const bool wasShown = shown->isVisible();
-    shown->setText(text);
-    shown->adjustSize();
-    const QWidget* over = QApplication::activeWindow();
-    const QRect area = over ? over->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
-    shown->move(area.center() - shown->rect().center());
-    shown->show();
-    shown->raise();
-    if (!wasShown)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (WaitNotice* n = WaitNotice::get())
+        n->set(text);
 }
 
 Answer RecordingPort::message(const QString& text, const QString& title, Icon icon, Buttons buttons)

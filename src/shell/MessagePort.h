@@ -142,7 +142,8 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 // Shows a window modally; returns QDialog::exec()'s result.
 int ShowModal(QDialog* dialog);
 
-// Shows a notice of a wait ("資料庫使用中，請稍候") and the busy pointer; "" takes it away.
+// Shows a notice of a wait ("資料庫使用中，請稍候") and the busy pointer; "" takes it away. While a box
+// or a question is up the notice is hidden; it comes back after them only while the wait goes on.
 void ShowNotice(const QString& text);
 
 // File choosers; each returns the chosen path, or "" when the user cancelled. directory is where

@@ -9,6 +9,7 @@
 #include "LayoutCheck.h"
 #include "ProgramDispatch.h"
 #include "RunState.h"
+#include "TempDir.h"
 #include "WindowConventions.h"
 #include "basRights.h"
 #include "frmFeeResultVirtualAcct.h"
@@ -19,9 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
@@ -505,6 +510,36 @@ TEST_F(BillWindow, TheBillToolsRenumberTheRows)
     EXPECT_EQ(column("LIST_SEQ", 9), QStringList(9, "1"));
 }
 
+// Run by TheSaveStateStandsClearOfTheWindowsEdgeOnSmallAndLargeScreens on a screen of the size
+// DOVURA_BILL_SCREEN gives: at the window's opening size the save state, once a month is loaded,
+// lies inside the window at least 8 pixels from its right edge, and its text fits in it.
+TEST_F(BillWindow, SaveStateOnTheScreenGiven)
+{
+    const QString screen = qEnvironmentVariable("DOVURA_BILL_SCREEN");
+    if (screen.isEmpty())
+        GTEST_SKIP() << "run by BillWindowScreens.TheSaveStateStandsClearOfTheWindowsEdgeOnSmallAndLargeScreens";
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), screen);
+    open();
+    type("txtFEE_YM_YY", "113");
+    type("txtFEE_YM_MM", "5");
+    leave("txtFEE_YM_MM");
+    click("cmdReLoad");
+    QApplication::processEvents();
+    QLineEdit* state = box("txtSAVE_STATUS");
+    ASSERT_TRUE(state->isVisible());
+    ASSERT_EQ(state->text(), QStringLiteral("尚未存檔"));
+    const QRect at(state->mapTo(win.get(), QPoint(0, 0)), state->size());
+    EXPECT_TRUE(win->rect().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_GE(win->width() - (at.x() + at.width()), 8);
+    QStyleOptionFrame frame;
+    frame.initFrom(state);
+    frame.rect = state->rect();
+    frame.lineWidth = state->hasFrame() ? state->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, state) : 0;
+    const QRect text = state->style()->subElementRect(QStyle::SE_LineEditContents, &frame, state);
+    EXPECT_LE(state->fontMetrics().horizontalAdvance(state->text()), text.width());
+}
+
 // Class names of seven, eight and fifteen characters: the grid's class name column shows the
 // first two whole, the long one ends in "…" and shows whole as its tip, the class box shows the
 // long name from its start; the window with a frame of 14 x 48 pixels (title bar and borders)
@@ -547,4 +582,34 @@ TEST_F(BillWindow, LongClassNamesAreReadWholeAndTheWindowFitsASmallScreen)
     ASSERT_LT(name->width(), name->fontMetrics().horizontalAdvance(longName));
     EXPECT_EQ(name->cursorPosition(), 0);
     EXPECT_EQ(CutTextProblems(win.get()), QStringList{});
+}
+
+// The bill window on a 1024 x 768 screen and on a larger one, each in a child of this program whose
+// offscreen screen has that size: SaveStateOnTheScreenGiven passes on both.
+TEST(BillWindowScreens, TheSaveStateStandsClearOfTheWindowsEdgeOnSmallAndLargeScreens)
+{
+    TempDir tmp;
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        const QString config = tmp.file(name + ".json");
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .toUtf8());
+        f.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        env.insert("DOVURA_BILL_SCREEN", name);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BillWindow.SaveStateOnTheScreenGiven"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[       OK ] BillWindow.SaveStateOnTheScreenGiven")) << out.toStdString();
+    }
 }

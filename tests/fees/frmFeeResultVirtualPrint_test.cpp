@@ -477,8 +477,9 @@ TEST_F(SlipWindow, OvraFourPartReportFiles)
 }
 
 // Without the school's own post-office account (8 digits) no bank slip is printed: the box names
-// the setting before any question, and neither a PDF nor a record is made. The school's own
-// slips carry no account and still print.
+// the setting before any question (the placeholder of earlier installations as that example
+// account), and neither a PDF nor a record is made. The school's own slips carry no account and
+// still print.
 TEST_F(SlipWindow, NoPostalGiroAccountStopsBankSlipsBeforeAnythingIsPrintedOrRecorded)
 {
     openSchool();
@@ -501,19 +502,32 @@ TEST_F(SlipWindow, NoPostalGiroAccountStopsBankSlipsBeforeAnythingIsPrintedOrRec
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\nVelmontBankNo=950\nOvraBankNo=951\n" + line);
     };
-    const QByteArray settings[] = {"", "PostalGiroAccount=\n", "PostalGiroAccount=1234567\n",
-                                   "PostalGiroAccount=123456789\n", "PostalGiroAccount=1234567X\n",
-                                   "PostalGiroAccount=1234 5678\n", "PostalGiroAccount=１２３４５６７８\n",
-                                   // the placeholder earlier installations were laid out with
-                                   "PostalGiroAccount=12345678\n"};
+    const QString missing = "郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
+                            "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。";
+    const struct {
+        QByteArray line;
+        QString said;
+    } settings[] = {
+        {"", missing},
+        {"PostalGiroAccount=\n", missing},
+        {"PostalGiroAccount=1234567\n", missing},
+        {"PostalGiroAccount=123456789\n", missing},
+        {"PostalGiroAccount=1234567X\n", missing},
+        {"PostalGiroAccount=1234 5678\n", missing},
+        {"PostalGiroAccount=１２３４５６７８\n", missing},
+        // the placeholder earlier installations were laid out with: eight digits, but no school's
+        {"PostalGiroAccount=12345678\n",
+         "郵政劃撥帳號 12345678 是舊版安裝所附的範例帳號，不是學校的帳號，無法列印繳款單！\r\n"
+         "請在 Dovura.ini 將 PostalGiroAccount 設為學校自己的郵政劃撥帳號（8 位數字）。"},
+    };
     const struct {
         const char* bank;
         bool test;  // the hidden test print
     } prints[] = {{"威蒙銀行", false}, {"奧拉銀行", false}, {"威蒙銀行", true}};
-    for (const QByteArray& setting : settings)
+    for (const auto& setting : settings)
         for (const auto& p : prints) {
-            SCOPED_TRACE(setting.toStdString() + p.bank + (p.test ? " test" : ""));
-            setAccount(setting);
+            SCOPED_TRACE(setting.line.toStdString() + p.bank + (p.test ? " test" : ""));
+            setAccount(setting.line);
             for (const QString& f : pdfs)
                 QFile::remove(f);
             rec.clear();
@@ -524,8 +538,7 @@ TEST_F(SlipWindow, NoPostalGiroAccountStopsBankSlipsBeforeAnythingIsPrintedOrRec
             else
                 press(*w, "cmdNEXT_STEP");
             ASSERT_EQ(rec.shown.size(), 1);  // no question before it
-            EXPECT_EQ(rec.shown[0].text, "郵政劃撥帳號未設定或不是 8 位數字，無法列印繳款單！\r\n"
-                                         "請在 Dovura.ini 設定 PostalGiroAccount（學校的郵政劃撥帳號，8 位數字）。");
+            EXPECT_EQ(rec.shown[0].text, setting.said);
             EXPECT_EQ(rec.shown[0].title, "檢查");
             for (const QString& f : pdfs)
                 EXPECT_FALSE(QFile::exists(f)) << f.toStdString();

@@ -198,8 +198,8 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
          [&] {
              WriteFile(at("ExeFile/Dovura.ini"), "[Settings]\nAdminStartPassword=first\n");
              QFile::setPermissions(at("ExeFile/Dovura.ini"), kOwnerOnly);
-             for (const QString& name : {"Dovura.ini", "DOVURA.INI", "Update-Key.pub", "update-version"})
-                 offer(name, "the update's " + name.toUtf8(), true);
+             for (const char* name : {"Dovura.ini", "DOVURA.INI", "Update-Key.pub", "update-version"})
+                 offer(name, QByteArray("the update's ") + name, true);
              signUpdate();
          },
          kSource, {Done()}, whole, {}},
@@ -235,10 +235,11 @@ TEST_F(UpdaterRun, PutsTheUpdateInPlaceOrTouchesNothing)
             expected.insert(it.key(), it.value());
         EXPECT_EQ(FilesUnder(root), expected);
         // What an update puts in place is its owner's alone.
-        if (c.changed == whole)
+        if (c.changed == whole) {
             for (const QString& f : whole.keys())
                 EXPECT_EQ(modeOf(f), f.startsWith("ExeFile/") && f != "ExeFile/update-version" ? kOwnerRun : kOwnerOnly)
                     << f.toStdString();
+        }
     }
 }
 

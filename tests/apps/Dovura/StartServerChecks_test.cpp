@@ -3,7 +3,9 @@
 // one box that names the server, and the program runs on.
 #include "FtpServer.h"
 #include "LoginFixture.h"
+#include "MenuStartChecks.h"
 #include "RemoteChannel.h"
+#include "ServerFiles.h"
 #include "TempDir.h"
 #include "frmLogin.h"
 #include "frmMenu.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -25,6 +28,15 @@
 #include <unistd.h>
 
 namespace {
+
+// Whether the notice of the wait on the server is on the screen.
+bool ServerNoticeShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() && l->text() == kServerWaitNotice)
+            return true;
+    return false;
+}
 
 class StartWithServer : public LoginFixture {
 protected:
@@ -40,14 +52,15 @@ protected:
         writeFile("FileServer/Fendrel/1234/PAY0601.txt", "payments of June");
         handOver();
     }
-    void useServer(const QString& address)
+    void useServer(const QString& address, const QByteArray& more = {})
     {
         writeFile("ExeFile/Dovura.ini", "[Settings]\nServerAddress=" + address.toUtf8() +
-                                            "\nVelmontBankNo=950\nOvraBankNo=951\nStartCheckTimeoutSeconds=2\n");
+                                            "\nVelmontBankNo=950\nOvraBankNo=951\nStartCheckTimeoutSeconds=2\n" + more);
     }
     // Logs in as the clerk does, answering every box No (Yes when yes is set, or its one button),
-    // and notes what it saw until the menu is up; the time from the login to the menu. The import
-    // window, which closes itself, is left to run.
+    // and notes what it saw until the menu is up (a box with the notice of the wait still on the
+    // screen marked so); the time from the login to the menu. The import window, which closes
+    // itself, is left to run.
     qint64 logIn(QStringList* seen, bool yes = false)
     {
         frmLogin w;
@@ -64,7 +77,7 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 if (firstBoxAt < 0)
                     firstBoxAt = t.elapsed();
-                *seen << box->text();
+                *seen << box->text() + (ServerNoticeShown() ? " (under the notice)" : "");
                 QAbstractButton* answer = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
                 (answer ? answer : box->buttons().value(0))->click();
             } else if (modal && modal->objectName() == "frmFeeReceiveVirtualAcct") {
@@ -392,6 +405,86 @@ TEST_F(StartWithServer, PaymentFilesAtHandStayUntilImported)
         EXPECT_EQ(fetch("Select group_concat(REMK || ':' || RECE_AMT, ' ') From FeeReceive"),
                   c.imported.isEmpty() ? "" : "PAY0601.txt:1000 WAIT.txt:500");
         handOver();
+        ended.clear();
+    }
+}
+
+namespace {
+
+// Notes in seen each time the notice of the wait on the server comes on the screen ("notice") and
+// leaves it ("no notice").
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(QStringList* seen) : seen_(seen) { qApp->installEventFilter(this); }
+    ~NoticeWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* l = qobject_cast<QLabel*>(watched);
+        if (l && l->isWindow() && l->text() == kServerWaitNotice &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            *seen_ << (event->type() == QEvent::Show ? "notice" : "no notice");
+        return false;
+    }
+
+private:
+    QStringList* seen_;
+};
+
+}  // namespace
+
+// A box that a look shows while it waits on the server (a payment file past DownloadMaxMB) stands
+// alone on the screen: the notice of the wait leaves it first, and comes back after it only when
+// the look goes on waiting (here on the Ovra bank's file, which stalls), not when the box was the
+// look's last step.
+TEST_F(StartWithServer, ABoxOfTheLookHidesTheNoticeWhichComesBackOnlyWhileTheLookWaitsOn)
+{
+    writeFile("更新/本機/Dovura.txt", "2\r\n");  // no update to offer
+    QFile::remove(root + "/FileServer/Fendrel/1234/PAY0601.txt");
+    writeFile("FileServer/Fendrel/1234/BIG.txt", QByteArray((1 << 20) + 1, '0'));
+    writeFile("FileServer/Fendrel-Ovra/5678/OVRA0601.txt", "payments at Ovra");
+    struct KeepOptions {
+        Remote::Options kept = Remote::options();
+        ~KeepOptions() { Remote::setOptions(kept); }
+    } keep;
+    const QString tooLarge = "檔案過大，未下載：" + root + "/銷帳資料/BIG.txt";
+    struct Case {
+        const char* name;
+        QStringList server;  // the FTP server's arguments
+        bool ovra;           // the Ovra bank has a collection code: the look goes on there
+        QStringList seen;    // with "<address>" for the server's address
+    } cases[] = {
+        {"the look goes on to the Ovra file, which stalls",
+         {"--stall-file=OVRA0601.txt"},
+         true,
+         {"notice", "no notice", "notice", "no notice", tooLarge, "notice", "no notice", "<address>(Error)", "menu"}},
+        {"the box is the look's last step",
+         {"--sent-log=" + root + "/sent.txt"},
+         false,
+         {"notice", "no notice", "notice", "no notice", tooLarge, "menu"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runDirect({c.ovra ? "Insert Into CorpBankSetting (BANK_NO, CORP_CODE) Values ('951', '5678')"
+                          : "Delete From CorpBankSetting Where BANK_NO = '951'"});
+        std::unique_ptr<FtpServer> ftp;
+        const QString address = startServer(c.server, 0, ftp);
+        useServer(address, "DownloadMaxMB=1\n");
+        InstallServerFailureStop();  // as the program's start reads the limit
+        MsgPort::setPort(nullptr);
+        QStringList seen;
+        {
+            NoticeWatch watch(&seen);
+            logIn(&seen);
+        }
+        MsgPort::setPort(&rec);
+        QStringList expected = c.seen;
+        expected.replaceInStrings("<address>", address);
+        EXPECT_EQ(seen, expected);
+        EXPECT_FALSE(ServerNoticeShown());
+        EXPECT_EQ(filesIn("銷帳資料"), QStringList());
+        EXPECT_TRUE(endedBeforeClose.isEmpty()) << "the program ended";
         ended.clear();
     }
 }
