@@ -170,10 +170,11 @@ bool IsOvraPaymentLine(const QByteArray& line)
 QString OvraDate(const QString& field)
 {
     QString t = TrimText(field);
-    if (bankrec::IsDigits(t)) {
-        while (t.startsWith(u'0'))
-            t.remove(0, 1);
-    }
+    // Anything but digits is no date.
+    if (!bankrec::IsDigits(t))
+        return {};
+    while (t.startsWith(u'0'))
+        t.remove(0, 1);
     return RocToAdDate(t);
 }
 

@@ -465,6 +465,7 @@ QList<LineCase> CutsAndLines()
     auto velmontStore = [](const QByteArray& amount) { return VelmontCollection(amount, "CVS"); };
     // The record with a tab at the byte at, and text after it.
     auto withTab = [](QByteArray record, int at) { return record.replace(at - 1, 2, "\tX"); };
+    auto withBlank = [](QByteArray record, int at) { return record.replace(at - 1, 1, " "); };
     const QByteArray post = VelmontCollection("000003015", "POST");
     const QByteArray fullWidth = RecordBytes(1).put(2, QStringLiteral("３０１５")).bytes();  // 1 + 8 bytes
     const QByteArray ovraStore = OvraCollection("1234512061200427", "00000100X");
@@ -508,6 +509,9 @@ QList<LineCase> CutsAndLines()
         // 1230): the letters of its channel stand where a transfer's amount digits would.
         {"VOther48", false, VelmontCollection("000001000", "CVS", "9512301120000427", 48)},
         {"VOther53", false, VelmontCollection("000001000", "CVS", "9512301120000427", 53)},
+        // A blank inside a ROC date ("0 151205"): no date, never a guessed one.
+        {"ODateBlank", true, withBlank(OvraTransfer("000000001000"), 15), {}, "1000|日期錯誤"},
+        {"OStoreDateBlank", true, withBlank(OvraCollection("1234512061200427", "000001000"), 75), {}, "1000|日期錯誤"},
     };
     return out + lines;
 }
