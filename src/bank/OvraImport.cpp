@@ -211,7 +211,8 @@ using Digits = bankrec::Text::Digits;
 constexpr int kTransferEnd = 116;
 constexpr int kCollectionEnd = 81;
 
-OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
+// kindLost: a transfer read without its kind, which the line may have lost with a cut.
+OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool kindLost = false)
 {
     OvraPayment p;
     p.transfer = transfer;
@@ -231,7 +232,7 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.rawReceDate = t.field(109, 8);
         p.corpAmt = Currency::fromUnits(15);
         seq = 70;
-        numbers << QPair{14, 8} << QPair{109, 8};
+        numbers << QPair{14, 8} << QPair{66, 10} << QPair{109, 8};
     } else {
         p.receNo = t.field(1, 16);
         p.corpCode = t.field(1, 5);
@@ -253,9 +254,9 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.account = t.field(seq, 6);
     }
     // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = (t.holds(codeAt, 5) && t.digits(codeAt, 5) != Digits::Cut) || t.blank();
+    p.codeWhole = t.codeWhole(codeAt, 5, numbers, kindLost) || t.blank();
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole;
-    bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
+    bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd) || !p.codeWhole;
     for (const auto& [at, length] : numbers)
         cut = cut || t.digits(at, length) == Digits::Cut;
     // The number's digits are all there.
@@ -292,7 +293,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
 
 OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix)
 {
-    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix);
+    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, true);
     p.kindCut = true;
     // Without its kind it is never booked.
     p.fault = NotBookedReason::BadLength;
