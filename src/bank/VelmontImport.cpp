@@ -87,7 +87,9 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
     // A line of blanks reads as an empty code, however short it is.
     p.codeWhole = t.codeWhole(codeAt, 7, numbers, kindLost) || t.blank();
     const bool broken = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
-    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole || channelCut || (!p.transfer && broken);
+    // A collection record's payer's fee depends on its channel and its code.
+    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
+                      (!p.transfer && (channelCut || broken || !p.codeWhole));
     bool cut = broken || channelCut || !p.codeWhole;
     for (const auto& [at, length] : numbers)
         cut = cut || t.digits(at, length) == Digits::Cut;

@@ -519,6 +519,8 @@ QList<LineCase> CutsAndLines()
         {"OPadKind", true, padded(OvraTransfer("000000001000"), 22), {}, "|資料長度不足"},
         {"OPadAmount", true, padded(OvraTransfer("000000001000"), 30), {}, "|資料長度不足"},
         {"OPadNumber", true, padded(OvraTransfer("000000001000"), 70), {}, "1000|資料長度不足"},
+        // A collection code cut short inside the line: the payer's fee, and so the amount, is unknown.
+        {"VCodeCut", false, withBlank(velmontStore("000001000"), 23), {}, "|資料長度不足"},
         // A blank inside a ROC date ("0 151205"): no date, never a guessed one.
         {"ODateBlank", true, withBlank(OvraTransfer("000000001000"), 15), {}, "1000|日期錯誤"},
         {"OStoreDateBlank", true, withBlank(OvraCollection("1234512061200427", "000001000"), 75), {}, "1000|日期錯誤"},
