@@ -146,6 +146,16 @@ bool Text::mayBecome(int start, int length, const QByteArray& word) const
     return b != word && word.startsWith(b);
 }
 
+bool Text::codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool cutBefore) const
+{
+    const Digits code = digits(start, length);
+    if (!holds(start, length) || code == Digits::Cut)
+        return false;
+    for (const auto& [at, n] : fields)
+        cutBefore = cutBefore || (at < start && digits(at, n) == Digits::Cut);
+    return code != Digits::Blank || !cutBefore;
+}
+
 QString RawField(const QByteArray& line, int start, int length)
 {
     if (length <= 0)

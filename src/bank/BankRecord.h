@@ -73,6 +73,10 @@ public:
     // A word field that the text ends inside is cut while more bytes could still make it the
     // word: blanks alone or the start of the word, but not the word itself.
     bool mayBecome(int start, int length, const QByteArray& word) const;
+    // True when the text holds the code to its last byte, not cut short. Blanks across it are no
+    // code when they follow a cut: a field of digits before it (of those given) cut short, or
+    // cutBefore.
+    bool codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool cutBefore) const;
 
 private:
     QByteArray bytes_;

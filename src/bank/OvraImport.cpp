@@ -170,10 +170,11 @@ bool IsOvraPaymentLine(const QByteArray& line)
 QString OvraDate(const QString& field)
 {
     QString t = TrimText(field);
-    if (bankrec::IsDigits(t)) {
-        while (t.startsWith(u'0'))
-            t.remove(0, 1);
-    }
+    // Anything but digits is no date.
+    if (!bankrec::IsDigits(t))
+        return {};
+    while (t.startsWith(u'0'))
+        t.remove(0, 1);
     return RocToAdDate(t);
 }
 
@@ -210,7 +211,8 @@ using Digits = bankrec::Text::Digits;
 constexpr int kTransferEnd = 116;
 constexpr int kCollectionEnd = 81;
 
-OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
+// kindLost: a transfer read without its kind, which the line may have lost with a cut.
+OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool kindLost = false)
 {
     OvraPayment p;
     p.transfer = transfer;
@@ -230,7 +232,7 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.rawReceDate = t.field(109, 8);
         p.corpAmt = Currency::fromUnits(15);
         seq = 70;
-        numbers << QPair{14, 8} << QPair{109, 8};
+        numbers << QPair{14, 8} << QPair{66, 10} << QPair{109, 8};
     } else {
         p.receNo = t.field(1, 16);
         p.corpCode = t.field(1, 5);
@@ -252,9 +254,9 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.account = t.field(seq, 6);
     }
     // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = (t.holds(codeAt, 5) && t.digits(codeAt, 5) != Digits::Cut) || t.blank();
+    p.codeWhole = t.codeWhole(codeAt, 5, numbers, kindLost) || t.blank();
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole;
-    bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
+    bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd) || !p.codeWhole;
     for (const auto& [at, length] : numbers)
         cut = cut || t.digits(at, length) == Digits::Cut;
     // The number's digits are all there.
@@ -291,7 +293,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
 
 OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix)
 {
-    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix);
+    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, true);
     p.kindCut = true;
     // Without its kind it is never booked.
     p.fault = NotBookedReason::BadLength;

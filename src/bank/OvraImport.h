@@ -25,7 +25,8 @@ struct OvraPayment {
 
 // A line of the file that is a payment line: not containing "TOTAL" in any letter case.
 bool IsOvraPaymentLine(const QByteArray& line);
-// A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD.
+// A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD; "" for a
+// field that is not digits.
 QString OvraDate(const QString& field);
 // True when the bytes held of a ROC date field (at most 8, without the blanks that end them) may
 // begin one: "", " 1151", "  99", "0115" may; "01153" (month 3x), " 01151" (no room for month and

@@ -38,7 +38,9 @@ constexpr int kKindAt = 57;
 constexpr int kTransferEnd = 86;
 constexpr int kCollectionEnd = 53;
 
-VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, const QString& velmontBankNo)
+// kindLost: a transfer read without its kind, which the line may have lost with a cut.
+VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, const QString& velmontBankNo,
+                      bool kindLost = false)
 {
     VelmontPayment p;
     p.transfer = transfer;
@@ -83,10 +85,12 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
         p.account = t.field(seq, 8);
     }
     // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = (t.holds(codeAt, 7) && t.digits(codeAt, 7) != Digits::Cut) || t.blank();
+    p.codeWhole = t.codeWhole(codeAt, 7, numbers, kindLost) || t.blank();
     const bool broken = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
-    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole || channelCut || (!p.transfer && broken);
-    bool cut = broken || channelCut;
+    // A collection record's payer's fee depends on its channel and its code.
+    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
+                      (!p.transfer && (channelCut || broken || !p.codeWhole));
+    bool cut = broken || channelCut || !p.codeWhole;
     for (const auto& [at, length] : numbers)
         cut = cut || t.digits(at, length) == Digits::Cut;
     if (cut)
@@ -126,7 +130,7 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
 
 VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
 {
-    VelmontPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, velmontBankNo);
+    VelmontPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, velmontBankNo, true);
     p.kindCut = true;
     // Without its kind it is never booked.
     p.fault = NotBookedReason::BadLength;

@@ -465,6 +465,9 @@ QList<LineCase> CutsAndLines()
     auto velmontStore = [](const QByteArray& amount) { return VelmontCollection(amount, "CVS"); };
     // The record with a tab at the byte at, and text after it.
     auto withTab = [](QByteArray record, int at) { return record.replace(at - 1, 2, "\tX"); };
+    auto withBlank = [](QByteArray record, int at) { return record.replace(at - 1, 1, " "); };
+    // The first n bytes, then blanks to the record's width.
+    auto padded = [](const QByteArray& record, int n) { return record.left(n) + QByteArray(record.size() - n, ' '); };
     const QByteArray post = VelmontCollection("000003015", "POST");
     const QByteArray fullWidth = RecordBytes(1).put(2, QStringLiteral("３０１５")).bytes();  // 1 + 8 bytes
     const QByteArray ovraStore = OvraCollection("1234512061200427", "00000100X");
@@ -508,6 +511,19 @@ QList<LineCase> CutsAndLines()
         // 1230): the letters of its channel stand where a transfer's amount digits would.
         {"VOther48", false, VelmontCollection("000001000", "CVS", "9512301120000427", 48)},
         {"VOther53", false, VelmontCollection("000001000", "CVS", "9512301120000427", 53)},
+        // Cut, then blanks to the record's width: a blank code after a field cut short, or after a
+        // kind the line lost, went with the cut.
+        {"VPadAmount", false, padded(Velmont("000000020000"), 50), {}, "|資料長度不足"},
+        {"VPadKind", false, padded(Velmont("000000020000"), 56), {}, "2000|資料長度不足"},
+        {"VPadDate", false, padded(VelmontCollection("000001000", "CVS", kNo42, 90), 5), {}, "|資料長度不足"},
+        {"OPadKind", true, padded(OvraTransfer("000000001000"), 22), {}, "|資料長度不足"},
+        {"OPadAmount", true, padded(OvraTransfer("000000001000"), 30), {}, "|資料長度不足"},
+        {"OPadNumber", true, padded(OvraTransfer("000000001000"), 70), {}, "1000|資料長度不足"},
+        // A collection code cut short inside the line: the payer's fee, and so the amount, is unknown.
+        {"VCodeCut", false, withBlank(velmontStore("000001000"), 23), {}, "|資料長度不足"},
+        // A blank inside a ROC date ("0 151205"): no date, never a guessed one.
+        {"ODateBlank", true, withBlank(OvraTransfer("000000001000"), 15), {}, "1000|日期錯誤"},
+        {"OStoreDateBlank", true, withBlank(OvraCollection("1234512061200427", "000001000"), 75), {}, "1000|日期錯誤"},
     };
     return out + lines;
 }

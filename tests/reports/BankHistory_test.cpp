@@ -505,6 +505,7 @@ TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
         {true, counter("000000001300").left(113) + "   ", ""},
         {true, counter("000000001400").left(35) + "\t", ""},
         {true, OCollection(kOvraStore7, "01151207", "C", "000000500", "020", "01151206").left(56) + "   ", ""},
+        {true, counter("000000001500").replace(14, 1, " "), ""},  // a blank inside the date: "0 151207"
     };
     QStringList expected;
     for (qsizetype i = 0; i < cases.size(); ++i) {
