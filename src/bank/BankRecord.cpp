@@ -189,7 +189,7 @@ bool IsDigits(const QString& text)
 bool IsBlank(const QByteArray& line)
 {
     for (char c : line)
-        if (c != ' ' && uchar(c) >= 0x20 && uchar(c) != 0x7F)
+        if (c != ' ' && !IsControl(c))
             return false;
     return true;
 }
