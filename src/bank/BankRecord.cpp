@@ -151,9 +151,15 @@ bool Text::codeWhole(int start, int length, const QList<QPair<int, int>>& fields
     const Digits code = digits(start, length);
     if (!holds(start, length) || code == Digits::Cut)
         return false;
+    return code != Digits::Blank || !(cutBefore || anyCut(fields, start));
+}
+
+bool Text::anyCut(const QList<QPair<int, int>>& fields, int before) const
+{
     for (const auto& [at, n] : fields)
-        cutBefore = cutBefore || (at < start && digits(at, n) == Digits::Cut);
-    return code != Digits::Blank || !cutBefore;
+        if (at < before && digits(at, n) == Digits::Cut)
+            return true;
+    return false;
 }
 
 QString RawField(const QByteArray& line, int start, int length)

@@ -4,6 +4,7 @@
 #include "Currency.h"
 
 #include <QByteArray>
+#include <climits>
 #include <QList>
 #include <QString>
 
@@ -77,6 +78,8 @@ public:
     // code when they follow a cut: a field of digits before it (of those given) cut short, or
     // cutBefore.
     bool codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool cutBefore) const;
+    // True when one of the fields of digits (start, length) that begin before byte `before` is Cut.
+    bool anyCut(const QList<QPair<int, int>>& fields, int before = INT_MAX) const;
 
 private:
     QByteArray bytes_;

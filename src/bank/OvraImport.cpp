@@ -256,9 +256,7 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool k
     // A line of blanks reads as an empty code, however short it is.
     p.codeWhole = t.codeWhole(codeAt, 5, numbers, kindLost) || t.blank();
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole;
-    bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd) || !p.codeWhole;
-    for (const auto& [at, length] : numbers)
-        cut = cut || t.digits(at, length) == Digits::Cut;
+    const bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd) || !p.codeWhole || t.anyCut(numbers);
     // The number's digits are all there.
     const QString digits = p.transfer ? t.field(66, 10) : p.receNo.mid(5);
     if (cut)

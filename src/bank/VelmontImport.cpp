@@ -90,10 +90,7 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
     // A collection record's payer's fee depends on its channel and its code.
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
                       (!p.transfer && (channelCut || broken || !p.codeWhole));
-    bool cut = broken || channelCut || !p.codeWhole;
-    for (const auto& [at, length] : numbers)
-        cut = cut || t.digits(at, length) == Digits::Cut;
-    if (cut)
+    if (broken || channelCut || !p.codeWhole || t.anyCut(numbers))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
         p.fault = NotBookedReason::BadNumber;
