@@ -256,13 +256,15 @@ bool Text::anyCut(const QList<QPair<int, int>>& fields, int before) const
     return false;
 }
 
-int Text::firstDamage(const QList<QPair<int, int>>& fields) const
+int Text::firstDamage(const QList<Read>& fields, QString* reason) const
 {
     int first = 0;
-    for (const auto& [at, n] : fields) {
-        const int d = judge(at, n).damagedAt;
-        if (d > 0 && (first == 0 || d < first))
+    for (const Read& f : fields) {
+        const int d = judge(f.at, f.length).damagedAt;
+        if (d > 0 && (first == 0 || d < first)) {
             first = d;
+            *reason = f.reason;
+        }
     }
     return first;
 }

@@ -99,8 +99,14 @@ public:
     QByteArray codeBegun(int start, int length) const;
     // True when one of the fields of digits (start, length) that begin before byte `before` is Cut.
     bool anyCut(const QList<QPair<int, int>>& fields, int before = INT_MAX) const;
-    // The first byte of the fields given that is neither a digit nor a blank (1-based); 0 none.
-    int firstDamage(const QList<QPair<int, int>>& fields) const;
+    // A field of digits a layout reads, with the reason a record whose field is damaged gets.
+    struct Read {
+        int at, length;
+        QString reason;
+    };
+    // The first byte of the fields that is neither a digit nor a blank (1-based; 0 none), and the
+    // reason of the field it stands in.
+    int firstDamage(const QList<Read>& fields, QString* reason) const;
 
 private:
     bool fullWidthBlankAt(qsizetype i) const;

@@ -196,13 +196,6 @@ using Digits = bankrec::Text::Digits;
 constexpr int kTransferEnd = 116;
 constexpr int kCollectionEnd = 81;
 
-// A field of digits the payment reads, with the reason the record is listed for when a byte of it
-// is neither a digit nor a blank.
-struct Read {
-    int at, length;
-    const QString& reason;
-};
-
 OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
 {
     OvraPayment p;
@@ -213,7 +206,9 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
     const int feeAt = transfer ? 37 : 59, feeLength = transfer ? 2 : 3;
     // The fields of digits the payment reads: one cut short makes the record cut.
     QList<QPair<int, int>> numbers = {{codeAt, 5}, {amountAt, amountLength}, {feeAt, feeLength}};
-    QList<Read> reads;
+    // The fields of digits it reads, with the reason a byte in one that is neither a digit nor a
+    // blank gives.
+    QList<bankrec::Text::Read> reads;
     // A line of blanks reads as an empty code, however short it is.
     p.codeWhole = t.codeWhole(codeAt, 5, numbers, transfer) || t.blank();
     p.corpCode = p.codeWhole ? t.field(codeAt, 5) : QString::fromLatin1(t.codeBegun(codeAt, 5));
@@ -253,10 +248,8 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.account = t.field(seq, 6);
     }
     // A damaged field breaks the record there, as a control byte does.
-    QList<QPair<int, int>> fields;
-    for (const Read& r : reads)
-        fields << QPair{r.at, r.length};
-    const int damage = t.firstDamage(fields);
+    QString damaged;
+    const int damage = t.firstDamage(reads, &damaged);
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
                       (damage > 0 && damage < amountAt + amountLength);
     const bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd) || !p.codeWhole || t.anyCut(numbers);
@@ -268,10 +261,8 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.fault = NotBookedReason::BadNumber;
     else if ((p.fault = AmountFault(t.field(amountAt, amountLength))).isEmpty())
         p.fault = AmountFault(t.field(feeAt, feeLength), false, true);
-    if (p.fault.isEmpty() && damage > 0)
-        for (const Read& r : reads)
-            if (t.judge(r.at, r.length).damagedAt == damage)
-                p.fault = r.reason;
+    if (p.fault.isEmpty())
+        p.fault = damaged;
     return p;
 }
 

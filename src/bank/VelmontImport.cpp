@@ -38,13 +38,6 @@ constexpr int kKindAt = 57;
 constexpr int kTransferEnd = 86;
 constexpr int kCollectionEnd = 53;
 
-// A field of digits the payment reads, with the reason the record is listed for when a byte of it
-// is neither a digit nor a blank.
-struct Read {
-    int at, length;
-    const QString& reason;
-};
-
 VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, const QString& velmontBankNo)
 {
     VelmontPayment p;
@@ -55,7 +48,9 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
     // The fields of digits the payment reads: one cut short makes the record cut.
     QList<QPair<int, int>> numbers = {{codeAt, 7}, {amountAt, amountLength}};
     bankrec::Text::Word channel = bankrec::Text::Word::Other;
-    QList<Read> reads;
+    // The fields of digits it reads, with the reason a byte in one that is neither a digit nor a
+    // blank gives.
+    QList<bankrec::Text::Read> reads;
     if (p.transfer) {
         p.receDate = p.tranDate = p.saveDate = t.field(19, 8);
         p.channel = t.field(40, 4).toUpper();
@@ -104,10 +99,8 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
     const bool broken = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
     const bool channelUnknown = channel == bankrec::Text::Word::Cut || channel == bankrec::Text::Word::Damaged;
     // A damaged field breaks the record there, as a control byte does.
-    QList<QPair<int, int>> fields;
-    for (const Read& r : reads)
-        fields << QPair{r.at, r.length};
-    const int damage = t.firstDamage(fields);
+    QString damaged;
+    const int damage = t.firstDamage(reads, &damaged);
     // A collection record's payer's fee depends on its channel and its code.
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
                       (damage > 0 && damage < amountAt + amountLength) ||
@@ -118,10 +111,8 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
         p.fault = NotBookedReason::BadNumber;
     else
         p.fault = AmountFault(t.field(amountAt, amountLength), p.transfer);
-    if (p.fault.isEmpty() && damage > 0)
-        for (const Read& r : reads)
-            if (t.judge(r.at, r.length).damagedAt == damage)
-                p.fault = r.reason;
+    if (p.fault.isEmpty())
+        p.fault = damaged;
     return p;
 }
 
