@@ -104,6 +104,17 @@ Text::Text(const QByteArray& line) : bytes_(LineText(line)), blank_(IsBlank(byte
             bytes_.truncate(i);
             break;
         }
+    second_ = QByteArray(bytes_.size(), 0);
+    for (qsizetype i = 0; i < bytes_.size(); i += CharWidthAt(bytes_, i))
+        if (CharWidthAt(bytes_, i) == 2)
+            second_[i + 1] = 1;
+}
+
+bool Text::fullWidthBlankAt(qsizetype i) const
+{
+    if (second_[i])
+        return uchar(bytes_[i - 1]) == 0xA1 && uchar(bytes_[i]) == 0x40;
+    return i + 1 < bytes_.size() && second_[i + 1] && uchar(bytes_[i]) == 0xA1 && uchar(bytes_[i + 1]) == 0x40;
 }
 
 int Text::held(int start, int length) const
@@ -119,40 +130,123 @@ QByteArray Text::begun(int start, int length) const
     return b;
 }
 
-Text::Digits Text::digits(int start, int length) const
+DigitField Text::judge(int start, int length) const
 {
-    const QByteArray b = bytes_.mid(start - 1, held(start, length));
-    qsizetype i = 0;
-    while (i < b.size() && b[i] == ' ')
-        ++i;
-    const qsizetype from = i;
-    while (i < b.size() && b[i] >= '0' && b[i] <= '9')
-        ++i;
-    const qsizetype to = i;
-    while (i < b.size() && b[i] == ' ')
-        ++i;
-    if (i < b.size())
-        return Digits::Broken;
-    if (from == to)
-        return b.size() == length ? Digits::Blank : Digits::Cut;
-    return to == b.size() && b.size() == length ? Digits::Whole : Digits::Cut;
+    DigitField f;
+    const qsizetype from = start - 1, to = from + held(start, length);
+    // Leading blanks, digits, then blanks; a full-width blank counts as blanks, but a field that
+    // holds one is at best cut short.
+    enum { Lead, Number, Tail } at = Lead;
+    bool fullWidth = false, inside = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = bytes_[i];
+        if (c == ' ' || fullWidthBlankAt(i)) {
+            fullWidth |= c != ' ';
+            if (at == Lead)
+                ++f.lead;
+            else
+                at = Tail;
+        } else if (c >= '0' && c <= '9') {
+            if (at == Tail)
+                inside = true;
+            else
+                f.digits.append(c);
+            if (at == Lead)
+                at = Number;
+        } else {
+            f.damagedAt = int(i + 1);
+            // A character outside ASCII after the digits, or where the field begins, is what was
+            // glued after a cut; a letter is a byte of the field.
+            const bool glued = (uchar(c) >= 0x80 || second_[i]) && !inside &&
+                               (at == Number || (i == from && i > 0));
+            f.state = glued ? Digits::Cut : Digits::Broken;
+            return f;
+        }
+    }
+    const bool full = to - from == length && !fullWidth;
+    if (inside)
+        f.state = Digits::Broken;
+    else if (f.digits.isEmpty())
+        f.state = full ? Digits::Blank : Digits::Cut;
+    else
+        f.state = full && at == Number ? Digits::Whole : Digits::Cut;
+    return f;
 }
 
-bool Text::mayBecome(int start, int length, const QByteArray& word) const
+Text::Digits Text::digits(int start, int length) const { return judge(start, length).state; }
+
+bool Text::blankIn(int start, int length) const
 {
-    if (holds(start, length))
-        return false;
-    const QByteArray b = bytes_.mid(start - 1, held(start, length)).trimmed().toUpper();
-    return b != word && word.startsWith(b);
+    for (qsizetype i = start - 1; i < start - 1 + held(start, length); ++i)
+        if (bytes_[i] != ' ' && !fullWidthBlankAt(i))
+            return false;
+    return true;
 }
 
-bool Text::codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool cutBefore) const
+Text::Word Text::word(int start, int length, const QByteArray& word) const
 {
-    const Digits code = digits(start, length);
-    if (!holds(start, length) || code == Digits::Cut)
-        return false;
-    return code != Digits::Blank || !(cutBefore || anyCut(fields, start));
+    const qsizetype from = start - 1, to = from + held(start, length);
+    qsizetype i = from;
+    while (i < to && (bytes_[i] == ' ' || fullWidthBlankAt(i)))
+        ++i;
+    if (i == to)
+        return holds(start, length) ? Word::Other : Word::Cut;
+    // A character that straddles the field's start leaves what it held unknown.
+    if (second_[i])
+        return Word::Damaged;
+    // The start of the word that the field holds, letters in any case.
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    qsizetype k = 0;
+    while (i + k < to && k < word.size() && upper(bytes_[i + k]) == word[k])
+        ++k;
+    if (k == 0)
+        return Word::Other;
+    qsizetype j = i + k;
+    while (j < to && bytes_[j] == ' ')
+        ++j;
+    if (j < to)
+        return uchar(bytes_[j]) >= 0x80 ? Word::Damaged : Word::Other;
+    if (k == word.size())
+        return Word::Is;
+    return holds(start, length) ? Word::Other : Word::Cut;
 }
+
+bool Text::beginsWord(int start, int length, const QByteArray& word) const
+{
+    // The characters whose last byte lies in the field, as Field reads them; a full-width blank
+    // counts as blanks.
+    const qsizetype first = start - 1, last = first + length - 1;
+    QByteArray b;
+    for (qsizetype i = 0; i < bytes_.size() && i <= last; i += CharWidthAt(bytes_, i)) {
+        const int w = CharWidthAt(bytes_, i);
+        if (i + w - 1 < first || i + w - 1 > last)
+            continue;
+        b.append(w == 2 && fullWidthBlankAt(i) ? QByteArray("  ") : bytes_.mid(i, w));
+    }
+    while (b.endsWith(' '))
+        b.chop(1);
+    b = b.toUpper();
+    return b.size() < word.size() && word.startsWith(b);
+}
+
+bool Text::codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool transfer) const
+{
+    const DigitField code = judge(start, length);
+    switch (code.state) {
+    case Digits::Whole:
+        return true;
+    case Digits::Cut:
+        return false;
+    case Digits::Blank:
+        return !transfer && !anyCut(fields, start);
+    case Digits::Broken:
+        break;
+    }
+    // Digits that a letter follows are the start of a code; other text is read as it stands.
+    return code.damagedAt == 0 || code.digits.isEmpty();
+}
+
+QByteArray Text::codeBegun(int start, int length) const { return judge(start, length).digits; }
 
 bool Text::anyCut(const QList<QPair<int, int>>& fields, int before) const
 {
@@ -160,6 +254,19 @@ bool Text::anyCut(const QList<QPair<int, int>>& fields, int before) const
         if (at < before && digits(at, n) == Digits::Cut)
             return true;
     return false;
+}
+
+int Text::firstDamage(const QList<Read>& fields, QString* reason) const
+{
+    int first = 0;
+    for (const Read& f : fields) {
+        const int d = judge(f.at, f.length).damagedAt;
+        if (d > 0 && (first == 0 || d < first)) {
+            first = d;
+            *reason = f.reason;
+        }
+    }
+    return first;
 }
 
 QString RawField(const QByteArray& line, int start, int length)
@@ -194,9 +301,16 @@ bool IsDigits(const QString& text)
 
 bool IsBlank(const QByteArray& line)
 {
-    for (char c : line)
-        if (c != ' ' && !IsControl(c))
-            return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || IsControl(c))
+            continue;
+        if (uchar(c) == 0xA1 && i + 1 < line.size() && uchar(line[i + 1]) == 0x40) {
+            ++i;  // the full-width blank
+            continue;
+        }
+        return false;
+    }
     return true;
 }
 

@@ -41,11 +41,16 @@ QString RawField(const QByteArray& line, int start, int length);
 // True when the text is not empty and holds only the digits 0-9.
 bool IsDigits(const QString& text);
 
-// True when the line holds nothing but blanks, tabs and control characters (an empty one too).
+// True when the line holds nothing but blanks (the full-width blank too), tabs and control
+// characters (an empty one too).
 bool IsBlank(const QByteArray& line);
+
+struct DigitField;
 
 // What the fields of a line of a payment file hold, judged by its bytes: blanks are text, a
 // control byte that text still follows breaks the line there, and nothing after it is read.
+// Characters are told apart from the start of the line, so a double-byte character that
+// straddles a field's edge has a byte inside it.
 class Text {
 public:
     explicit Text(const QByteArray& line);
@@ -67,24 +72,59 @@ public:
     enum class Digits {
         Whole,   // digits to its last byte, leading blanks allowed
         Blank,   // blanks across it
-        Cut,     // digits or blanks that blanks or the end of the text follow inside it
-        Broken,  // anything else
+        // Digits or blanks that the end of the text, blanks (a full-width one too) or a character
+        // outside ASCII follow, or such a character right where the field begins: what is glued
+        // after a cut (a character at the line's first byte is text)
+        Cut,
+        Broken,  // anything else: blanks between its digits, or another byte (a letter)
     };
+    DigitField judge(int start, int length) const;
     Digits digits(int start, int length) const;
-    // A word field that the text ends inside is cut while more bytes could still make it the
-    // word: blanks alone or the start of the word, but not the word itself.
-    bool mayBecome(int start, int length, const QByteArray& word) const;
-    // True when the text holds the code to its last byte, not cut short. Blanks across it are no
-    // code when they follow a cut: a field of digits before it (of those given) cut short, or
-    // cutBefore.
-    bool codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool cutBefore) const;
+    // True when the field holds nothing but blanks (the full-width blank too), or nothing.
+    bool blankIn(int start, int length) const;
+    // A word field judged against the one word it may hold ("POST"): the word, text that is no
+    // start of it, cut (blanks alone or a start of the word that the text ends in), or damaged (a
+    // start of the word that a byte outside ASCII follows, blanks between allowed, or a character
+    // that straddles the field's start).
+    enum class Word { Other, Is, Cut, Damaged };
+    Word word(int start, int length, const QByteArray& word) const;
+    // True when the field holds blanks, or a start of the word followed by blanks, but not the
+    // word itself; the text may end inside it. Its characters are those Field reads.
+    bool beginsWord(int start, int length, const QByteArray& word) const;
+    // True when the text holds the code to its last byte, not cut short nor damaged after its
+    // digits. Blanks across it are no code on a transfer record (transfer), nor after a field of
+    // digits before it (of those given) that was cut short.
+    bool codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool transfer) const;
+    // What a code that is not whole holds of its start: its digits, "" when it holds none.
+    QByteArray codeBegun(int start, int length) const;
     // True when one of the fields of digits (start, length) that begin before byte `before` is Cut.
     bool anyCut(const QList<QPair<int, int>>& fields, int before = INT_MAX) const;
+    // A field of digits a layout reads, with the reason a record whose field is damaged gets.
+    struct Read {
+        int at, length;
+        QString reason;
+    };
+    // The first byte of the fields that is neither a digit nor a blank (1-based; 0 none), and the
+    // reason of the field it stands in.
+    int firstDamage(const QList<Read>& fields, QString* reason) const;
 
 private:
+    bool fullWidthBlankAt(qsizetype i) const;
     QByteArray bytes_;
-    int brokenAt_ = 0;  // the first control byte that text follows, 1-based; 0 none
+    QByteArray second_;  // per byte: 1 when it is the second byte of a double-byte character
+    int brokenAt_ = 0;   // the first control byte that text follows, 1-based; 0 none
     bool blank_ = false;
+};
+
+// A field of digits as Text::judge finds it.
+struct DigitField {
+    Text::Digits state = Text::Digits::Cut;
+    int lead = 0;           // the blanks before its digits (bytes)
+    QByteArray digits;      // the digits that follow them, up to the first other byte
+    int damagedAt = 0;      // the first byte that is neither a digit nor a blank, 1-based; 0 none
+    bool mayBeCut() const { return state == Text::Digits::Cut; }
+    // What it holds may be (the start of) digits: anything but text or blanks between digits.
+    bool mayBeDigits() const { return state != Text::Digits::Broken; }
 };
 
 // Writing: a field never splits a character and is exactly its width.

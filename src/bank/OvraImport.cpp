@@ -22,7 +22,6 @@ Currency Number(const QString& field) { return Currency::fromText(RemoveAll(fiel
 bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList<bankrec::Line>& lines, FilePlan* out)
 {
     FilePlan& plan = *out;
-    bool ok = true;
     OvraCodes codes(setup.bankNo);
     QList<OvraPayment> payments;
     for (const bankrec::Line& l : lines) {
@@ -77,26 +76,15 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
             refuse(NotBookedReason::NoAmount);
             continue;
         }
-        const QString amount = SqlLiteral(p.amount.toString(), 1);
-        const QString stud = SqlLiteral(s.studNo);
-        const QString slipWhere =
-            QStringLiteral(" Where STUD_NO = ") + stud + QStringLiteral(" And ") + SlipNumberMatch(p.receNo);
-        // Booked before from another file: same student, slip number, day, source and amount.
-        const long long before =
-            FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceiveHistory") + slipWhere +
-                                 QStringLiteral(" And RECE_DATE = ") + SqlLiteral(p.receDate) +
-                                 QStringLiteral(" And RECE_CODE = ") + SqlLiteral(p.receCode) +
-                                 QStringLiteral(" And RECE_AMT = ") + amount +
-                                 QStringLiteral(" And (REMK Is Null Or REMK <> ") + SqlLiteral(fileName) +
-                                 QStringLiteral(")"),
-                             &ok)
-                .toLongLong();
-        if (!ok)
+        bool before = false;
+        if (!OvraBookedBefore(s.studNo, p.receNo, p.receDate, p.receCode, p.amount, fileName, &before))
             return false;
-        if (before > 0) {
+        if (before) {
             refuse(NotBookedReason::AlreadyBooked);
             continue;
         }
+        const QString slipWhere = QStringLiteral(" Where STUD_NO = ") + SqlLiteral(s.studNo) + QStringLiteral(" And ") +
+                                  SlipNumberMatch(p.receNo);
         // The classes with what they owe, and how the slips with this number show them.
         std::vector<ClassOwing> owing;
         if (!ReadClassesOwing(s.studNo, feeYm, ledger, &owing))
@@ -178,19 +166,16 @@ QString OvraDate(const QString& field)
     return RocToAdDate(t);
 }
 
-bool MayBeginOvraDate(const QByteArray& held)
+bool MayBeginOvraDate(const bankrec::DigitField& held)
 {
-    // Blanks, then digits to the end of what is held: digits that fill the field are the date.
-    qsizetype i = 0;
-    while (i < held.size() && held[i] == ' ')
-        ++i;
-    const qsizetype lead = i;
-    while (i < held.size() && held[i] >= '0' && held[i] <= '9')
-        ++i;
-    if (i < held.size())
+    // Blanks, then digits that the field is cut short after: digits that fill the field are the
+    // date.
+    if (!held.mayBeDigits())
         return false;
-    const QString digits = QString::fromLatin1(held.mid(lead));
-    if (held.size() >= 8)
+    const QString digits = QString::fromLatin1(held.digits);
+    // Blanks that no digit follows end what the field holds.
+    const int lead = digits.isEmpty() ? 0 : held.lead;
+    if (lead + digits.size() >= 8)
         return IsBankDate(OvraDate(digits));
     // Leading zeros are dropped; the ROC year is what comes before the last four digits.
     qsizetype zeros = 0;
@@ -211,8 +196,7 @@ using Digits = bankrec::Text::Digits;
 constexpr int kTransferEnd = 116;
 constexpr int kCollectionEnd = 81;
 
-// kindLost: a transfer read without its kind, which the line may have lost with a cut.
-OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool kindLost = false)
+OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
 {
     OvraPayment p;
     p.transfer = transfer;
@@ -222,20 +206,27 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool k
     const int feeAt = transfer ? 37 : 59, feeLength = transfer ? 2 : 3;
     // The fields of digits the payment reads: one cut short makes the record cut.
     QList<QPair<int, int>> numbers = {{codeAt, 5}, {amountAt, amountLength}, {feeAt, feeLength}};
+    // The fields of digits it reads, with the reason a byte in one that is neither a digit nor a
+    // blank gives.
+    QList<bankrec::Text::Read> reads;
+    // A line of blanks reads as an empty code, however short it is.
+    p.codeWhole = t.codeWhole(codeAt, 5, numbers, transfer) || t.blank();
+    p.corpCode = p.codeWhole ? t.field(codeAt, 5) : QString::fromLatin1(t.codeBegun(codeAt, 5));
     if (p.transfer) {
         p.rawTranDate = t.field(14, 8);
         p.amount = Number(t.field(25, 12));
         p.atmAmt = Number(t.field(37, 2));
         p.receCode = t.field(52, 1).toUpper() == QLatin1String("5") ? QStringLiteral("7") : QStringLiteral("1");
-        p.corpCode = t.field(100, 5);
         p.receNo = p.corpCode + t.field(66, 10);
         p.rawReceDate = t.field(109, 8);
         p.corpAmt = Currency::fromUnits(15);
         seq = 70;
         numbers << QPair{14, 8} << QPair{66, 10} << QPair{109, 8};
+        reads = {{14, 8, NotBookedReason::BadDate},    {25, 12, NotBookedReason::BadAmount},
+                 {37, 2, NotBookedReason::BadAmount},  {66, 10, NotBookedReason::BadNumber},
+                 {100, 5, NotBookedReason::BadNumber}, {109, 8, NotBookedReason::BadDate}};
     } else {
         p.receNo = t.field(1, 16);
-        p.corpCode = t.field(1, 5);
         p.rawTranDate = t.field(17, 8);
         p.receCode = t.field(25, 1).toUpper() == QLatin1String("C") ? QStringLiteral("6") : QStringLiteral("2");
         p.amount = Number(t.field(50, 9));
@@ -243,6 +234,9 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool k
         p.rawReceDate = t.field(74, 8);
         seq = 10;
         numbers << QPair{17, 8} << QPair{74, 8};
+        reads = {{1, 5, NotBookedReason::BadNumber},  {6, 11, NotBookedReason::BadNumber},
+                 {17, 8, NotBookedReason::BadDate},   {50, 9, NotBookedReason::BadAmount},
+                 {59, 3, NotBookedReason::BadAmount}, {74, 8, NotBookedReason::BadDate}};
     }
     p.tranDate = OvraDate(p.rawTranDate);
     p.receDate = OvraDate(p.rawReceDate);
@@ -253,9 +247,11 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool k
     } else {
         p.account = t.field(seq, 6);
     }
-    // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = t.codeWhole(codeAt, 5, numbers, kindLost) || t.blank();
-    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole;
+    // A damaged field breaks the record there, as a control byte does.
+    QString damaged;
+    const int damage = t.firstDamage(reads, &damaged);
+    p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
+                      (damage > 0 && damage < amountAt + amountLength);
     const bool cut = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd) || !p.codeWhole || t.anyCut(numbers);
     // The number's digits are all there.
     const QString digits = p.transfer ? t.field(66, 10) : p.receNo.mid(5);
@@ -265,6 +261,8 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool k
         p.fault = NotBookedReason::BadNumber;
     else if ((p.fault = AmountFault(t.field(amountAt, amountLength))).isEmpty())
         p.fault = AmountFault(t.field(feeAt, feeLength), false, true);
+    if (p.fault.isEmpty())
+        p.fault = damaged;
     return p;
 }
 
@@ -273,9 +271,8 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, bool k
 // the fee do.
 bool MayBeTransfer(const bankrec::Text& t)
 {
-    const QByteArray kind = t.begun(22, 2).toUpper();
-    return !t.blank() && kind.size() < 2 && (QByteArray("CR").startsWith(kind) || QByteArray("DB").startsWith(kind)) &&
-           MayBeginOvraDate(t.begun(14, 8)) && t.digits(25, 12) != Digits::Broken && t.digits(37, 2) != Digits::Broken;
+    return !t.blank() && (t.beginsWord(22, 2, "CR") || t.beginsWord(22, 2, "DB")) &&
+           MayBeginOvraDate(t.judge(14, 8)) && t.judge(25, 12).mayBeDigits() && t.judge(37, 2).mayBeDigits();
 }
 
 }  // namespace
@@ -291,7 +288,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
 
 OvraPayment ReadOvraTransferCut(const QByteArray& line, bool hasPrefix)
 {
-    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, true);
+    OvraPayment p = ReadAs(bankrec::Text(line), true, hasPrefix);
     p.kindCut = true;
     // Without its kind it is never booked.
     p.fault = NotBookedReason::BadLength;

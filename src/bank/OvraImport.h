@@ -1,6 +1,7 @@
 #pragma once
 // The Ovra bank's payment files: reading a record into a payment, and booking every file waiting
 // in the payment folder, the classes in the order of the printed slip.
+#include "BankRecord.h"
 #include "PaymentBooking.h"
 
 #include <QByteArray>
@@ -28,10 +29,11 @@ bool IsOvraPaymentLine(const QByteArray& line);
 // A ROC date field as digits (leading zeros and blanks allowed) as a Gregorian YYYYMMDD; "" for a
 // field that is not digits.
 QString OvraDate(const QString& field);
-// True when the bytes held of a ROC date field (at most 8, without the blanks that end them) may
-// begin one: "", " 1151", "  99", "0115" may; "01153" (month 3x), " 01151" (no room for month and
-// day), "0115 1" and "TOTA" may not; eight bytes must be a date.
-bool MayBeginOvraDate(const QByteArray& held);
+// True when what a ROC date field holds (bankrec::Text::judge) may begin one: "", " 1151", "  99",
+// "0115" may; "01153" (month 3x), " 01151" (no room for month and day), "0115 1" and "TOTA" may
+// not; digits that a character outside ASCII follows are what the field held before it; eight bytes
+// must be a date.
+bool MayBeginOvraDate(const bankrec::DigitField& held);
 // One record, judged by what its fields hold (bankrec::Text): a record with a field cut short or
 // broken off by a control byte, a number of the wrong length or not digits, or an amount or fee
 // that is not digits within the limit gets its fault (NotBookedReason). A line whose kind is

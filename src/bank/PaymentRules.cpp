@@ -46,13 +46,55 @@ bool MayBeginDate(const QString& digits, int yearLength, bool leadingZeros, int 
     return false;
 }
 
-bool MayBeginBankDate(const QByteArray& held) { return MayBeginDate(QString::fromLatin1(held), 4, true, 0); }
+bool MayBeginBankDate(const bankrec::DigitField& held)
+{
+    // Digits from its first byte (blanks alone may be a cut), whole or cut short after them.
+    if (!held.mayBeDigits() || (held.lead > 0 && !held.digits.isEmpty()))
+        return false;
+    return MayBeginDate(QString::fromLatin1(held.digits), 4, true, 0);
+}
 
 QString SlipNumberMatch(const QString& receNo)
 {
     if (receNo.size() == 16)
         return QStringLiteral("RECE_NO = ") + SqlLiteral(receNo);
     return QStringLiteral("Substr(RECE_NO, 1, 15) = ") + SqlLiteral(receNo);
+}
+
+namespace {
+
+bool BookedBefore(const QString& where, const QString& fileName, bool* booked)
+{
+    bool ok = true;
+    *booked = FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceiveHistory Where ") + where +
+                                   QStringLiteral(" And (REMK Is Null Or REMK <> ") + SqlLiteral(fileName) +
+                                   QStringLiteral(")"),
+                               &ok)
+                  .toLongLong() > 0;
+    return ok;
+}
+
+QString PaymentWhere(const QString& studNo, const QString& receDate, const QString& receCode, Currency amount)
+{
+    return QStringLiteral("STUD_NO = ") + SqlLiteral(studNo) + QStringLiteral(" And RECE_DATE = ") +
+           SqlLiteral(receDate) + QStringLiteral(" And RECE_CODE = ") + SqlLiteral(receCode) +
+           QStringLiteral(" And RECE_AMT = ") + Num(amount);
+}
+
+}  // namespace
+
+bool VelmontBookedBefore(const QString& studNo, const QString& receDate, const QString& receCode, Currency amount,
+                         const QString& fileName, bool* booked)
+{
+    return BookedBefore(PaymentWhere(studNo, receDate, receCode, amount), fileName, booked);
+}
+
+bool OvraBookedBefore(const QString& studNo, const QString& receNo, const QString& receDate, const QString& receCode,
+                      Currency amount, const QString& fileName, bool* booked)
+{
+    return BookedBefore(PaymentWhere(studNo, receDate, receCode, amount) + QStringLiteral(" And ") +
+                            SlipNumberMatch(receNo),
+                        fileName, booked);
 }
 
 bool CheckPayer(const QString& receDate, const QString& tranDate, const QString& account, const QString& prefix,

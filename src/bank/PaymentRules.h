@@ -9,6 +9,9 @@
 #include <QStringList>
 
 struct StudentHit;
+namespace bankrec {
+struct DigitField;
+}
 struct VelmontPayment;
 
 // A date of a bank record: eight digits forming a real day.
@@ -16,13 +19,22 @@ bool IsBankDate(const QString& yyyymmdd);
 // True when some real day written as its year (yearLength digits, with leading zeros when
 // leadingZeros, yearOffset added to give the Gregorian year) and then MMDD begins with the digits.
 bool MayBeginDate(const QString& digits, int yearLength, bool leadingZeros, int yearOffset);
-// True when the bytes held of a Velmont date field (at most 8) may begin a date: "" may, "2026" may,
-// "20261" may, "20263" and "H202" may not.
-bool MayBeginBankDate(const QByteArray& held);
+// True when what a Velmont date field holds (bankrec::Text::judge) may begin a date: "" may, "2026"
+// may, "20261" may, "20263", " 2026" and "H202" may not; digits that a character outside ASCII
+// follows are what the field held before it.
+bool MayBeginBankDate(const bankrec::DigitField& held);
 
 // The condition that a row's RECE_NO is the payment's slip number: equal for a 16-character
 // number, else the row's first 15 characters equal to it.
 QString SlipNumberMatch(const QString& receNo);
+
+// A payment that the history holds from another file than fileName, as the imports (and the
+// re-reads of processed files) know a payment booked already. Velmont: the same student, day,
+// receipt source and amount; Ovra: also the slip number.
+bool VelmontBookedBefore(const QString& studNo, const QString& receDate, const QString& receCode, Currency amount,
+                         const QString& fileName, bool* booked);
+bool OvraBookedBefore(const QString& studNo, const QString& receNo, const QString& receDate, const QString& receCode,
+                      Currency amount, const QString& fileName, bool* booked);
 
 // The payer of a payment, as both imports find it: valid dates, an account of digits, the
 // institution's account prefix (when it has one), exactly one student with that VRTL_ACCT_NO

@@ -38,9 +38,7 @@ constexpr int kKindAt = 57;
 constexpr int kTransferEnd = 86;
 constexpr int kCollectionEnd = 53;
 
-// kindLost: a transfer read without its kind, which the line may have lost with a cut.
-VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, const QString& velmontBankNo,
-                      bool kindLost = false)
+VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, const QString& velmontBankNo)
 {
     VelmontPayment p;
     p.transfer = transfer;
@@ -49,7 +47,10 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
     const int amountAt = transfer ? 44 : 33, amountLength = transfer ? 12 : 9;
     // The fields of digits the payment reads: one cut short makes the record cut.
     QList<QPair<int, int>> numbers = {{codeAt, 7}, {amountAt, amountLength}};
-    bool channelCut = false;
+    bankrec::Text::Word channel = bankrec::Text::Word::Other;
+    // The fields of digits it reads, with the reason a byte in one that is neither a digit nor a
+    // blank gives.
+    QList<bankrec::Text::Read> reads;
     if (p.transfer) {
         p.receDate = p.tranDate = p.saveDate = t.field(19, 8);
         p.channel = t.field(40, 4).toUpper();
@@ -64,6 +65,9 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
         // Blanks are another bank's; a code cut short may still be the Velmont bank's.
         p.atmAmt = t.field(84, 3) == velmontBankNo ? Currency() : Currency::fromUnits(17);
         numbers << QPair{19, 8} << QPair{84, 3};
+        reads = {{19, 8, NotBookedReason::BadDate},    {44, 12, NotBookedReason::BadAmount},
+                 {58, 7, NotBookedReason::BadNumber},  {65, 8, NotBookedReason::BadAccount},
+                 {73, 1, NotBookedReason::BadNumber},  {84, 3, NotBookedReason::BadLength}};
     } else {
         p.tranDate = p.saveDate = t.field(1, 8);
         p.receDate = t.field(9, 8);
@@ -75,8 +79,12 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
         p.receCode = p.channel == QLatin1String("POST") ? QStringLiteral("2") : QStringLiteral("6");
         p.corpAmt = Currency::fromUnits(15);
         numbers << QPair{1, 8} << QPair{9, 8};
-        // The payer's fee depends on the channel: one that more bytes could make "POST" is cut.
-        channelCut = t.mayBecome(46, 8, "POST");
+        reads = {{1, 8, NotBookedReason::BadDate},    {9, 8, NotBookedReason::BadDate},
+                 {17, 7, NotBookedReason::BadNumber}, {24, 8, NotBookedReason::BadAccount},
+                 {32, 1, NotBookedReason::BadNumber}, {33, 9, NotBookedReason::BadAmount}};
+        // The payer's fee depends on the channel: one that more bytes could make "POST" is cut, one
+        // whose start of "POST" a byte outside ASCII follows is neither the post office nor a store.
+        channel = t.word(46, 8, "POST");
     }
     if (hasPrefix) {
         p.prefix = t.field(seq, 2);
@@ -85,26 +93,36 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
         p.account = t.field(seq, 8);
     }
     // A line of blanks reads as an empty code, however short it is.
-    p.codeWhole = t.codeWhole(codeAt, 7, numbers, kindLost) || t.blank();
+    p.codeWhole = t.codeWhole(codeAt, 7, numbers, p.transfer) || t.blank();
+    if (!p.codeWhole)
+        p.corpCode = QString::fromLatin1(t.codeBegun(codeAt, 7));
     const bool broken = t.brokenBy(p.transfer ? kTransferEnd : kCollectionEnd);
+    const bool channelUnknown = channel == bankrec::Text::Word::Cut || channel == bankrec::Text::Word::Damaged;
+    // A damaged field breaks the record there, as a control byte does.
+    QString damaged;
+    const int damage = t.firstDamage(reads, &damaged);
     // A collection record's payer's fee depends on its channel and its code.
     p.amountUnknown = t.digits(amountAt, amountLength) != Digits::Whole ||
-                      (!p.transfer && (channelCut || broken || !p.codeWhole));
-    if (broken || channelCut || !p.codeWhole || t.anyCut(numbers))
+                      (damage > 0 && damage < amountAt + amountLength) ||
+                      (!p.transfer && (channelUnknown || broken || !p.codeWhole));
+    if (broken || channelUnknown || !p.codeWhole || t.anyCut(numbers))
         p.fault = NotBookedReason::BadLength;
     else if (p.receNo.size() != 16 || p.receNo.contains(u' '))
         p.fault = NotBookedReason::BadNumber;
     else
         p.fault = AmountFault(t.field(amountAt, amountLength), p.transfer);
+    if (p.fault.isEmpty())
+        p.fault = damaged;
     return p;
 }
 
-// A line whose kind is blank or missing may be a transfer cut short when every field of a
-// transfer that it holds may be one: a date where the date stands, digits where the amount does.
+// A line whose kind is blank (a full-width blank too) or missing may be a transfer cut short when
+// every field of a transfer that it holds may be one: a date where the date stands, digits where
+// the amount does.
 bool MayBeTransfer(const bankrec::Text& t)
 {
-    return t.field(kKindAt, 1).isEmpty() && !t.blank() && MayBeginBankDate(t.begun(19, 8)) &&
-           t.digits(44, 12) != Digits::Broken;
+    return (t.field(kKindAt, 1).isEmpty() || t.blankIn(kKindAt, 1)) && !t.blank() && MayBeginBankDate(t.judge(19, 8)) &&
+           t.judge(44, 12).mayBeDigits();
 }
 
 }  // namespace
@@ -127,7 +145,7 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
 
 VelmontPayment ReadVelmontTransferCut(const QByteArray& line, bool hasPrefix, const QString& velmontBankNo)
 {
-    VelmontPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, velmontBankNo, true);
+    VelmontPayment p = ReadAs(bankrec::Text(line), true, hasPrefix, velmontBankNo);
     p.kindCut = true;
     // Without its kind it is never booked.
     p.fault = NotBookedReason::BadLength;
@@ -140,7 +158,6 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
                      FilePlan* out)
 {
     FilePlan& plan = *out;
-    bool ok = true;
     // Records of the institution's collection codes, the payer's fee taken off.
     VelmontCodes codes(setup.bankNo);
     QList<VelmontPayment> payments;
@@ -198,19 +215,10 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
             refuse(NotBookedReason::NoFeeMonth);
             continue;
         }
-        // Booked before (another file): same student, day, channel and amount.
-        const long long before =
-            FetchSingleValue(QStringLiteral("Select Count(*) From FeeReceiveHistory Where STUD_NO = ") +
-                                 SqlLiteral(s.studNo) + QStringLiteral(" And RECE_DATE = ") + SqlLiteral(p.receDate) +
-                                 QStringLiteral(" And RECE_CODE = ") + SqlLiteral(p.receCode) +
-                                 QStringLiteral(" And RECE_AMT = ") + SqlLiteral(p.amount.toString(), 1) +
-                                 QStringLiteral(" And (REMK Is Null Or REMK <> ") + SqlLiteral(fileName) +
-                                 QStringLiteral(")"),
-                             &ok)
-                .toLongLong();
-        if (!ok)
+        bool before = false;
+        if (!VelmontBookedBefore(s.studNo, p.receDate, p.receCode, p.amount, fileName, &before))
             return false;
-        if (before > 0) {
+        if (before) {
             refuse(NotBookedReason::AlreadyBooked);
             continue;
         }

@@ -274,8 +274,17 @@ bool FileRereader::plan(const QString& name, const Entry& e, int nth, QStringLis
         target = Target::All;
     else if (same >= nth)
         target = Target::Nth;
-    if (target == Target::None)
-        return pass_ == Pass::Dates || insertRow(name, e, inserts);
+    if (target == Target::None) {
+        if (pass_ == Pass::Dates)
+            return true;
+        // A payment the import refused as booked from another file gets no row of its own.
+        bool booked = false;
+        if (!(bank_ == Bank::Velmont
+                  ? VelmontBookedBefore(e.student.studNo, e.receDate, e.receCode, e.amount, name, &booked)
+                  : OvraBookedBefore(e.student.studNo, e.receNo, e.receDate, e.receCode, e.amount, name, &booked)))
+            return false;
+        return booked || insertRow(name, e, inserts);
+    }
 
     QString set;
     if (pass_ == Pass::Dates) {

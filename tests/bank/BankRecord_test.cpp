@@ -75,6 +75,8 @@ TEST(BankRecord, RecordLinesDropTheByteOrderMarkAndLinesOfNothing)
         {"a\r\nPOST\x1A", {{1, "a"}, {2, "POST"}}},  // the end mark right after the last record
         {"POST\t\r\n95123   \t\r\nPOST\t    \x1A \r\n", {{1, "POST"}, {2, "95123   "}, {3, "POST"}}},
         {" \xEF\xBB\xBF" "a", {{1, " \xEF\xBB\xBF" "a"}}},  // only at the start of a line
+        // full-width blanks (A1 40) are blanks too
+        {"a\r\n\xA1\x40\xA1\x40\r\n \xA1\x40\t\r\nb\r\n\xA1", {{1, "a"}, {4, "b"}, {5, "\xA1"}}},
     };
     for (const Case& c : cases) {
         Numbered got;
@@ -111,21 +113,56 @@ TEST(BankRecord, FieldsOfAPaymentLineJudgedByWhatTheyHold)
         EXPECT_EQ(t.held(c.start, c.length), c.held) << c.line.toStdString();
         EXPECT_EQ(t.begun(c.start, c.length), c.begun) << c.line.toStdString();
     }
+    // What a field of digits holds before anything else, and the first byte that is neither a digit
+    // nor a blank: a full-width blank ends its digits as blanks do but never leaves it whole; a
+    // character outside ASCII after its digits or where it begins (not at the line's start) is
+    // read as glued after a cut, a letter as a byte of the field; a character that straddles its
+    // edge has a byte inside it.
+    const QByteArray fullWidth("\xA1\x40", 2);
+    struct Judged { QByteArray line; int start; D digits; QByteArray held; int damagedAt; };
+    const QList<Judged> judged = {
+        {"x00012345", 2, D::Whole, "00012345", 0},
+        {"x0001234" + fullWidth, 2, D::Cut, "0001234", 0},     // its first byte ends the field
+        {"x000" + fullWidth + "   ", 2, D::Cut, "000", 0},
+        {"x" + fullWidth + "000000", 2, D::Cut, "000000", 0},  // never whole
+        {"x" + fullWidth + fullWidth + fullWidth + fullWidth, 2, D::Cut, "", 0},
+        {"x000123" + kZhong, 2, D::Cut, "000123", 8},          // straddles the end
+        {"x" + kZhong + "012345", 2, D::Cut, "", 2},           // where it begins
+        {kZhong + "0012345", 2, D::Cut, "", 2},                // straddles the start
+        {kZhong + "0012345", 1, D::Broken, "", 1},             // the line's first byte: text
+        {"x   " + kZhong + "0000", 2, D::Broken, "", 5},       // after blanks: text
+        {"x12 3" + kZhong, 2, D::Broken, "12", 6},             // blanks between its digits
+        {"x000A2345", 2, D::Broken, "000", 5},
+        {"xABCDEFGH", 2, D::Broken, "", 2},
+        {"x0001 345", 2, D::Broken, "0001", 0},
+    };
+    for (const Judged& c : judged) {
+        const DigitField f = Text(c.line).judge(c.start, 8);
+        EXPECT_EQ(f.state, c.digits) << c.line.toStdString();
+        EXPECT_EQ(f.digits, c.held) << c.line.toStdString();
+        EXPECT_EQ(f.damagedAt, c.damagedAt) << c.line.toStdString();
+    }
     // A control byte that text follows breaks the line at its place; one that ends it does not.
     EXPECT_TRUE(Text("abc\tdef").brokenBy(4));
     EXPECT_FALSE(Text("abc\tdef").brokenBy(3));
     EXPECT_EQ(Text("abc\tdef").bytes(), "abc");
     EXPECT_FALSE(Text("abc\t  \x1A").brokenBy(100));
     EXPECT_EQ(Text("abc  \t  ").bytes(), "abc  ");
-    // A word the text ends inside: cut while more bytes could make it the word.
-    struct Word { QByteArray line; bool cut; };
+    // A word the text ends inside: cut while more bytes could make it the word; a start of it that
+    // a byte outside ASCII follows is damaged; other text is other text.
+    using W = Text::Word;
+    struct Word { QByteArray line; W word; };
     const QList<Word> words = {
-        {"x", true}, {"x  ", true}, {"xP", true}, {"xpo", true}, {"xPOS ", true}, {"xPOST", false},
-        {"xPOST ", false}, {"xC", false}, {"xPOX", false}, {"x      ", false}, {"xPO    ", false},
-        {"xPOS\t", true}, {"xPOST\tX", false},
+        {"x", W::Cut}, {"x  ", W::Cut}, {"xP", W::Cut}, {"xpo", W::Cut}, {"xPOS ", W::Cut}, {"xPOST", W::Is},
+        {"xPOST ", W::Is}, {"xC", W::Other}, {"xPOX", W::Other}, {"x      ", W::Other}, {"xPO    ", W::Other},
+        {"xPOS\t", W::Cut}, {"xPOST\tX", W::Is},
+        // a full-width blank: blanks alone, or after a start of the word
+        {"x\xA1\x40", W::Cut}, {"xPOST\xA1\x40", W::Damaged}, {"xPO \xA1\x40 ", W::Damaged},
+        // a character's first byte at the field's end, 中 after "P", a store's name
+        {"xPOST \xA4", W::Damaged}, {"xP" + kZhong, W::Damaged}, {"x" + kZhong + kWen, W::Other},
     };
     for (const Word& w : words)
-        EXPECT_EQ(Text(w.line).mayBecome(2, 6, "POST"), w.cut) << w.line.toStdString();
+        EXPECT_EQ(Text(w.line).word(2, 6, "POST"), w.word) << w.line.toStdString();
 }
 
 TEST(BankRecord, FieldsCutByBytesACharacterBelongsWhereItsLastByteIs)

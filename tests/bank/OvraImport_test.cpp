@@ -163,12 +163,13 @@ TEST(OvraRecord, FieldsByTheirBytes)
 TEST(OvraRecord, WhatATransfersDateFieldMayBegin)
 {
     const QList<QByteArray> may = {"", "0", "   ", "9", " 1151", "0115120", "01151205", "  991204", "1151205", "01190",
-                                   "0115", "  99"};
-    const QList<QByteArray> mayNot = {" 0115", "01153", "1151232", "01150229", "00000000", "TOTA", "01 15", "0115 1"};
+                                   "0115", "  99", "        ", "01\xA1\x40", "0115\xA4\xA4"};
+    const QList<QByteArray> mayNot = {" 0115", "01153", "1151232", "01150229", "00000000", "TOTA", "01 15", "0115 1",
+                                      "\xA4\xA4" "0115"};
     for (const QByteArray& held : may)
-        EXPECT_TRUE(MayBeginOvraDate(held)) << held.toStdString();
+        EXPECT_TRUE(MayBeginOvraDate(bankrec::Text(held).judge(1, 8))) << held.toStdString();
     for (const QByteArray& held : mayNot)
-        EXPECT_FALSE(MayBeginOvraDate(held)) << held.toStdString();
+        EXPECT_FALSE(MayBeginOvraDate(bankrec::Text(held).judge(1, 8))) << held.toStdString();
 }
 
 TEST(OvraRecord, DepositDates)

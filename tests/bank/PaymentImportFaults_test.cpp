@@ -1,5 +1,6 @@
 // Damaged, renamed, same-named and concurrent payment files through the real imports.
 #include "BankFixture.h"
+#include "Big5.h"
 #include "OvraImport.h"
 #include "VelmontImport.h"
 #include "frmFeeReceiveVirtualAcct.h"
@@ -388,6 +389,16 @@ struct RecordKind {
     const char* shown;  // the amount the list shows
     const char* booked; // RECE_CODE|RECE_AMT of the history row of the whole record
     int blanksMakeWhole = 0;  // the cut that three blanks after it make a whole record (0 none)
+    // The cuts after which a full-width blank or a character outside ASCII stands where "POST"
+    // ends or its blanks do: neither the post office nor a store, listed.
+    int postFrom = 0, postTo = 0;
+    // The cuts after which a character outside ASCII stands on the transfer's kind: the kind reads
+    // as that text, the line as no record of ours.
+    QList<int> kindText = {};
+    // The cut after which a character outside ASCII begins the channel: it reads as a store's
+    // name in Chinese, as the layout reads it (RECE_CODE|RECE_AMT).
+    int storeName = 0;
+    const char* storeBooked = "";
 };
 
 const QList<RecordKind> kKinds = {
@@ -400,25 +411,28 @@ const QList<RecordKind> kKinds = {
       {58, "9512345050000427"}, {84, "950"}},
      86, 55, "2000", "1|2000",
      // cut at 83, three blanks are the payer's bank code: another bank's
-     83},
+     83, 0, 0,
+     // cut at 55, a character at 56-57 is the kind
+     {55}},
     // Store collection: bank date, payment date, number, amount, channel "CVS". Two dates and the
     // code 9512345 make it a collection record; its channel whole from 46 on (no more bytes make
     // "C" into "POST"), and a shorter line may be a post office payment, so no amount is shown.
     // 1000 less the store fee 20.
     {"VC", false, 60,
      {{1, "20261206"}, {9, "20261205"}, {17, "9512345050000427"}, {33, "000001000"}, {46, "CVS"}},
-     46, 0, "", "6|980"},
+     46, 0, "", "6|980", 0, 0, 0, {}, 45, "6|980"},
     // Post office collection: whole from the end of "POST" at 49; cut to "", "P", "PO", "POS" it
-    // may be either channel. 3015 less the post office's 15.
+    // may be either channel. 3015 less the post office's 15. A character at 46 read as a store's
+    // name: 3015 less the store's 20.
     {"VP", false, 60,
      {{1, "20261206"}, {9, "20261205"}, {17, "9512345050000427"}, {33, "000003015"}, {46, "POST"}},
-     49, 0, "", "2|3000"},
+     49, 0, "", "2|3000", 0, 49, 52, {}, 45, "6|2995"},
     // Transfer: unread 1-13, ROC dates, kind, amount, fee, channel, due day and account, code.
     // Before its kind (23) its bytes 1-5 are not the code 12345 and its date 14-21 may be one.
     {"OT", true, 120,
      {{1, "0000000000000"}, {14, "01151205"}, {22, "CR"}, {25, "000000001000"}, {37, "07"}, {52, "5"},
       {66, "1205120042"}, {100, "12345"}, {109, "01151204"}},
-     116, 36, "1000", "7|1000"},
+     116, 36, "1000", "7|1000", 0, 0, 0, {20, 21}},
     // Collection: number, ROC dates, channel, amount, fee; the payment date ends at 81.
     {"OC", true, 90,
      {{1, "1234512061200427"}, {17, "01151206"}, {25, "C"}, {50, "000001000"}, {59, "020"}, {74, "01151205"}},
@@ -442,19 +456,34 @@ QByteArray KindBytes(const RecordKind& k)
     return record.bytes();
 }
 
-// Every kind cut at every length, alone and followed by a tab or by three blanks, then the lines
-// that are no payments, whose amount breaks or that a control byte or a byte-order mark is in.
-// A tab after the cut is where the line ends; blanks after it are text, and a field of digits
-// that they end is cut short as much as one the line ends in.
+const QByteArray kFullWidth("\xA1\x40", 2);  // the full-width blank
+const QByteArray kZhong("\xA4\xA4", 2);      // 中
+
+// Every kind cut at every length, alone and followed by a tab, three blanks, a full-width blank
+// or a Big5 character, then the lines that are no payments, whose fields break or that a control
+// byte or a byte-order mark is in. A tab after the cut is where the line ends; blanks after it
+// are text, and a field of digits that they end is cut short as much as one the line ends in. A
+// full-width blank or a character outside ASCII after the cut is what was glued there: a field
+// of digits it lands in is cut short where it stands, and none is ever whole.
 QList<LineCase> CutsAndLines()
 {
     QList<LineCase> out;
+    enum class Tail { None, Tab, Blanks, FullWidth, Big5 };
+    const QList<std::tuple<Tail, QByteArray, const char*>> tails = {
+        {Tail::None, "", ""},   {Tail::Tab, "\t", "Tab"},           {Tail::Blanks, "   ", "Blanks"},
+        {Tail::FullWidth, kFullWidth, "FullWidth"}, {Tail::Big5, kZhong, "Big5"}};
     for (const RecordKind& k : kKinds) {
         const QByteArray whole = KindBytes(k);
         for (int n = 1; n < k.length; ++n) {
-            for (const auto& [tail, name] : {std::pair{"", ""}, std::pair{"\t", "Tab"}, std::pair{"   ", "Blanks"}}) {
-                LineCase c{QStringLiteral("%1%2%3").arg(k.name).arg(n).arg(name), k.ovra, whole.left(n) + tail};
-                if (n >= k.whole || (n == k.blanksMakeWhole && *tail == ' '))
+            for (const auto& [tail, bytes, name] : tails) {
+                LineCase c{QStringLiteral("%1%2%3").arg(k.name).arg(n).arg(name), k.ovra, whole.left(n) + bytes};
+                const bool glued = tail == Tail::FullWidth || tail == Tail::Big5;
+                if (tail == Tail::Big5 && k.kindText.contains(n))
+                    ;  // passed over
+                else if (tail == Tail::Big5 && n == k.storeName)
+                    c.booked = k.storeBooked;
+                else if ((n >= k.whole && !(glued && n >= k.postFrom && n <= k.postTo)) ||
+                         (n == k.blanksMakeWhole && tail == Tail::Blanks))
                     c.booked = k.booked;
                 else
                     c.listed = QStringLiteral("%1|資料長度不足").arg(k.amountFrom && n >= k.amountFrom ? k.shown : "");
@@ -466,6 +495,8 @@ QList<LineCase> CutsAndLines()
     // The record with a tab at the byte at, and text after it.
     auto withTab = [](QByteArray record, int at) { return record.replace(at - 1, 2, "\tX"); };
     auto withBlank = [](QByteArray record, int at) { return record.replace(at - 1, 1, " "); };
+    // The record with the Big5 character 中 over the bytes at and at + 1.
+    auto withChar = [](QByteArray record, int at) { return record.replace(at - 1, 2, kZhong); };
     // The first n bytes, then blanks to the record's width.
     auto padded = [](const QByteArray& record, int n) { return record.left(n) + QByteArray(record.size() - n, ' '); };
     const QByteArray post = VelmontCollection("000003015", "POST");
@@ -524,6 +555,74 @@ QList<LineCase> CutsAndLines()
         // A blank inside a ROC date ("0 151205"): no date, never a guessed one.
         {"ODateBlank", true, withBlank(OvraTransfer("000000001000"), 15), {}, "1000|日期錯誤"},
         {"OStoreDateBlank", true, withBlank(OvraCollection("1234512061200427", "000001000"), 75), {}, "1000|日期錯誤"},
+        // A character that straddles an amount's end or a fee's: the field is cut short there, never
+        // read without it (2020 and 1000.5 would book 182 and 100, the fees 2 and 1).
+        {"VStoreAmountChar", false, withChar(velmontStore("000002020"), 41), {}, "|資料長度不足"},
+        {"VTransferAmountChar", false, withChar(Velmont("000000010005"), 55), {}, "|資料長度不足"},
+        {"OStoreFeeChar", true, withChar(OvraCollection("1234512061200427", "000001000"), 61), {}, "1000|資料長度不足"},
+        {"OTransferFeeChar", true, withChar(OvraTransfer("000000001000", "1 "), 38), {}, "1000|資料長度不足"},
+        // "POST" that a full-width blank or a character follows: neither the post office nor a store.
+        {"VPostFullWidth", false, VelmontCollection("000003015", "POST" + kFullWidth + "  "), {}, "|資料長度不足"},
+        {"VPostChar", false, VelmontCollection("000003015", "POST " + kZhong), {}, "|資料長度不足"},
+        // A letter where the check digit stands, a character in the account or the payer's bank,
+        // a letter after the start of the collection code.
+        {"VCheckLetter", false, Velmont("000000010005", "951234505000042V"), {}, "1000.5|虛擬帳號不完整"},
+        {"VAccountChar", false, withChar(Velmont("000000020000"), 69), {}, "2000|虛擬帳號不完整"},
+        {"VPayerBankChar", false, withChar(Velmont("000000020000"), 85), {}, "2000|資料長度不足"},
+        {"VCodeLetter", false, Velmont("000000020000", "95X2345050000427"), {}, "2000|資料長度不足"},
+        {"OCodeChar", true, withChar(OvraTransfer("000000001000"), 102), {}, "1000|資料長度不足"},
+        // A file cut short and the next one, saved again by an editor, glued on: the mark breaks the
+        // field it stands in, and no amount after it is shown.
+        {"VGlued", false, velmontStore("000001000").left(23) + "\xEF\xBB\xBF" + Velmont("000000020000"), {},
+         "|虛擬帳號不完整"},
+        {"OGlued", true,
+         OvraCollection("1234512061200427", "000001000").left(20) + "\xEF\xBB\xBF" + OvraTransfer("000000001000", "00"),
+         {}, "|資料長度不足"},
+        // A transfer cut short and padded with blanks, its collection code blank: no one's whole record.
+        {"VPadCode", false, padded(Velmont("000000020000"), 57), {}, "2000|資料長度不足"},
+        {"OPadCode24", true, padded(OvraTransfer("000000001000"), 24), {}, "|資料長度不足"},
+        {"OPadCode38", true, padded(OvraTransfer("000000001000"), 38), {}, "1000|資料長度不足"},
+        {"OPadCode80", true, padded(OvraTransfer("000000001000"), 80), {}, "1000|資料長度不足"},
+        // Full-width blanks alone: no record.
+        {"VFullWidthLine", false, kFullWidth + kFullWidth + kFullWidth},
+        {"OFullWidthLine", true, " " + kFullWidth + "\t" + kFullWidth},
+        // Whole records with Big5 text in bytes no layout reads, right beside fields of digits, and a
+        // store's name in Chinese whose last character straddles the channel's end: booked.
+        {"VTextBeside", false,
+         RecordBytes(0)
+             .put(1, Velmont("000000010000"))
+             .put(11, QStringLiteral("銀行轉帳"))      // 11-18, before the date
+             .put(27, QStringLiteral("王小明"))        // 27-32, after it
+             .put(74, QStringLiteral("備註說明文"))    // 74-83, between the check digit and the payer's bank
+             .bytes(),
+         "1|1000"},
+        // 利 stands at 53-54
+        {"VStoreNameStraddling", false, VelmontCollection("000001000", Big5::encode(QStringLiteral(" 全家便利"))),
+         "6|980"},
+        {"VStoreTextBeside", false,
+         RecordBytes(0)
+             .put(1, VelmontCollection("000001000", Big5::encode(QStringLiteral("萊爾富"))))
+             .put(42, QStringLiteral("超商"))  // 42-45, between the amount and the channel
+             .put(54, QStringLiteral("代收"))  // 54-57: a collection record's kind byte is its text
+             .bytes(),
+         "6|980"},
+        {"OTextBeside", true,
+         RecordBytes(0)
+             .put(1, OvraTransfer("000000002000"))
+             .put(6, QStringLiteral("歐拉銀行"))             // 6-13, before the date
+             .put(39, QStringLiteral("自動櫃員機"))          // 39-48, after the fee
+             .put(58, QStringLiteral("轉入帳戶"))            // 58-65, before the account
+             .put(82, QStringLiteral("學費代收款項王小明"))  // 82-99, before the collection code
+             .put(105, QStringLiteral("備註"))               // 105-108, between the code and the date
+             .bytes(),
+         "7|2000"},
+        {"OStoreTextBeside", true,
+         RecordBytes(0)
+             .put(1, OvraCollection("1234512061200427", "000002000"))
+             .put(26, QStringLiteral("統一超商門市代收學費款項"))  // 26-49, between the channel and the amount
+             .put(62, QStringLiteral("學費代收款項"))              // 62-73, between the fee and the date
+             .bytes(),
+         "6|2000"},
     };
     return out + lines;
 }
@@ -675,6 +774,32 @@ TEST_F(PaymentFaults, ATabAfterPostBooksThePostOfficeOnceAndTheWholeFileAfterItN
     EXPECT_EQ(ListedRowsOf({list("VWhole.txt")}).value(list("VWhole.txt")),
               (QStringList{"1|4000|此筆繳款已入帳過", "2|3000|此筆繳款已入帳過"}));
     EXPECT_FALSE(s.anyBooked());
+}
+
+// A post office payment whose "POST" a full-width blank follows, cut short or whole, is neither the
+// post office's nor a store's: listed, and the bank's whole file imported after it books it once.
+TEST_F(PaymentFaults, APostOfficeChannelThatAFullWidthBlankFollowsIsListedAndTheWholeFileBooksItOnce)
+{
+    exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
+         "('700', 0, 99999, 'POST', '700', 15, 5)");
+    const QByteArray post = VelmontCollection("000003015", "POST");
+    QList<std::pair<QString, QByteArray>> lines;
+    for (int n = 44; n <= 51; ++n)
+        lines.append({QStringLiteral("VPost%1").arg(n), post.left(n) + kFullWidth});
+    lines.append({"VPostWhole", VelmontCollection("000003015", "POST" + kFullWidth + "  ")});
+    for (const auto& [name, line] : lines) {
+        SCOPED_TRACE(name.toStdString());
+        exec("Delete From FeeReceive");
+        exec("Delete From FeeReceiveHistory");
+        place(name + ".txt", Lines({Velmont("000000040000"), line}));
+        ImportVelmontPayments(setup);
+        place(name + "Whole.txt", Lines({Velmont("000000040000"), post}));
+        ImportVelmontPayments(setup);
+        // 3015 less the post office's 15, once
+        EXPECT_EQ(rows("Select RECE_CODE, RECE_AMT, REMK From FeeReceiveHistory Order By rowid"),
+                  (QStringList{"1|4000|" + name + ".txt", "2|3000|" + name + "Whole.txt"}));
+        EXPECT_EQ(ListedRowsOf({list(name + ".txt")}).value(list(name + ".txt")), QStringList{"2||資料長度不足"});
+    }
 }
 
 // A renamed copy of a booked file books nothing: its box does not say that files were imported.

@@ -386,19 +386,42 @@ protected:
     }
 };
 
-// A Velmont payment whose student paid the Ovra bank the same amount that day by the same channel.
-TEST_F(RereadTest, TheVelmontReReadLeavesAnotherBanksRowAndInsertsItsOwn)
+// A payment the Velmont import refuses as booked from another file (the same student, day, channel
+// and amount) gets no row from the re-read either: one the student paid the Ovra bank that day, and
+// one an earlier file booked under a slip number whose check digit was a letter glued on after a
+// cut (that line is now no payment, and its row is left as it stands).
+TEST_F(RereadTest, APaymentTheImportRefusesAsBookedGetsNoRowOfItsOwn)
 {
-    exec("Insert Into FeeReceiveHistory (STUD_NO, FEE_YM, RECE_DATE, RECE_CODE, RECE_AMT, RECE_NO, CORP_CODE, "
-         "CORP_AMT, ATM_AMT, TRAN_DATE, SAVE_DATE, REMK) Values ('S001', '202612', '20261205', '1', 3000, "
-         "'123451205050042', '12345', 15, 5, '20261205', '20261216', 'OV1151205.txt')");
-    velmontFile("VA20261206.txt", Lines({VTransfer("20261205", "ATM", "000000030000", kVelmont42, "812")}));
-    ASSERT_TRUE(RereadEditionBankFees(setup));
-    EXPECT_EQ(history(), (QStringList{
-                             "S001|202612|20261205|1|3000|123451205050042|12345|15|5|20261205|20261216|OV1151205.txt",
-                             "S001|202612|20261205|1|3000|9512345050000427|9512345|15|17|20261205|20261205|"
-                             "VA20261206.txt",
-                         }));
+    const QString columns = "STUD_NO, FEE_YM, RECE_DATE, RECE_CODE, RECE_AMT, RECE_NO, CORP_CODE, CORP_AMT, ATM_AMT, "
+                            "TRAN_DATE, SAVE_DATE, REMK";
+    struct Case {
+        const char* what;
+        QString row;  // the history row the files meet
+        QList<std::pair<QString, QByteArray>> files;
+    };
+    const QList<Case> cases = {
+        {"the Ovra bank's",
+         "'S001', '202612', '20261205', '1', 3000, '123451205050042', '12345', 15, 5, '20261205', '20261216', "
+         "'OV1151205.txt'",
+         {{"VA20261206.txt", Lines({VTransfer("20261205", "ATM", "000000030000", kVelmont42, "812")})}}},
+        {"a letter for its check digit",
+         "'S001', '202612', '20261205', '1', 1000.5, '951234505000042V', '9512345', 15, 9, '20261205', '20261205', "
+         "'VA20261206.txt'",
+         {{"VA20261206.txt", Lines({VTransfer("20261205", "ATM", "000000010005", "951234505000042V", "812")})},
+          {"VA20261207.txt", Lines({VTransfer("20261205", "ATM", "000000010005", kVelmont42, "812")})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("Delete From FeeReceiveHistory");
+        for (const QString& f : QDir(setup.velmontDoneDir).entryList(QDir::Files))
+            QFile::remove(setup.velmontDoneDir + u'/' + f);
+        exec("Insert Into FeeReceiveHistory (" + columns + ") Values (" + c.row + ")");
+        const QStringList before = history();
+        for (const auto& [name, bytes] : c.files)
+            velmontFile(name, bytes);
+        ASSERT_TRUE(RereadEditionBankFees(setup));
+        EXPECT_EQ(history(), before);
+    }
 }
 
 // The import keeps a store payment's 16 characters; the fees pass finds that row by its first
@@ -484,6 +507,8 @@ TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
     auto counter = [](const char* amount) {
         return OTransfer("01151207", amount, "05", "5", kOvraDue42, "01151205");
     };
+    auto padded = [](const QByteArray& record, int n) { return record.left(n) + QByteArray(record.size() - n, ' '); };
+    const QByteArray fullWidth("\xA1\x40", 2), zhong("\xA4\xA4", 2);  // the full-width blank, 中
     struct Case {
         bool ovra;
         QByteArray line;
@@ -506,8 +531,24 @@ TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
         {true, counter("000000001400").left(35) + "\t", ""},
         {true, OCollection(kOvraStore7, "01151207", "C", "000000500", "020", "01151206").left(56) + "   ", ""},
         {true, counter("000000001500").replace(14, 1, " "), ""},  // a blank inside the date: "0 151207"
+        // Fields that a full-width blank or a Big5 character cuts short or damages, and a transfer's
+        // blank collection code, are added by no re-read; Big5 text in bytes no layout reads, or a
+        // store's name whose last character straddles the channel's end, changes nothing.
+        {false, post("000001715").left(49) + fullWidth, ""},
+        {false, VCollection("20261207", "20261206", kVelmont42, "000001815", QStringLiteral("POST　  ")), ""},
+        {false, VCollection("20261207", "20261206", kVelmont42, "000002020", "CVS").replace(40, 2, zhong), ""},
+        {false, VTransfer("20261205", "ATM", "000000022000", "951234505000042V", "950"), ""},
+        {false, padded(atm("000000024000"), 57), ""},
+        {false, VCollection("20261207", "20261206", kVelmont42, "000001020", QStringLiteral(" 全家便利")), "6|1000|0"},
+        {false, RecordBytes(0).put(1, atm("000000023000")).put(11, QStringLiteral("銀行轉帳")).put(74, QStringLiteral("備註說明文")).bytes(),
+         "1|2300|0"},
+        {true, counter("000000001600").replace(37, 2, zhong), ""},  // the fee "0" and 中
+        {true, padded(counter("000000001700"), 80), ""},
+        {true, OCollection(kOvraStore7, "01151207", "C", "000000600", "020", "01151206").replace(60, 2, zhong), ""},
+        {true, RecordBytes(0).put(1, OCollection(kOvraStore7, "01151207", "C", "000000700", "020", "01151206")).put(26, QStringLiteral("統一超商門市代收學費款項")).bytes(),
+         "6|700|0"},
     };
-    QStringList expected;
+    QStringList expected[2];  // the Velmont bank's files are read first
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const QString name = QStringLiteral("%1%2.txt").arg(c.ovra ? "OV" : "VA").arg(i, 2, 10, QLatin1Char('0'));
@@ -516,10 +557,10 @@ TEST_F(RereadTest, ALastLineCutShortIsAddedOnlyWhenItsFieldsAreWhole)
         else
             velmontFile(name, c.line);
         if (*c.added)
-            expected << QString::fromUtf8(c.added) + u'|' + name;
+            expected[c.ovra] << QString::fromUtf8(c.added) + u'|' + name;
     }
     ASSERT_TRUE(RereadProcessedFiles(setup));
-    EXPECT_EQ(history("RECE_CODE, RECE_AMT, ATM_AMT, REMK"), expected);
+    EXPECT_EQ(history("RECE_CODE, RECE_AMT, ATM_AMT, REMK"), expected[0] + expected[1]);
 }
 
 // A file saved again by an editor begins with a byte-order mark and may end in the DOS end mark:
