@@ -134,14 +134,24 @@ DigitField Text::judge(int start, int length) const
 {
     DigitField f;
     const qsizetype from = start - 1, to = from + held(start, length);
-    // Leading blanks, digits, then blanks; a full-width blank counts as blanks, but a field that
-    // holds one is at best cut short.
+    // Leading blanks, digits, then blanks. A full-width blank counts as blanks where the digits
+    // end, but it damages the field: one that holds it is at best cut short, and digits after one
+    // that stands before them are no start of the field.
     enum { Lead, Number, Tail } at = Lead;
-    bool fullWidth = false, inside = false;
-    for (qsizetype i = from; i < to; ++i) {
+    bool fullWidth = false, inside = false, lostStart = false;
+    auto damage = [&](qsizetype i) {
+        if (f.damagedAt == 0)
+            f.damagedAt = int(i + 1);
+    };
+    qsizetype i = from;
+    for (; i < to; ++i) {
         const char c = bytes_[i];
         if (c == ' ' || fullWidthBlankAt(i)) {
-            fullWidth |= c != ' ';
+            if (c != ' ') {
+                fullWidth = true;
+                damage(i);
+                lostStart |= at == Lead;
+            }
             if (at == Lead)
                 ++f.lead;
             else
@@ -154,14 +164,20 @@ DigitField Text::judge(int start, int length) const
             if (at == Lead)
                 at = Number;
         } else {
-            f.damagedAt = int(i + 1);
-            // A character outside ASCII after the digits, or where the field begins, is what was
-            // glued after a cut; a letter is a byte of the field.
-            const bool glued = (uchar(c) >= 0x80 || second_[i]) && !inside &&
-                               (at == Number || (i == from && i > 0));
-            f.state = glued ? Digits::Cut : Digits::Broken;
-            return f;
+            break;
         }
+    }
+    if (lostStart)
+        f.digits.clear();
+    if (i < to) {
+        damage(i);
+        const bool afterDigits = !inside && !f.digits.isEmpty();
+        f.followsDigits = afterDigits;
+        // A character outside ASCII after the digits, or where the field begins (not the line),
+        // is what was glued on after a cut; a letter is a byte of the field.
+        const bool outside = uchar(bytes_[i]) >= 0x80 || second_[i];
+        f.state = outside && (afterDigits || (i == from && i > 0)) ? Digits::Cut : Digits::Broken;
+        return f;
     }
     const bool full = to - from == length && !fullWidth;
     if (inside)
@@ -178,22 +194,39 @@ Text::Digits Text::digits(int start, int length) const { return judge(start, len
 bool Text::blankIn(int start, int length) const
 {
     for (qsizetype i = start - 1; i < start - 1 + held(start, length); ++i)
-        if (bytes_[i] != ' ' && !fullWidthBlankAt(i))
+        if (bytes_[i] != ' ' && !fullWidthBlankAt(i) && !loneAt(i))
             return false;
     return true;
+}
+
+bool Text::loneAt(qsizetype i) const
+{
+    return uchar(bytes_[i]) >= 0x80 && !second_[i] && CharWidthAt(bytes_, i) == 1;
+}
+
+int Text::outsideAsciiAt(int start, int length) const
+{
+    for (qsizetype i = start - 1; i < start - 1 + held(start, length); ++i)
+        if (uchar(bytes_[i]) >= 0x80 || second_[i])
+            return int(i + 1);
+    return 0;
 }
 
 Text::Word Text::word(int start, int length, const QByteArray& word) const
 {
     const qsizetype from = start - 1, to = from + held(start, length);
+    // A character that straddles the field's start, or a byte outside ASCII that is no character,
+    // leaves what it held unknown.
+    if (from < to && second_[from])
+        return Word::Damaged;
+    for (qsizetype j = from; j < to; ++j)
+        if (loneAt(j))
+            return Word::Damaged;
     qsizetype i = from;
     while (i < to && (bytes_[i] == ' ' || fullWidthBlankAt(i)))
         ++i;
     if (i == to)
         return holds(start, length) ? Word::Other : Word::Cut;
-    // A character that straddles the field's start leaves what it held unknown.
-    if (second_[i])
-        return Word::Damaged;
     // The start of the word that the field holds, letters in any case.
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
     qsizetype k = 0;
@@ -221,6 +254,8 @@ bool Text::beginsWord(int start, int length, const QByteArray& word) const
         const int w = CharWidthAt(bytes_, i);
         if (i + w - 1 < first || i + w - 1 > last)
             continue;
+        if (loneAt(i))
+            break;  // a byte that is no character: what was glued on after a cut
         b.append(w == 2 && fullWidthBlankAt(i) ? QByteArray("  ") : bytes_.mid(i, w));
     }
     while (b.endsWith(' '))
@@ -242,8 +277,11 @@ bool Text::codeWhole(int start, int length, const QList<QPair<int, int>>& fields
     case Digits::Broken:
         break;
     }
-    // Digits that a letter follows are the start of a code; other text is read as it stands.
-    return code.damagedAt == 0 || code.digits.isEmpty();
+    // Digits that a blank or a letter follows are the start of a code. A transfer's code damaged
+    // before any digit is lost; other text is read as it stands.
+    if (!code.digits.isEmpty())
+        return false;
+    return !(transfer && code.damagedAt > 0);
 }
 
 QByteArray Text::codeBegun(int start, int length) const { return judge(start, length).digits; }
@@ -260,7 +298,7 @@ int Text::firstDamage(const QList<Read>& fields, QString* reason) const
 {
     int first = 0;
     for (const Read& f : fields) {
-        const int d = judge(f.at, f.length).damagedAt;
+        const int d = f.text ? outsideAsciiAt(f.at, f.length) : judge(f.at, f.length).damagedAt;
         if (d > 0 && (first == 0 || d < first)) {
             first = d;
             *reason = f.reason;

@@ -80,36 +80,46 @@ public:
     };
     DigitField judge(int start, int length) const;
     Digits digits(int start, int length) const;
-    // True when the field holds nothing but blanks (the full-width blank too), or nothing.
+    // True when the field holds nothing but blanks (the full-width blank too) and bytes outside
+    // ASCII that are no character, or nothing.
     bool blankIn(int start, int length) const;
+    // The first byte of the field outside ASCII, a character's that straddles its start too
+    // (1-based); 0 none.
+    int outsideAsciiAt(int start, int length) const;
     // A word field judged against the one word it may hold ("POST"): the word, text that is no
     // start of it, cut (blanks alone or a start of the word that the text ends in), or damaged (a
-    // start of the word that a byte outside ASCII follows, blanks between allowed, or a character
-    // that straddles the field's start).
+    // start of the word that a byte outside ASCII follows, blanks between allowed, a character
+    // that straddles the field's start, or a byte outside ASCII that is no character).
     enum class Word { Other, Is, Cut, Damaged };
     Word word(int start, int length, const QByteArray& word) const;
     // True when the field holds blanks, or a start of the word followed by blanks, but not the
-    // word itself; the text may end inside it. Its characters are those Field reads.
+    // word itself; the text may end inside it, or at a byte outside ASCII that is no character.
+    // Its characters are those Field reads.
     bool beginsWord(int start, int length, const QByteArray& word) const;
     // True when the text holds the code to its last byte, not cut short nor damaged after its
-    // digits. Blanks across it are no code on a transfer record (transfer), nor after a field of
-    // digits before it (of those given) that was cut short.
+    // digits (a blank between them too). Blanks across it are no code on a transfer record
+    // (transfer), nor after a field of digits before it (of those given) that was cut short; nor
+    // is a transfer's code damaged before any digit.
     bool codeWhole(int start, int length, const QList<QPair<int, int>>& fields, bool transfer) const;
     // What a code that is not whole holds of its start: its digits, "" when it holds none.
     QByteArray codeBegun(int start, int length) const;
     // True when one of the fields of digits (start, length) that begin before byte `before` is Cut.
     bool anyCut(const QList<QPair<int, int>>& fields, int before = INT_MAX) const;
-    // A field of digits a layout reads, with the reason a record whose field is damaged gets.
+    // A field a layout reads, with the reason a record whose field is damaged gets: a field of
+    // digits, or a text field (text) that only a byte outside ASCII damages.
     struct Read {
         int at, length;
         QString reason;
+        bool text = false;
     };
-    // The first byte of the fields that is neither a digit nor a blank (1-based; 0 none), and the
-    // reason of the field it stands in.
+    // The first byte of the fields that damages one (1-based; 0 none), and the reason of the field
+    // it stands in.
     int firstDamage(const QList<Read>& fields, QString* reason) const;
 
 private:
     bool fullWidthBlankAt(qsizetype i) const;
+    // A byte outside ASCII that is no part of a double-byte character.
+    bool loneAt(qsizetype i) const;
     QByteArray bytes_;
     QByteArray second_;  // per byte: 1 when it is the second byte of a double-byte character
     int brokenAt_ = 0;   // the first control byte that text follows, 1-based; 0 none
@@ -121,10 +131,13 @@ struct DigitField {
     Text::Digits state = Text::Digits::Cut;
     int lead = 0;           // the blanks before its digits (bytes)
     QByteArray digits;      // the digits that follow them, up to the first other byte
-    int damagedAt = 0;      // the first byte that is neither a digit nor a blank, 1-based; 0 none
+    // The first byte that is neither a digit nor a blank (a full-width blank is one), 1-based; 0 none.
+    int damagedAt = 0;
+    bool followsDigits = false;  // the first byte that is no digit nor blank of either kind follows its digits
     bool mayBeCut() const { return state == Text::Digits::Cut; }
-    // What it holds may be (the start of) digits: anything but text or blanks between digits.
-    bool mayBeDigits() const { return state != Text::Digits::Broken; }
+    // What it holds may be (the start of) digits: anything but text, blanks between digits, or
+    // digits that such a byte follows.
+    bool mayBeDigits() const { return state != Text::Digits::Broken || followsDigits; }
 };
 
 // Writing: a field never splits a character and is exactly its width.

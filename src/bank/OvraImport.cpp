@@ -30,12 +30,14 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         bool kept = false;
         if (!codes.admit(p.corpCode, p.codeWhole, &kept))
             return false;
-        // Not one of ours as a collection record, but it may be a transfer cut before its kind.
-        if (!kept && p.kindCut) {
-            p = ReadOvraTransferCut(l.bytes, !setup.caNo.isEmpty());
-            p.line = l.number;
-            if (!codes.admit(p.corpCode, p.codeWhole, &kept))
+        // Not one of ours as a collection record, but it may be a transfer cut before its kind, or
+        // one whose kind a byte stands over: then its whole code tells.
+        if (!kept && (p.kindCut || p.kindText)) {
+            OvraPayment t = ReadOvraTransferCut(l.bytes, !setup.caNo.isEmpty());
+            t.line = l.number;
+            if ((p.kindCut || t.codeWhole) && !codes.admit(t.corpCode, t.codeWhole, &kept))
                 return false;
+            p = t;
         }
         if (!kept)
             continue;
@@ -222,9 +224,10 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         p.corpAmt = Currency::fromUnits(15);
         seq = 70;
         numbers << QPair{14, 8} << QPair{66, 10} << QPair{109, 8};
-        reads = {{14, 8, NotBookedReason::BadDate},    {25, 12, NotBookedReason::BadAmount},
-                 {37, 2, NotBookedReason::BadAmount},  {66, 10, NotBookedReason::BadNumber},
-                 {100, 5, NotBookedReason::BadNumber}, {109, 8, NotBookedReason::BadDate}};
+        reads = {{14, 8, NotBookedReason::BadDate},         {25, 12, NotBookedReason::BadAmount},
+                 {37, 2, NotBookedReason::BadAmount},       {52, 1, NotBookedReason::BadLength, true},
+                 {66, 10, NotBookedReason::BadNumber},      {100, 5, NotBookedReason::BadNumber},
+                 {109, 8, NotBookedReason::BadDate}};
     } else {
         p.receNo = t.field(1, 16);
         p.rawTranDate = t.field(17, 8);
@@ -235,8 +238,9 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
         seq = 10;
         numbers << QPair{17, 8} << QPair{74, 8};
         reads = {{1, 5, NotBookedReason::BadNumber},  {6, 11, NotBookedReason::BadNumber},
-                 {17, 8, NotBookedReason::BadDate},   {50, 9, NotBookedReason::BadAmount},
-                 {59, 3, NotBookedReason::BadAmount}, {74, 8, NotBookedReason::BadDate}};
+                 {17, 8, NotBookedReason::BadDate},   {25, 1, NotBookedReason::BadLength, true},
+                 {50, 9, NotBookedReason::BadAmount}, {59, 3, NotBookedReason::BadAmount},
+                 {74, 8, NotBookedReason::BadDate}};
     }
     p.tranDate = OvraDate(p.rawTranDate);
     p.receDate = OvraDate(p.rawReceDate);
@@ -283,6 +287,7 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     const QString kind = t.field(22, 2).toUpper();
     OvraPayment p = ReadAs(t, kind == QLatin1String("CR") || kind == QLatin1String("DB"), hasPrefix);
     p.kindCut = !p.transfer && MayBeTransfer(t);
+    p.kindText = !p.transfer && !p.kindCut && !t.beginsWord(22, 2, "CR") && !t.beginsWord(22, 2, "DB");
     return p;
 }
 

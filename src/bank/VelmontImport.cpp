@@ -65,9 +65,10 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
         // Blanks are another bank's; a code cut short may still be the Velmont bank's.
         p.atmAmt = t.field(84, 3) == velmontBankNo ? Currency() : Currency::fromUnits(17);
         numbers << QPair{19, 8} << QPair{84, 3};
-        reads = {{19, 8, NotBookedReason::BadDate},    {44, 12, NotBookedReason::BadAmount},
-                 {58, 7, NotBookedReason::BadNumber},  {65, 8, NotBookedReason::BadAccount},
-                 {73, 1, NotBookedReason::BadNumber},  {84, 3, NotBookedReason::BadLength}};
+        reads = {{19, 8, NotBookedReason::BadDate},        {40, 4, NotBookedReason::BadLength, true},
+                 {44, 12, NotBookedReason::BadAmount},     {58, 7, NotBookedReason::BadNumber},
+                 {65, 8, NotBookedReason::BadAccount},     {73, 1, NotBookedReason::BadNumber},
+                 {84, 3, NotBookedReason::BadLength}};
     } else {
         p.tranDate = p.saveDate = t.field(1, 8);
         p.receDate = t.field(9, 8);
@@ -132,6 +133,7 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     const bankrec::Text t(line);
     const QString kind = t.field(kKindAt, 1).toUpper();
     VelmontPayment p = ReadAs(t, kind == QLatin1String("C") || kind == QLatin1String("D"), hasPrefix, velmontBankNo);
+    p.kindText = !p.transfer && !kind.isEmpty() && !t.blankIn(kKindAt, 1);
     if (!p.transfer && MayBeTransfer(t)) {
         p.kindCut = true;
         // Two dates at 1-16 tell a collection record from a cut transfer; without them it may be either.
@@ -167,12 +169,14 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         bool kept = false;
         if (!codes.admit(&p, &kept))
             return false;
-        // Not one of ours as a collection record, but it may be a transfer cut before its kind.
-        if (!kept && p.kindCut) {
-            p = ReadVelmontTransferCut(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
-            p.line = l.number;
-            if (!codes.admit(&p, &kept))
+        // Not one of ours as a collection record, but it may be a transfer cut before its kind, or
+        // one whose kind a byte stands over: then its whole code tells.
+        if (!kept && (p.kindCut || p.kindText)) {
+            VelmontPayment t = ReadVelmontTransferCut(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
+            t.line = l.number;
+            if ((p.kindCut || t.codeWhole) && !codes.admit(&t, &kept))
                 return false;
+            p = t;
         }
         if (!kept)
             continue;

@@ -114,18 +114,19 @@ TEST(BankRecord, FieldsOfAPaymentLineJudgedByWhatTheyHold)
         EXPECT_EQ(t.begun(c.start, c.length), c.begun) << c.line.toStdString();
     }
     // What a field of digits holds before anything else, and the first byte that is neither a digit
-    // nor a blank: a full-width blank ends its digits as blanks do but never leaves it whole; a
-    // character outside ASCII after its digits or where it begins (not at the line's start) is
-    // read as glued after a cut, a letter as a byte of the field; a character that straddles its
-    // edge has a byte inside it.
+    // nor a blank: a full-width blank ends its digits as blanks do but damages the field, never
+    // whole, and digits after it are no start of it; a character outside ASCII after its digits
+    // or where it begins (not at the line's start) is read as glued after a cut, a letter as a
+    // byte of the field; a character that straddles its edge has a byte inside it.
     const QByteArray fullWidth("\xA1\x40", 2);
     struct Judged { QByteArray line; int start; D digits; QByteArray held; int damagedAt; };
     const QList<Judged> judged = {
         {"x00012345", 2, D::Whole, "00012345", 0},
-        {"x0001234" + fullWidth, 2, D::Cut, "0001234", 0},     // its first byte ends the field
-        {"x000" + fullWidth + "   ", 2, D::Cut, "000", 0},
-        {"x" + fullWidth + "000000", 2, D::Cut, "000000", 0},  // never whole
-        {"x" + fullWidth + fullWidth + fullWidth + fullWidth, 2, D::Cut, "", 0},
+        {"x0001234" + fullWidth, 2, D::Cut, "0001234", 9},     // its first byte ends the field
+        {"x000" + fullWidth + "   ", 2, D::Cut, "000", 5},
+        {"x" + fullWidth + "000000", 2, D::Cut, "", 2},        // never whole
+        {"x" + fullWidth + fullWidth + fullWidth + fullWidth, 2, D::Cut, "", 2},
+        {"x00" + fullWidth + "0000", 2, D::Broken, "00", 4},
         {"x000123" + kZhong, 2, D::Cut, "000123", 8},          // straddles the end
         {"x" + kZhong + "012345", 2, D::Cut, "", 2},           // where it begins
         {kZhong + "0012345", 2, D::Cut, "", 2},                // straddles the start

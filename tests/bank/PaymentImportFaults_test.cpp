@@ -20,10 +20,10 @@ const QString kNo42 = QStringLiteral("9512345050000427");  // code 9512345, pref
 
 // Velmont transfer record: date 19-26, channel 40-43, tenths 44-55, kind 57, number 58-73,
 // payer's bank 84-86; 90 bytes.
-QByteArray Velmont(const char* tenths, const QString& number = kNo42, const char* date = "20261205")
+QByteArray Velmont(const char* tenths, const QString& number = kNo42, const QByteArray& date = "20261205")
 {
     return RecordBytes(90)
-        .put(19, QByteArray(date))
+        .put(19, date)
         .put(40, QByteArray("ATM"))
         .put(44, QByteArray(tenths))
         .put(57, QByteArray("C"))
@@ -497,6 +497,7 @@ QList<LineCase> CutsAndLines()
     auto withBlank = [](QByteArray record, int at) { return record.replace(at - 1, 1, " "); };
     // The record with the Big5 character 中 over the bytes at and at + 1.
     auto withChar = [](QByteArray record, int at) { return record.replace(at - 1, 2, kZhong); };
+    auto withFullWidth = [](QByteArray record, int at) { return record.replace(at - 1, 2, kFullWidth); };
     // The first n bytes, then blanks to the record's width.
     auto padded = [](const QByteArray& record, int n) { return record.left(n) + QByteArray(record.size() - n, ' '); };
     const QByteArray post = VelmontCollection("000003015", "POST");
@@ -583,6 +584,29 @@ QList<LineCase> CutsAndLines()
         {"OPadCode24", true, padded(OvraTransfer("000000001000"), 24), {}, "|資料長度不足"},
         {"OPadCode38", true, padded(OvraTransfer("000000001000"), 38), {}, "1000|資料長度不足"},
         {"OPadCode80", true, padded(OvraTransfer("000000001000"), 80), {}, "1000|資料長度不足"},
+        // A blank or a full-width blank between a code's digits: the code is cut short there.
+        {"VCodeBlank", false, Velmont("000000020000", "9512 45050000427"), {}, "2000|資料長度不足"},
+        {"VCodeFullWidth", false, Velmont("000000020000", QStringLiteral("95\u3000345050000427")), {}, "2000|資料長度不足"},
+        {"VStoreCodeFullWidth", false, VelmontCollection("000001000", "CVS", QStringLiteral("95\u3000345050000427")), {},
+         "|資料長度不足"},
+        // A full-width blank inside a date before the amount: what follows may have moved, no amount
+        // is shown.
+        {"VDateFullWidth", false, Velmont("000000020000", kNo42, "2026" + kFullWidth + "05"), {}, "|日期錯誤"},
+        {"ODateFullWidth", true, withFullWidth(OvraTransfer("000000001000"), 18), {}, "|日期錯誤"},
+        // A transfer cut short and a letter glued after the digits of its date or its amount: the
+        // field may still be the start of the transfer's.
+        {"VT20Letter", false, Velmont("000000020000").left(20) + "X", {}, "|資料長度不足"},
+        {"VT45Letter", false, Velmont("000000020000").left(45) + "X", {}, "|資料長度不足"},
+        // A whole transfer whose kind a letter or a stray byte stands over: its whole code is ours.
+        {"VKindLetter", false, Velmont("000000020000").replace(56, 1, "X"), {}, "2000|資料長度不足"},
+        {"VKindByte", false, Velmont("000000020000").replace(56, 1, "\x80"), {}, "2000|資料長度不足"},
+        {"OKindLetter", true, OvraTransfer("000000001000").replace(21, 1, "X"), {}, "1000|資料長度不足"},
+        {"OKindByte", true, OvraTransfer("000000001000").replace(21, 1, "\x80"), {}, "1000|資料長度不足"},
+        // A character in a transfer's channel or in a mark the payment reads: never booked under
+        // another receipt source.
+        {"VChannelChar", false, withChar(Velmont("000000020000"), 40), {}, "|資料長度不足"},
+        {"OChannelChar", true, withChar(OvraTransfer("000000001000"), 52), {}, "1000|資料長度不足"},
+        {"OStoreChannelChar", true, withChar(OvraCollection("1234512061200427", "000001000"), 25), {}, "|資料長度不足"},
         // Full-width blanks alone: no record.
         {"VFullWidthLine", false, kFullWidth + kFullWidth + kFullWidth},
         {"OFullWidthLine", true, " " + kFullWidth + "\t" + kFullWidth},
@@ -776,8 +800,9 @@ TEST_F(PaymentFaults, ATabAfterPostBooksThePostOfficeOnceAndTheWholeFileAfterItN
     EXPECT_FALSE(s.anyBooked());
 }
 
-// A post office payment whose "POST" a full-width blank follows, cut short or whole, is neither the
-// post office's nor a store's: listed, and the bank's whole file imported after it books it once.
+// A post office payment whose "POST" a full-width blank follows, cut short or whole, or whose
+// channel a full-width blank or a stray byte begins, is neither the post office's nor a store's:
+// listed, and the bank's whole file imported after it books it once.
 TEST_F(PaymentFaults, APostOfficeChannelThatAFullWidthBlankFollowsIsListedAndTheWholeFileBooksItOnce)
 {
     exec("Insert Into CorpBankSetting (BANK_NO, AMT_ST, AMT_END, CORP_CODE, BANK_CODE, STUD_AMT, CORP_AMT) Values "
@@ -787,6 +812,9 @@ TEST_F(PaymentFaults, APostOfficeChannelThatAFullWidthBlankFollowsIsListedAndThe
     for (int n = 44; n <= 51; ++n)
         lines.append({QStringLiteral("VPost%1").arg(n), post.left(n) + kFullWidth});
     lines.append({"VPostWhole", VelmontCollection("000003015", "POST" + kFullWidth + "  ")});
+    // A full-width blank over the blank before "POST" and its "P", a stray byte over the "P".
+    lines.append({"VPostStraddled", QByteArray(post).replace(44, 2, kFullWidth)});
+    lines.append({"VPostByte", QByteArray(post).replace(45, 1, "\x80")});
     for (const auto& [name, line] : lines) {
         SCOPED_TRACE(name.toStdString());
         exec("Delete From FeeReceive");
