@@ -172,7 +172,6 @@ DigitField Text::judge(int start, int length) const
     if (i < to) {
         damage(i);
         const bool afterDigits = !inside && !f.digits.isEmpty();
-        f.followsDigits = afterDigits;
         // A character outside ASCII after the digits, or where the field begins (not the line),
         // is what was glued on after a cut; a letter is a byte of the field.
         const bool outside = uchar(bytes_[i]) >= 0x80 || second_[i];
@@ -222,9 +221,13 @@ Text::Word Text::word(int start, int length, const QByteArray& word) const
     for (qsizetype j = from; j < to; ++j)
         if (loneAt(j))
             return Word::Damaged;
+    // The text begins after its blanks; a full-width blank among them is no blank its field reads
+    // past, and leaves it unknown too.
     qsizetype i = from;
-    while (i < to && (bytes_[i] == ' ' || fullWidthBlankAt(i)))
+    while (i < to && bytes_[i] == ' ')
         ++i;
+    if (i < to && fullWidthBlankAt(i))
+        return Word::Damaged;
     if (i == to)
         return holds(start, length) ? Word::Other : Word::Cut;
     // The start of the word that the field holds, letters in any case.
@@ -297,13 +300,20 @@ bool Text::anyCut(const QList<QPair<int, int>>& fields, int before) const
 int Text::firstDamage(const QList<Read>& fields, QString* reason) const
 {
     int first = 0;
+    QString between;  // the reason of the first field with blanks between its digits
     for (const Read& f : fields) {
-        const int d = f.text ? outsideAsciiAt(f.at, f.length) : judge(f.at, f.length).damagedAt;
+        const DigitField j = f.text ? DigitField{} : judge(f.at, f.length);
+        const int d = f.text ? outsideAsciiAt(f.at, f.length) : j.damagedAt;
         if (d > 0 && (first == 0 || d < first)) {
             first = d;
             *reason = f.reason;
+        } else if (!f.text && d == 0 && j.state == Digits::Broken && between.isEmpty()) {
+            between = f.reason;
         }
     }
+    // Blanks between digits move nothing after them, but the field is no value.
+    if (first == 0)
+        *reason = between;
     return first;
 }
 

@@ -88,8 +88,9 @@ public:
     int outsideAsciiAt(int start, int length) const;
     // A word field judged against the one word it may hold ("POST"): the word, text that is no
     // start of it, cut (blanks alone or a start of the word that the text ends in), or damaged (a
-    // start of the word that a byte outside ASCII follows, blanks between allowed, a character
-    // that straddles the field's start, or a byte outside ASCII that is no character).
+    // start of the word that a byte outside ASCII follows, blanks between allowed, a full-width
+    // blank before any text, a character that straddles the field's start, or a byte outside
+    // ASCII that is no character).
     enum class Word { Other, Is, Cut, Damaged };
     Word word(int start, int length, const QByteArray& word) const;
     // True when the field holds blanks, or a start of the word followed by blanks, but not the
@@ -113,7 +114,7 @@ public:
         bool text = false;
     };
     // The first byte of the fields that damages one (1-based; 0 none), and the reason of the field
-    // it stands in.
+    // it stands in; with none, the reason of the first field of digits with blanks between them.
     int firstDamage(const QList<Read>& fields, QString* reason) const;
 
 private:
@@ -133,11 +134,10 @@ struct DigitField {
     QByteArray digits;      // the digits that follow them, up to the first other byte
     // The first byte that is neither a digit nor a blank (a full-width blank is one), 1-based; 0 none.
     int damagedAt = 0;
-    bool followsDigits = false;  // the first byte that is no digit nor blank of either kind follows its digits
     bool mayBeCut() const { return state == Text::Digits::Cut; }
-    // What it holds may be (the start of) digits: anything but text, blanks between digits, or
-    // digits that such a byte follows.
-    bool mayBeDigits() const { return state != Text::Digits::Broken || followsDigits; }
+    // What it holds may be (the start of) digits, damaged after some of them: anything but text
+    // before any digit.
+    bool mayBeDigits() const { return state != Text::Digits::Broken || !digits.isEmpty(); }
 };
 
 // Writing: a field never splits a character and is exactly its width.

@@ -31,8 +31,8 @@ bool PlanOvraFile(const ImportSetup& setup, const QString& fileName, const QList
         if (!codes.admit(p.corpCode, p.codeWhole, &kept))
             return false;
         // Not one of ours as a collection record, but it may be a transfer cut before its kind, or
-        // one whose kind a byte stands over: then its whole code tells.
-        if (!kept && (p.kindCut || p.kindText)) {
+        // one whose kind is lost (a blank, a letter or a byte over it): then its whole code tells.
+        if (!kept && !p.transfer) {
             OvraPayment t = ReadOvraTransferCut(l.bytes, !setup.caNo.isEmpty());
             t.line = l.number;
             if ((p.kindCut || t.codeWhole) && !codes.admit(t.corpCode, t.codeWhole, &kept))
@@ -287,7 +287,6 @@ OvraPayment ReadOvraRecord(const QByteArray& line, bool hasPrefix)
     const QString kind = t.field(22, 2).toUpper();
     OvraPayment p = ReadAs(t, kind == QLatin1String("CR") || kind == QLatin1String("DB"), hasPrefix);
     p.kindCut = !p.transfer && MayBeTransfer(t);
-    p.kindText = !p.transfer && !p.kindCut && !t.beginsWord(22, 2, "CR") && !t.beginsWord(22, 2, "DB");
     return p;
 }
 

@@ -22,7 +22,6 @@ struct OvraPayment {
     bool codeWhole = true;   // the line holds the whole collection code (corpCode: what it holds)
     bool amountUnknown = false;  // the amount is not whole digits
     bool kindCut = false;    // the line stops before its kind and may be a transfer cut short
-    bool kindText = false;   // read as a collection record for text where a transfer's kind stands
 };
 
 // A line of the file that is a payment line: not containing "TOTAL" in any letter case.

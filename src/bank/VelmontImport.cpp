@@ -133,7 +133,6 @@ VelmontPayment ReadVelmontRecord(const QByteArray& line, bool hasPrefix, const Q
     const bankrec::Text t(line);
     const QString kind = t.field(kKindAt, 1).toUpper();
     VelmontPayment p = ReadAs(t, kind == QLatin1String("C") || kind == QLatin1String("D"), hasPrefix, velmontBankNo);
-    p.kindText = !p.transfer && !kind.isEmpty() && !t.blankIn(kKindAt, 1);
     if (!p.transfer && MayBeTransfer(t)) {
         p.kindCut = true;
         // Two dates at 1-16 tell a collection record from a cut transfer; without them it may be either.
@@ -170,8 +169,8 @@ bool PlanVelmontFile(const ImportSetup& setup, const QString& fileName, const QL
         if (!codes.admit(&p, &kept))
             return false;
         // Not one of ours as a collection record, but it may be a transfer cut before its kind, or
-        // one whose kind a byte stands over: then its whole code tells.
-        if (!kept && (p.kindCut || p.kindText)) {
+        // one whose kind is lost (a blank, a letter or a byte over it): then its whole code tells.
+        if (!kept && !p.transfer) {
             VelmontPayment t = ReadVelmontTransferCut(l.bytes, !setup.caNo.isEmpty(), setup.bankNo);
             t.line = l.number;
             if ((p.kindCut || t.codeWhole) && !codes.admit(&t, &kept))

@@ -22,7 +22,6 @@ struct VelmontPayment {
     bool codeWhole = true;  // the line holds the whole collection code (corpCode: what it holds)
     bool amountUnknown = false;  // the amount, or the channel its fee depends on, is not whole
     bool kindCut = false;   // the line stops before its kind and may be a transfer cut short
-    bool kindText = false;  // read as a collection record for text where a transfer's kind stands
 };
 
 // One record of a Velmont payment file, judged by what its fields hold (bankrec::Text).

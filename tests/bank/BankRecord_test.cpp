@@ -157,8 +157,9 @@ TEST(BankRecord, FieldsOfAPaymentLineJudgedByWhatTheyHold)
         {"x", W::Cut}, {"x  ", W::Cut}, {"xP", W::Cut}, {"xpo", W::Cut}, {"xPOS ", W::Cut}, {"xPOST", W::Is},
         {"xPOST ", W::Is}, {"xC", W::Other}, {"xPOX", W::Other}, {"x      ", W::Other}, {"xPO    ", W::Other},
         {"xPOS\t", W::Cut}, {"xPOST\tX", W::Is},
-        // a full-width blank: blanks alone, or after a start of the word
-        {"x\xA1\x40", W::Cut}, {"xPOST\xA1\x40", W::Damaged}, {"xPO \xA1\x40 ", W::Damaged},
+        // a full-width blank: before any text, or after a start of the word
+        {"x\xA1\x40", W::Damaged}, {"x \xA1\x40POST", W::Damaged}, {"xPOST\xA1\x40", W::Damaged},
+        {"xPO \xA1\x40 ", W::Damaged},
         // a character's first byte at the field's end, 中 after "P", a store's name
         {"xPOST \xA4", W::Damaged}, {"xP" + kZhong, W::Damaged}, {"x" + kZhong + kWen, W::Other},
     };

@@ -589,6 +589,16 @@ QList<LineCase> CutsAndLines()
         {"VCodeFullWidth", false, Velmont("000000020000", QStringLiteral("95\u3000345050000427")), {}, "2000|資料長度不足"},
         {"VStoreCodeFullWidth", false, VelmontCollection("000001000", "CVS", QStringLiteral("95\u3000345050000427")), {},
          "|資料長度不足"},
+        // A transfer whose kind is lost, a blank or a full-width blank between the digits of its
+        // date or its amount: still a transfer of ours, cut before its kind or whole but for it.
+        {"VT56DateBlank", false, Velmont("000000020000", kNo42, "2026 205").left(56), {}, "2000|資料長度不足"},
+        {"VT56AmountBlank", false, Velmont("00000 020000").left(56), {}, "|資料長度不足"},
+        {"VKindBlankAmountBlank", false, withBlank(Velmont("00000 020000"), 57), {}, "|資料長度不足"},
+        {"OT21DateFullWidth", true, withFullWidth(OvraTransfer("000000001000"), 18).left(21), {}, "|資料長度不足"},
+        {"OKindBlankDateBlank", true, withBlank(withBlank(withBlank(OvraTransfer("000000001000"), 18), 22), 23), {},
+         "1000|資料長度不足"},
+        // A blank between the digits of the payer's bank code: its fee is unknown.
+        {"VPayerBankBlank", false, withBlank(Velmont("000000020000"), 85), {}, "2000|資料長度不足"},
         // A full-width blank inside a date before the amount: what follows may have moved, no amount
         // is shown.
         {"VDateFullWidth", false, Velmont("000000020000", kNo42, "2026" + kFullWidth + "05"), {}, "|日期錯誤"},
@@ -801,7 +811,7 @@ TEST_F(PaymentFaults, ATabAfterPostBooksThePostOfficeOnceAndTheWholeFileAfterItN
 }
 
 // A post office payment whose "POST" a full-width blank follows, cut short or whole, or whose
-// channel a full-width blank or a stray byte begins, is neither the post office's nor a store's:
+// channel a full-width blank or a stray byte begins or stands over, is neither the post office's nor a store's:
 // listed, and the bank's whole file imported after it books it once.
 TEST_F(PaymentFaults, APostOfficeChannelThatAFullWidthBlankFollowsIsListedAndTheWholeFileBooksItOnce)
 {
@@ -812,9 +822,11 @@ TEST_F(PaymentFaults, APostOfficeChannelThatAFullWidthBlankFollowsIsListedAndThe
     for (int n = 44; n <= 51; ++n)
         lines.append({QStringLiteral("VPost%1").arg(n), post.left(n) + kFullWidth});
     lines.append({"VPostWhole", VelmontCollection("000003015", "POST" + kFullWidth + "  ")});
-    // A full-width blank over the blank before "POST" and its "P", a stray byte over the "P".
+    // A full-width blank over the blank before "POST" and its "P", a stray byte over the "P", a
+    // full-width blank before "POST".
     lines.append({"VPostStraddled", QByteArray(post).replace(44, 2, kFullWidth)});
     lines.append({"VPostByte", QByteArray(post).replace(45, 1, "\x80")});
+    lines.append({"VPostAfterFullWidth", VelmontCollection("000003015", kFullWidth + "POST")});
     for (const auto& [name, line] : lines) {
         SCOPED_TRACE(name.toStdString());
         exec("Delete From FeeReceive");
