@@ -172,10 +172,12 @@ DigitField Text::judge(int start, int length) const
     if (i < to) {
         damage(i);
         const bool afterDigits = !inside && !f.digits.isEmpty();
-        // A character outside ASCII after the digits, or where the field begins (not the line),
-        // is what was glued on after a cut; a letter is a byte of the field.
+        // A character outside ASCII after the digits, or where the field begins (not the line,
+        // unless the byte is no character), is what was glued on after a cut; a letter is a byte
+        // of the field.
         const bool outside = uchar(bytes_[i]) >= 0x80 || second_[i];
-        f.state = outside && (afterDigits || (i == from && i > 0)) ? Digits::Cut : Digits::Broken;
+        const bool glued = afterDigits || (i == from && (i > 0 || loneAt(i)));
+        f.state = outside && glued ? Digits::Cut : Digits::Broken;
         return f;
     }
     const bool full = to - from == length && !fullWidth;

@@ -131,6 +131,7 @@ TEST(BankRecord, FieldsOfAPaymentLineJudgedByWhatTheyHold)
         {"x" + kZhong + "012345", 2, D::Cut, "", 2},           // where it begins
         {kZhong + "0012345", 2, D::Cut, "", 2},                // straddles the start
         {kZhong + "0012345", 1, D::Broken, "", 1},             // the line's first byte: text
+        {"\x80" "0012345", 1, D::Cut, "", 1},                  // a byte there that is no character
         {"x   " + kZhong + "0000", 2, D::Broken, "", 5},       // after blanks: text
         {"x12 3" + kZhong, 2, D::Broken, "12", 6},             // blanks between its digits
         {"x000A2345", 2, D::Broken, "000", 5},

@@ -612,6 +612,9 @@ QList<LineCase> CutsAndLines()
         {"VKindByte", false, Velmont("000000020000").replace(56, 1, "\x80"), {}, "2000|資料長度不足"},
         {"OKindLetter", true, OvraTransfer("000000001000").replace(21, 1, "X"), {}, "1000|資料長度不足"},
         {"OKindByte", true, OvraTransfer("000000001000").replace(21, 1, "\x80"), {}, "1000|資料長度不足"},
+        // A stray byte over the first byte of the line, that of the Ovra collection code.
+        {"OStoreCodeByte", true, OvraCollection("1234512061200427", "000001000").replace(0, 1, "\x80"), {},
+         "|資料長度不足"},
         // A character in a transfer's channel or in a mark the payment reads: never booked under
         // another receipt source.
         {"VChannelChar", false, withChar(Velmont("000000020000"), 40), {}, "|資料長度不足"},
