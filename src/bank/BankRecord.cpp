@@ -140,8 +140,10 @@ DigitField Text::judge(int start, int length) const
     enum { Lead, Number, Tail } at = Lead;
     bool fullWidth = false, inside = false, lostStart = false;
     auto damage = [&](qsizetype i) {
-        if (f.damagedAt == 0)
+        if (f.damagedAt == 0) {
             f.damagedAt = int(i + 1);
+            f.followsDigits = !inside && !f.digits.isEmpty();
+        }
     };
     qsizetype i = from;
     for (; i < to; ++i) {
@@ -302,20 +304,13 @@ bool Text::anyCut(const QList<QPair<int, int>>& fields, int before) const
 int Text::firstDamage(const QList<Read>& fields, QString* reason) const
 {
     int first = 0;
-    QString between;  // the reason of the first field with blanks between its digits
     for (const Read& f : fields) {
-        const DigitField j = f.text ? DigitField{} : judge(f.at, f.length);
-        const int d = f.text ? outsideAsciiAt(f.at, f.length) : j.damagedAt;
+        const int d = f.text ? outsideAsciiAt(f.at, f.length) : judge(f.at, f.length).damagedAt;
         if (d > 0 && (first == 0 || d < first)) {
             first = d;
             *reason = f.reason;
-        } else if (!f.text && d == 0 && j.state == Digits::Broken && between.isEmpty()) {
-            between = f.reason;
         }
     }
-    // Blanks between digits move nothing after them, but the field is no value.
-    if (first == 0)
-        *reason = between;
     return first;
 }
 

@@ -114,7 +114,7 @@ public:
         bool text = false;
     };
     // The first byte of the fields that damages one (1-based; 0 none), and the reason of the field
-    // it stands in; with none, the reason of the first field of digits with blanks between them.
+    // it stands in.
     int firstDamage(const QList<Read>& fields, QString* reason) const;
 
 private:
@@ -134,10 +134,11 @@ struct DigitField {
     QByteArray digits;      // the digits that follow them, up to the first other byte
     // The first byte that is neither a digit nor a blank (a full-width blank is one), 1-based; 0 none.
     int damagedAt = 0;
+    bool followsDigits = false;  // that byte follows its digits, blanks between allowed
     bool mayBeCut() const { return state == Text::Digits::Cut; }
-    // What it holds may be (the start of) digits, damaged after some of them: anything but text
-    // before any digit.
-    bool mayBeDigits() const { return state != Text::Digits::Broken || !digits.isEmpty(); }
+    // What it holds may be (the start of) digits: anything but text, blanks between digits, or
+    // digits that such a byte follows; digits that a damaging byte follows were cut there.
+    bool mayBeDigits() const { return state != Text::Digits::Broken || followsDigits; }
 };
 
 // Writing: a field never splits a character and is exactly its width.

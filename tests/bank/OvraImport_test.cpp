@@ -159,13 +159,14 @@ TEST(OvraRecord, FieldsByTheirBytes)
 
 // What a line cut short holds of a transfer's ROC date field, less the blanks that end it: whether
 // more bytes could make it a date (ROC 115 is 2026, 99 is 2010; leading zeros and blanks are
-// allowed). Digits that blanks and more digits follow are the start of a date damaged there.
+// allowed). Digits that a full-width blank follows, more digits after it, are what the field held
+// before it.
 TEST(OvraRecord, WhatATransfersDateFieldMayBegin)
 {
     const QList<QByteArray> may = {"", "0", "   ", "9", " 1151", "0115120", "01151205", "  991204", "1151205", "01190",
-                                   "0115", "  99", "        ", "01\xA1\x40", "0115\xA4\xA4", "01 15", "0115 1"};
-    const QList<QByteArray> mayNot = {" 0115", "01153", "1151232", "01150229", "00000000", "TOTA", "\xA4\xA4" "0115",
-                                      "01153 1"};
+                                   "0115", "  99", "        ", "01\xA1\x40", "0115\xA4\xA4", "0115\xA1\x40" "05"};
+    const QList<QByteArray> mayNot = {" 0115", "01153", "1151232", "01150229", "00000000", "TOTA", "01 15", "0115 1",
+                                      "\xA4\xA4" "0115"};
     for (const QByteArray& held : may)
         EXPECT_TRUE(MayBeginOvraDate(bankrec::Text(held).judge(1, 8))) << held.toStdString();
     for (const QByteArray& held : mayNot)

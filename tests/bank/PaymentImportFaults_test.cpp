@@ -590,15 +590,12 @@ QList<LineCase> CutsAndLines()
         {"VStoreCodeFullWidth", false, VelmontCollection("000001000", "CVS", QStringLiteral("95\u3000345050000427")), {},
          "|資料長度不足"},
         // A transfer whose kind is lost, a blank or a full-width blank between the digits of its
-        // date or its amount: still a transfer of ours, cut before its kind or whole but for it.
-        {"VT56DateBlank", false, Velmont("000000020000", kNo42, "2026 205").left(56), {}, "2000|資料長度不足"},
-        {"VT56AmountBlank", false, Velmont("00000 020000").left(56), {}, "|資料長度不足"},
+        // date or its amount: cut before its kind after a full-width blank, or whole but for the
+        // kind and holding the code, a transfer of ours.
         {"VKindBlankAmountBlank", false, withBlank(Velmont("00000 020000"), 57), {}, "|資料長度不足"},
         {"OT21DateFullWidth", true, withFullWidth(OvraTransfer("000000001000"), 18).left(21), {}, "|資料長度不足"},
         {"OKindBlankDateBlank", true, withBlank(withBlank(withBlank(OvraTransfer("000000001000"), 18), 22), 23), {},
          "1000|資料長度不足"},
-        // A blank between the digits of the payer's bank code: its fee is unknown.
-        {"VPayerBankBlank", false, withBlank(Velmont("000000020000"), 85), {}, "2000|資料長度不足"},
         // A full-width blank inside a date before the amount: what follows may have moved, no amount
         // is shown.
         {"VDateFullWidth", false, Velmont("000000020000", kNo42, "2026" + kFullWidth + "05"), {}, "|日期錯誤"},

@@ -198,14 +198,14 @@ TEST(VelmontRecord, LayoutChannelAmountAndAccountByTheirBytes)
 }
 
 // What a line cut short holds of a transfer's date field: whether more bytes could make it a date.
-// Digits that a full-width blank, a character, a letter, or blanks and more digits follow are what
-// the field held before them.
+// Digits that a full-width blank, a character or a letter follows are what the field held before
+// them; blanks between digits are no date.
 TEST(VelmontRecord, WhatATransfersDateFieldMayBegin)
 {
     const QList<QByteArray> may = {"", "0", "000", "2", "2026", "20261", "202612", "2026120", "20261205", "20240229",
-                                   "        ", "20\xA1\x40", "2026\xA4\xA4", "\xA1\x40", "2026 1", "2026X"};
+                                   "        ", "20\xA1\x40", "2026\xA4\xA4", "\xA1\x40", "2026\xA1\x40" "05", "2026X"};
     const QList<QByteArray> mayNot = {"0000", "20263", "202613", "2026124", "20261232", "20250229",
-                                      "12345", "H202", " 2026", "\xA4\xA4" "20", "20263\xA1\x40", "20263 1"};
+                                      "12345", "H202", "2026 1", " 2026", "\xA4\xA4" "20", "20263\xA1\x40"};
     for (const QByteArray& held : may)
         EXPECT_TRUE(MayBeginBankDate(bankrec::Text(held).judge(1, 8))) << held.toStdString();
     for (const QByteArray& held : mayNot)
