@@ -20,6 +20,12 @@ int CharWidthAt(const QByteArray& bytes, qsizetype i)
     return 1;
 }
 
+// True when the full-width blank (A1 40) begins at i.
+bool FullWidthBlankStarts(const QByteArray& bytes, qsizetype i)
+{
+    return i + 1 < bytes.size() && uchar(bytes[i]) == 0xA1 && uchar(bytes[i + 1]) == 0x40;
+}
+
 // The encoded text cut to at most width bytes at a character edge.
 QByteArray CutToWidth(const QByteArray& bytes, int width)
 {
@@ -112,9 +118,10 @@ Text::Text(const QByteArray& line) : bytes_(LineText(line)), blank_(IsBlank(byte
 
 bool Text::fullWidthBlankAt(qsizetype i) const
 {
+    // Either byte of the character.
     if (second_[i])
-        return uchar(bytes_[i - 1]) == 0xA1 && uchar(bytes_[i]) == 0x40;
-    return i + 1 < bytes_.size() && second_[i + 1] && uchar(bytes_[i]) == 0xA1 && uchar(bytes_[i + 1]) == 0x40;
+        return FullWidthBlankStarts(bytes_, i - 1);
+    return i + 1 < bytes_.size() && second_[i + 1] && FullWidthBlankStarts(bytes_, i);
 }
 
 int Text::held(int start, int length) const
@@ -350,8 +357,8 @@ bool IsBlank(const QByteArray& line)
         const char c = line[i];
         if (c == ' ' || IsControl(c))
             continue;
-        if (uchar(c) == 0xA1 && i + 1 < line.size() && uchar(line[i + 1]) == 0x40) {
-            ++i;  // the full-width blank
+        if (FullWidthBlankStarts(line, i)) {
+            ++i;
             continue;
         }
         return false;

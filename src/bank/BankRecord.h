@@ -135,7 +135,6 @@ struct DigitField {
     // The first byte that is neither a digit nor a blank (a full-width blank is one), 1-based; 0 none.
     int damagedAt = 0;
     bool followsDigits = false;  // that byte follows its digits, blanks between allowed
-    bool mayBeCut() const { return state == Text::Digits::Cut; }
     // What it holds may be (the start of) digits: anything but text, blanks between digits, or
     // digits that such a byte follows; digits that a damaging byte follows were cut there.
     bool mayBeDigits() const { return state != Text::Digits::Broken || followsDigits; }

@@ -208,8 +208,8 @@ OvraPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix)
     const int feeAt = transfer ? 37 : 59, feeLength = transfer ? 2 : 3;
     // The fields of digits the payment reads: one cut short makes the record cut.
     QList<QPair<int, int>> numbers = {{codeAt, 5}, {amountAt, amountLength}, {feeAt, feeLength}};
-    // The fields of digits it reads, with the reason a byte in one that is neither a digit nor a
-    // blank gives.
+    // The fields it reads that a byte can damage (of digits, or marks of text), with the reason a
+    // record damaged there gets.
     QList<bankrec::Text::Read> reads;
     // A line of blanks reads as an empty code, however short it is.
     p.codeWhole = t.codeWhole(codeAt, 5, numbers, transfer) || t.blank();

@@ -48,8 +48,8 @@ VelmontPayment ReadAs(const bankrec::Text& t, bool transfer, bool hasPrefix, con
     // The fields of digits the payment reads: one cut short makes the record cut.
     QList<QPair<int, int>> numbers = {{codeAt, 7}, {amountAt, amountLength}};
     bankrec::Text::Word channel = bankrec::Text::Word::Other;
-    // The fields of digits it reads, with the reason a byte in one that is neither a digit nor a
-    // blank gives.
+    // The fields it reads that a byte can damage (of digits, or marks of text), with the reason a
+    // record damaged there gets.
     QList<bankrec::Text::Read> reads;
     if (p.transfer) {
         p.receDate = p.tranDate = p.saveDate = t.field(19, 8);
